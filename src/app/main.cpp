@@ -1,0 +1,7 @@
+#include <QTextStream>
+
+int main()
+{
+    QTextStream(stderr) << "Nimbrel: the application window is not built yet.\n";
+    return 1;
+}

@@ -1,0 +1,267 @@
+#include "jsonreader.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+#include <cmath>
+#include <limits>
+
+JsonReader::JsonReader(QJsonObject object, QString path)
+    : m_object(std::move(object)), m_path(std::move(path))
+{
+}
+
+JsonReader JsonReader::parseObject(QByteArrayView json)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json.toByteArray(), &error);
+    if (error.error != QJsonParseError::NoError)
+        throw DecodingError(u"The data is not valid JSON: " + error.errorString());
+    if (!document.isObject())
+        throw DecodingError(QStringLiteral("Expected a JSON object."));
+    return JsonReader(document.object());
+}
+
+QJsonArray JsonReader::parseArray(QByteArrayView json)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json.toByteArray(), &error);
+    if (error.error != QJsonParseError::NoError)
+        throw DecodingError(u"The data is not valid JSON: " + error.errorString());
+    if (!document.isArray())
+        throw DecodingError(QStringLiteral("Expected a JSON array."));
+    return document.array();
+}
+
+bool JsonReader::has(QStringView key) const
+{
+    const QJsonValue v = m_object.value(key);
+    return !v.isUndefined() && !v.isNull();
+}
+
+QString JsonReader::keyPath(QStringView key) const
+{
+    return m_path.isEmpty() ? key.toString() : m_path + u'.' + key;
+}
+
+void JsonReader::fail(QStringView key, QStringView problem) const
+{
+    throw DecodingError(u"Key \"" + keyPath(key) + u"\": " + problem + u'.');
+}
+
+QString JsonReader::typeMismatch(const QString &path, QStringView expected)
+{
+    return u"Key \"" + path + u"\": expected " + expected + u'.';
+}
+
+QJsonValue JsonReader::required(QStringView key) const
+{
+    const QJsonValue v = m_object.value(key);
+    if (v.isUndefined())
+        fail(key, u"missing");
+    if (v.isNull())
+        fail(key, u"null where a value is required");
+    return v;
+}
+
+std::optional<qint64> JsonReader::exactInteger(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    // toInteger gives its default for fractions and out-of-range numbers; two different
+    // defaults tell a stored value apart from the fallback.
+    const qint64 a = value.toInteger(std::numeric_limits<qint64>::min());
+    const qint64 b = value.toInteger(std::numeric_limits<qint64>::max());
+    if (a != b)
+        return std::nullopt;
+    return a;
+}
+
+QString JsonReader::string(QStringView key) const
+{
+    const QJsonValue v = required(key);
+    if (!v.isString())
+        fail(key, u"expected a string");
+    return v.toString();
+}
+
+std::optional<QString> JsonReader::optionalString(QStringView key) const
+{
+    if (!has(key))
+        return std::nullopt;
+    return string(key);
+}
+
+qint64 JsonReader::integer(QStringView key) const
+{
+    const auto value = exactInteger(required(key));
+    if (!value)
+        fail(key, u"expected an integer");
+    return *value;
+}
+
+std::optional<qint64> JsonReader::optionalInteger(QStringView key) const
+{
+    if (!has(key))
+        return std::nullopt;
+    return integer(key);
+}
+
+double JsonReader::number(QStringView key) const
+{
+    const QJsonValue v = required(key);
+    if (!v.isDouble())
+        fail(key, u"expected a number");
+    return v.toDouble();
+}
+
+std::optional<double> JsonReader::optionalNumber(QStringView key) const
+{
+    if (!has(key))
+        return std::nullopt;
+    return number(key);
+}
+
+bool JsonReader::boolean(QStringView key) const
+{
+    const QJsonValue v = required(key);
+    if (!v.isBool())
+        fail(key, u"expected a boolean");
+    return v.toBool();
+}
+
+std::optional<bool> JsonReader::optionalBoolean(QStringView key) const
+{
+    if (!has(key))
+        return std::nullopt;
+    return boolean(key);
+}
+
+Date JsonReader::date(QStringView key) const
+{
+    return Date{number(key)};
+}
+
+QUrl JsonReader::url(QStringView key) const
+{
+    const QString text = string(key);
+    auto parsed = parseUrl(text);
+    if (!parsed)
+        fail(key, u"not a valid link");
+    return *parsed;
+}
+
+std::optional<QUrl> JsonReader::optionalUrl(QStringView key) const
+{
+    if (!has(key))
+        return std::nullopt;
+    return url(key);
+}
+
+QUuid JsonReader::uuid(QStringView key) const
+{
+    const QString text = string(key);
+    const QUuid value = QUuid::fromString(text);
+    const bool nilText = text == u"00000000-0000-0000-0000-000000000000";
+    if (text.size() != 36 || (value.isNull() && !nilText))
+        fail(key, u"not a UUID");
+    return value;
+}
+
+QStringList JsonReader::stringList(QStringView key) const
+{
+    const QJsonArray items = array(key);
+    QStringList out;
+    out.reserve(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (!items.at(i).isString())
+            throw DecodingError(typeMismatch(keyPath(key) + u'[' + QString::number(i) + u']', u"a string"));
+        out.append(items.at(i).toString());
+    }
+    return out;
+}
+
+JsonReader JsonReader::child(QStringView key) const
+{
+    const QJsonValue v = required(key);
+    if (!v.isObject())
+        fail(key, u"expected an object");
+    return JsonReader(v.toObject(), keyPath(key));
+}
+
+std::optional<JsonReader> JsonReader::optionalChild(QStringView key) const
+{
+    if (!has(key))
+        return std::nullopt;
+    return child(key);
+}
+
+QJsonArray JsonReader::array(QStringView key) const
+{
+    const QJsonValue v = required(key);
+    if (!v.isArray())
+        fail(key, u"expected an array");
+    return v.toArray();
+}
+
+std::optional<QJsonArray> JsonReader::optionalArray(QStringView key) const
+{
+    if (!has(key))
+        return std::nullopt;
+    return array(key);
+}
+
+namespace JsonWriter {
+
+QByteArray compact(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QByteArray compact(const QJsonArray &array)
+{
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+QJsonValue date(Date date)
+{
+    return QJsonValue(date.secondsSinceReferenceDate);
+}
+
+QJsonValue url(const QUrl &url)
+{
+    return QJsonValue(url.toString(QUrl::FullyEncoded));
+}
+
+QJsonValue uuid(const QUuid &uuid)
+{
+    return QJsonValue(uuid.toString(QUuid::WithoutBraces).toUpper());
+}
+
+QJsonArray strings(const QStringList &texts)
+{
+    return QJsonArray::fromStringList(texts);
+}
+
+}
+
+std::optional<QUrl> parseUrl(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.isEmpty() || url.scheme().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+std::optional<QUrl> parseWebUrl(const QString &text)
+{
+    auto url = parseUrl(text);
+    if (!url)
+        return std::nullopt;
+    const QString scheme = url->scheme();
+    if ((scheme != u"http" && scheme != u"https") || url->host().isEmpty())
+        return std::nullopt;
+    return url;
+}

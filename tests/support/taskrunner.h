@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <exception>
+#include <optional>
+#include <stdexcept>
+
+// Runs the event loop until a task ends (or the timeout passes) and gives its result,
+// rethrowing its exception. QCoro::waitFor never returns for a task that throws.
+namespace TestSupport {
+
+namespace detail {
+
+template <class T>
+struct Outcome
+{
+    std::optional<T> value;
+    std::exception_ptr error;
+    bool done = false;
+};
+
+template <>
+struct Outcome<void>
+{
+    std::exception_ptr error;
+    bool done = false;
+};
+
+template <class T>
+QCoro::Task<void> capture(QCoro::Task<T> task, Outcome<T> *outcome, QEventLoop *loop)
+{
+    try {
+        if constexpr (std::is_void_v<T>)
+            co_await std::move(task);
+        else
+            outcome->value.emplace(co_await std::move(task));
+    } catch (...) {
+        outcome->error = std::current_exception();
+    }
+    outcome->done = true;
+    loop->quit();
+}
+
+}
+
+class TaskTimeout : public std::runtime_error
+{
+public:
+    TaskTimeout() : std::runtime_error("the task did not finish in time") { }
+};
+
+template <class T>
+T runTask(QCoro::Task<T> task, int timeoutMs = 15000)
+{
+    QEventLoop loop;
+    detail::Outcome<T> outcome;
+    auto runner = detail::capture<T>(std::move(task), &outcome, &loop);
+    if (!outcome.done) {
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (!outcome.done)
+        throw TaskTimeout();
+    if (outcome.error)
+        std::rethrow_exception(outcome.error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*outcome.value);
+}
+
+// Runs the event loop until `condition` holds or the timeout passes; returns whether it held.
+template <class Condition>
+bool waitUntil(Condition condition, int timeoutMs = 10000)
+{
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (condition())
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (condition())
+        return true;
+    poll.start();
+    loop.exec();
+    return condition();
+}
+
+}
