@@ -1,0 +1,138 @@
+#include "githubtransport.h"
+
+#include "githuberror.h"
+#include "networkerror.h"
+#include "text.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace {
+
+constexpr int transferTimeoutMs = 60'000;
+// How much of a reply body without a JSON message becomes the error message.
+constexpr qsizetype errorBodyBytes = 300;
+
+struct DeleteLater
+{
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+
+// Errors that mean the reply did not arrive whole, even when its status line did.
+bool brokeOff(QNetworkReply::NetworkError error)
+{
+    return (error > QNetworkReply::NoError && error <= QNetworkReply::UnknownNetworkError)
+        || error == QNetworkReply::ProtocolFailure;
+}
+
+// GitHub's "message" member of a JSON error body, else the start of the body as text.
+QString errorMessage(const QByteArray &body)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    const QJsonValue message = document.object().value(u"message");
+    if (message.isString())
+        return message.toString();
+    return QString::fromUtf8(body.left(errorBodyBytes));
+}
+
+QByteArray takeBody(QNetworkReply &reply)
+{
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || brokeOff(reply.error()))
+        throw NetworkError(reply.error(), reply.errorString());
+    QByteArray body = reply.readAll();
+    const int code = status.toInt();
+    if (code < 200 || code > 299)
+        throw GitHubError::http(code, errorMessage(body));
+    return body;
+}
+
+JsonReader readEnvelope(const QByteArray &body)
+{
+    const JsonReader envelope = JsonReader::parseObject(body);
+    std::optional<QStringList> messages;
+    if (const auto errors = envelope.optionalArray(u"errors")) {
+        messages = JsonReader::readList<QString>(*errors, QStringLiteral("errors"),
+                                                 [](const JsonReader &error) { return error.string(u"message"); });
+    }
+    if (auto data = envelope.optionalChild(u"data"))
+        return *data;
+    if (messages)
+        throw GitHubError::graphQL(messages->join(u"; "));
+    throw GitHubError::graphQL(QStringLiteral("empty response"));
+}
+
+}
+
+GitHubTransport::GitHubTransport(QString token, QUrl origin)
+    : m_token(std::move(token))
+    , m_origin(std::move(origin))
+    , m_originText(m_origin.toString(QUrl::FullyEncoded | QUrl::StripTrailingSlash))
+    , m_network(std::make_shared<QNetworkAccessManager>())
+{
+}
+
+QUrl GitHubTransport::defaultOrigin()
+{
+    static const QUrl origin = [] {
+        const QString configured = qEnvironmentVariable("NIMBREL_GITHUB_API_URL");
+        if (const auto url = parseWebUrl(Text::trimmedWhitespace(configured).toString()))
+            return *url;
+        return QUrl(QStringLiteral("https://api.github.com"));
+    }();
+    return origin;
+}
+
+QUrl GitHubTransport::address(QStringView path) const
+{
+    return QUrl(m_originText + path, QUrl::StrictMode);
+}
+
+QCoro::Task<QByteArray> GitHubTransport::send(QByteArray method, QString path, std::optional<QJsonObject> json,
+                                              QByteArray accept, Cancellation cancellation) const
+{
+    // A header is never built from text with a control character.
+    if (Text::hasControlCharacter(m_token))
+        throw GitHubError::noToken();
+    if (cancellation.isCancelled())
+        throw NetworkError::cancelled();
+
+    QNetworkRequest request(address(path));
+    request.setTransferTimeout(transferTimeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    request.setRawHeader("Authorization", "Bearer " + m_token.toUtf8());
+    request.setRawHeader("Accept", accept);
+    request.setRawHeader("X-GitHub-Api-Version", "2022-11-28");
+
+    // The manager stays alive for as long as this request, whatever happens to the client.
+    const std::shared_ptr<QNetworkAccessManager> network = m_network;
+    std::unique_ptr<QNetworkReply, DeleteLater> reply;
+    if (json) {
+        request.setRawHeader("Content-Type", "application/json");
+        reply.reset(network->sendCustomRequest(request, method, QJsonDocument(*json).toJson(QJsonDocument::Compact)));
+    } else if (method == "GET") {
+        reply.reset(network->get(request));
+    } else {
+        reply.reset(network->sendCustomRequest(request, method));
+    }
+    cancellation.track(reply.get());
+    co_await reply.get();
+    co_return takeBody(*reply);
+}
+
+QCoro::Task<JsonReader> GitHubTransport::graphQL(QString document, QMap<QString, QString> variables,
+                                                 Cancellation cancellation) const
+{
+    QJsonObject variableObject;
+    for (auto it = variables.cbegin(); it != variables.cend(); ++it)
+        variableObject.insert(it.key(), it.value());
+    QJsonObject request;
+    request.insert(u"query", document);
+    request.insert(u"variables", variableObject);
+    const QByteArray body = co_await send("POST", QStringLiteral("/graphql"), std::move(request),
+                                          GitHubMediaType::graphQL, std::move(cancellation));
+    co_return readEnvelope(body);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "cancellation.h"
+#include "jsonreader.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QMap>
+#include <QString>
+#include <QUrl>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+// Media types a request accepts.
+namespace GitHubMediaType {
+inline constexpr char rest[] = "application/vnd.github+json";
+inline constexpr char diff[] = "application/vnd.github.v3.diff";
+inline constexpr char graphQL[] = "application/json";
+}
+
+// How the client reaches GitHub: the token, the API origin and a network manager shared by
+// the copies of one client. A cheap value; keep it on the thread that made it.
+//
+// Every request carries the bearer token, the accepted media type and the interface version,
+// idles out after 60 seconds, and follows redirects only within the API origin, so that the
+// token never reaches another host.
+class GitHubTransport
+{
+public:
+    GitHubTransport(QString token, QUrl origin);
+
+    // The public GitHub API, or the origin named by NIMBREL_GITHUB_API_URL (read once).
+    static QUrl defaultOrigin();
+
+    const QUrl &origin() const { return m_origin; }
+    // The origin followed by `path`, which begins with "/" and may hold a query.
+    QUrl address(QStringView path) const;
+
+    // Sends one request and gives the body of a reply with a status from 200 to 299. Any
+    // other status fails with GitHubError::http; no reply, or a transfer that broke off,
+    // fails with NetworkError. Without `json` no body and no content type are sent.
+    QCoro::Task<QByteArray> send(QByteArray method, QString path, std::optional<QJsonObject> json, QByteArray accept,
+                                 Cancellation cancellation = {}) const;
+
+    // Posts a GraphQL document with text variables and gives the reply's "data" object.
+    // Partial data wins over errors; without data the error messages, joined by "; ", fail
+    // with GitHubError::graphQL ("empty response" when there are none).
+    QCoro::Task<JsonReader> graphQL(QString document, QMap<QString, QString> variables,
+                                    Cancellation cancellation = {}) const;
+
+private:
+    QString m_token;
+    QUrl m_origin;
+    QString m_originText;
+    std::shared_ptr<QNetworkAccessManager> m_network;
+};

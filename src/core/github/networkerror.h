@@ -1,0 +1,23 @@
+#pragma once
+
+#include "error.h"
+
+#include <QNetworkReply>
+#include <QString>
+
+// A request that got no HTTP reply: no connection, the time-out, or a cancelled request. The
+// text is the network layer's own.
+class NetworkError : public Error
+{
+public:
+    NetworkError(QNetworkReply::NetworkError code, QString text) : m_code(code), m_text(std::move(text)) { }
+
+    static NetworkError cancelled();
+
+    QNetworkReply::NetworkError code() const { return m_code; }
+    QString description() const override { return m_text; }
+
+private:
+    QNetworkReply::NetworkError m_code;
+    QString m_text;
+};
