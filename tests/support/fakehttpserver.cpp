@@ -195,6 +195,13 @@ FakeReply FakeReply::hold() const
     return reply;
 }
 
+FakeReply FakeReply::cutOffHalfway() const
+{
+    FakeReply reply = *this;
+    reply.cutOff = true;
+    return reply;
+}
+
 FakeHttpServer::FakeHttpServer(QObject *parent) : QObject(parent)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &FakeHttpServer::accept);
@@ -365,7 +372,13 @@ void FakeHttpServer::send(QTcpSocket *socket, const FakeReply &reply)
         head += name + ": " + value + "\r\n";
     head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
     socket->write(head);
-    socket->write(reply.body);
+    if (!reply.cutOff) {
+        socket->write(reply.body);
+        return;
+    }
+    socket->write(reply.body.left(reply.body.size() / 2));
+    socket->flush();
+    socket->disconnectFromHost();
 }
 
 FakeReply FakeHttpServer::replyFor(const RecordedRequest &request)

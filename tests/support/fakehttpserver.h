@@ -48,6 +48,7 @@ struct FakeReply
     QByteArray body;
     bool held = false; // wait for FakeHttpServer::releaseHeld() before answering
     bool dropConnection = false; // close the connection without any answer
+    bool cutOff = false; // announce the whole body, send half of it, then close the connection
 
     static FakeReply json(QByteArray body, int status = 200);
     static FakeReply json(const QJsonObject &body, int status = 200);
@@ -58,6 +59,7 @@ struct FakeReply
 
     FakeReply withHeader(QByteArray name, QByteArray value) const;
     FakeReply hold() const;
+    FakeReply cutOffHalfway() const;
 };
 
 // An in-process HTTP/1.1 server on 127.0.0.1 with an ephemeral port, for tests that talk real

@@ -1,0 +1,192 @@
+#include "githubtest.h"
+
+#include <QJsonDocument>
+
+using TestSupport::FakeReply;
+
+namespace {
+
+class TransportTest : public GitHubTest
+{
+};
+
+TEST_F(TransportTest, SendsTheCredentialMediaTypeVersionAndJsonBody)
+{
+    server.route("POST", QStringLiteral("/markdown"), FakeReply::text("<p>hi</p>", 200, "text/html;charset=utf-8"));
+    EXPECT_EQ(TestSupport::runTask(client.renderMarkdown(QStringLiteral("hi"), QStringLiteral("octo/tools"))),
+              QStringLiteral("<p>hi</p>"));
+
+    ASSERT_EQ(server.requestCount(), 1);
+    const auto request = server.requests().first();
+    EXPECT_EQ(request.header("Authorization"), "Bearer ghp_testtoken123");
+    EXPECT_EQ(request.header("Accept"), "application/vnd.github+json");
+    EXPECT_EQ(request.header("X-GitHub-Api-Version"), "2022-11-28");
+    EXPECT_EQ(request.header("Content-Type"), "application/json");
+    EXPECT_EQ(request.json(), QJsonDocument::fromJson(R"({"text":"hi","mode":"gfm","context":"octo/tools"})").object());
+}
+
+TEST_F(TransportTest, SendsNoBodyOrContentTypeWithoutJson)
+{
+    server.route("GET", QStringLiteral("/repos/octo/tools/pulls/42"), FakeReply::text("diff"));
+    TestSupport::runTask(client.diff(pullRequest()));
+
+    const auto request = server.requests().first();
+    EXPECT_EQ(request.method, "GET");
+    EXPECT_FALSE(request.hasHeader("Content-Type"));
+    EXPECT_TRUE(request.body.isEmpty());
+}
+
+struct StatusCase
+{
+    int status;
+    QByteArray body;
+    std::optional<QString> failure; // nothing: success with the body as text
+};
+
+TEST_F(TransportTest, ClassifiesRepliesByStatus)
+{
+    const QByteArray page = "<html>" + QByteArray(994, 'x');
+    const QByteArray cutInUtf8 = QByteArray(299, 'a') + "\xc3\xa9 and more";
+    const QList<StatusCase> cases{
+        {200, {}, std::nullopt},
+        {299, "edge", std::nullopt},
+        {300, R"({"message":"Multiple"})", QStringLiteral("GitHub returned 300: Multiple")},
+        {404, R"({"message":"Not Found","documentation_url":"https://docs.github.com/rest"})",
+         QStringLiteral("GitHub returned 404: Not Found")},
+        {502, page, QString(u"GitHub returned 502: " + QString::fromLatin1(page.left(300)))},
+        {500, {}, QStringLiteral("GitHub returned 500: ")},
+        {422, R"({"message":12})", QStringLiteral("GitHub returned 422: {\"message\":12}")},
+        {403, R"(["message"])", QStringLiteral("GitHub returned 403: [\"message\"]")},
+        {400, cutInUtf8, QString(u"GitHub returned 400: " + QString(299, u'a') + QChar(0xFFFD))},
+    };
+    for (const StatusCase &c : cases) {
+        SCOPED_TRACE(c.status);
+        server.route("POST", QStringLiteral("/markdown"), FakeReply::text(c.body, c.status));
+        auto task = client.renderMarkdown(QStringLiteral("x"), QStringLiteral("octo/tools"));
+        if (c.failure)
+            EXPECT_EQ(failure<GitHubError>(std::move(task)), *c.failure);
+        else
+            EXPECT_EQ(TestSupport::runTask(std::move(task)), QString::fromUtf8(c.body));
+    }
+}
+
+TEST_F(TransportTest, ARequestWithoutAWholeReplyIsANetworkFailure)
+{
+    server.route("PATCH", QStringLiteral("/repos/octo/tools/pulls/42"), FakeReply::disconnect());
+    EXPECT_FALSE(failure<NetworkError>(client.close(pullRequest())).isEmpty());
+
+    // The status line arrived, the body did not: not a success with half a diff.
+    server.route("GET", QStringLiteral("/repos/octo/tools/pulls/42"),
+                 FakeReply::text(QByteArray(200'000, 'd')).cutOffHalfway());
+    EXPECT_FALSE(failure<NetworkError>(client.diff(pullRequest())).isEmpty());
+}
+
+TEST_F(TransportTest, FollowsRedirectsWithinTheOriginOnly)
+{
+    server.route("GET", QStringLiteral("/repos/octo/tools/pulls/42"), FakeReply::redirect("/repos/octo/moved/pulls/42"));
+    server.route("GET", QStringLiteral("/repos/octo/moved/pulls/42"), FakeReply::text("moved diff"));
+    EXPECT_EQ(TestSupport::runTask(client.diff(pullRequest())), QStringLiteral("moved diff"));
+    EXPECT_EQ(server.requests("GET", u"/repos/octo/moved/pulls/42").first().header("Authorization"),
+              "Bearer ghp_testtoken123");
+
+    TestSupport::FakeHttpServer elsewhere;
+    elsewhere.route("GET", QStringLiteral("/steal"), FakeReply::text("stolen"));
+    server.route("GET", QStringLiteral("/repos/octo/tools/pulls/42"),
+                 FakeReply::redirect(elsewhere.url().toEncoded() + "/steal"));
+    EXPECT_EQ(failure<NetworkError>(client.diff(pullRequest())), QStringLiteral("Insecure redirect"));
+    EXPECT_EQ(elsewhere.requestCount(), 0);
+}
+
+TEST_F(TransportTest, NeverBuildsAHeaderFromATokenWithAControlCharacter)
+{
+    const GitHubClient broken(QStringLiteral("ghp_abc\r\nX-Injected: 1"), server.url());
+    EXPECT_EQ(failure<GitHubError>(broken.close(pullRequest())), GitHubError::noToken().description());
+    EXPECT_EQ(server.requestCount(), 0);
+}
+
+TEST_F(TransportTest, RefusesRepositoryNamesThatWouldChangeThePath)
+{
+    for (const char *repo : {"", "octo", "../octo", "octo/..", "./tools", "octo/tools/pulls", "octo/tools?x=1",
+                             "octo/tools#1", "octo tools/x", "octo/%2e%2e", "octo/tööls", "octo/tools\n"}) {
+        SCOPED_TRACE(repo);
+        PullRequest pr = pullRequest();
+        pr.repo = QString::fromUtf8(repo);
+        EXPECT_EQ(failure<MessageError>(client.diff(pr)), QString(u'"' + pr.repo + u"\" is not a GitHub repository name."));
+        EXPECT_THROW(TestSupport::runTask(client.reviewComments(pr)), MessageError);
+        EXPECT_THROW(TestSupport::runTask(client.merge(pr, MergeMethod::squash)), MessageError);
+        EXPECT_THROW(TestSupport::runTask(client.reply(pr, 1, QStringLiteral("x"))), MessageError);
+    }
+    EXPECT_EQ(server.requestCount(), 0);
+
+    PullRequest pr = pullRequest();
+    for (const char *repo : {"my-org/repo.name_2", "octo/.github", "Octo-Cat/..hidden"}) {
+        pr.repo = QString::fromUtf8(repo);
+        server.route("GET", QString(u"/repos/" + pr.repo + u"/pulls/42"), FakeReply::text("ok"));
+        EXPECT_EQ(TestSupport::runTask(client.diff(pr)), QStringLiteral("ok")) << repo;
+    }
+}
+
+TEST_F(TransportTest, PostsGraphQLDocumentsWithTextVariables)
+{
+    server.routeGraphQL(QStringLiteral("Body"), FakeReply::json(R"({"data":{"node":{"bodyHTML":"<p>x</p>"}}})"));
+    TestSupport::runTask(client.descriptionHTML(pullRequest()));
+
+    const auto request = server.graphQLRequests(u"Body").first();
+    EXPECT_EQ(request.target, "/graphql");
+    EXPECT_EQ(request.header("Accept"), "application/json");
+    EXPECT_EQ(request.header("Content-Type"), "application/json");
+    EXPECT_EQ(request.json().keys(), (QStringList{QStringLiteral("query"), QStringLiteral("variables")}));
+    EXPECT_EQ(request.variables(), (QJsonObject{{QStringLiteral("id"), QStringLiteral("PR_kwDOAAABc85aAAAq")}}));
+}
+
+struct EnvelopeCase
+{
+    const char *name;
+    int status;
+    QByteArray reply;
+    QString outcome; // the description text, or the returned HTML
+};
+
+TEST_F(TransportTest, ReadsTheGraphQLEnvelope)
+{
+    const QList<EnvelopeCase> cases{
+        {"partial data wins", 200, R"({"data":{"node":{"bodyHTML":"kept"}},"errors":[{"message":"A"}]})",
+         QStringLiteral("kept")},
+        {"errors joined", 200, R"({"errors":[{"message":"A","type":"NOT_FOUND"},{"message":"B"}]})",
+         QStringLiteral("GitHub: A; B")},
+        {"empty object", 200, "{}", QStringLiteral("GitHub: empty response")},
+        {"null data, no errors", 200, R"({"data":null,"errors":[]})", QStringLiteral("GitHub: ")},
+        {"refused token", 401, R"({"message":"Bad credentials","documentation_url":"https://docs.github.com/rest"})",
+         QStringLiteral("GitHub returned 401: Bad credentials")},
+    };
+    for (const EnvelopeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.routeGraphQL(QStringLiteral("Body"), FakeReply::json(c.reply, c.status));
+        try {
+            EXPECT_EQ(TestSupport::runTask(client.descriptionHTML(pullRequest())), c.outcome);
+        } catch (const GitHubError &error) {
+            EXPECT_EQ(error.description(), c.outcome);
+        }
+    }
+}
+
+TEST_F(TransportTest, AnEnvelopeOfTheWrongShapeFailsToDecode)
+{
+    for (const QByteArray &reply : {QByteArray(R"({"errors":[{"type":"NOT_FOUND"}]})"), QByteArray("not json"),
+                                   QByteArray(R"({"data":{"node":{"bodyHTML":5}}})"), QByteArray("[]")}) {
+        SCOPED_TRACE(reply.toStdString());
+        server.routeGraphQL(QStringLiteral("Body"), FakeReply::json(reply));
+        EXPECT_FALSE(failure<DecodingError>(client.descriptionHTML(pullRequest())).isEmpty());
+    }
+}
+
+TEST_F(TransportTest, DefaultsToThePublicApi)
+{
+    if (qEnvironmentVariableIsSet("NIMBREL_GITHUB_API_URL"))
+        GTEST_SKIP() << "the environment names another origin";
+    EXPECT_EQ(GitHubTransport::defaultOrigin(), QUrl(QStringLiteral("https://api.github.com")));
+    EXPECT_EQ(GitHubTransport(QString(), GitHubTransport::defaultOrigin()).address(u"/graphql"),
+              QUrl(QStringLiteral("https://api.github.com/graphql")));
+}
+
+}
