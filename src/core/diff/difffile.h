@@ -1,0 +1,37 @@
+#pragma once
+
+#include "diffhunk.h"
+
+#include <QList>
+#include <QString>
+
+// One file of a diff with its hunks. Identified by `path`.
+struct DiffFile
+{
+    enum class Status { added, deleted, modified, renamed };
+
+    QString oldPath; // without "a/"; "/dev/null" when the file did not exist
+    QString newPath; // without "b/"; "/dev/null" when the file no longer exists
+    QString path;    // oldPath for a deleted file, else newPath; set when the file is complete
+    Status status = Status::modified;
+    bool isBinary = false; // binary files come without hunks
+    QList<DiffHunk> hunks;
+    qint64 additions = 0;
+    qint64 deletions = 0;
+    qint64 lineCount = 0; // lines of every kind over all hunks
+
+    // A file with the paths of a "diff --git a/OLD b/NEW" line and everything else at its initial
+    // value. Without the a/ and b/ prefixes both paths are the whole rest of the line.
+    static DiffFile fromGitHeader(QStringView line);
+
+    const QString &id() const { return path; }
+
+    // Whether the file looks machine-made (a lock file, minified or generated source, snapshot),
+    // judged by its path alone.
+    bool isLikelyGenerated() const;
+
+    bool operator==(const DiffFile &) const = default;
+};
+Q_DECLARE_TYPEINFO(DiffFile, Q_RELOCATABLE_TYPE);
+
+size_t qHash(const DiffFile &file, size_t seed = 0);

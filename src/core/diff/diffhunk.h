@@ -1,0 +1,42 @@
+#pragma once
+
+#include "diffline.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// A removed line and the added line it is compared with: indexes into a hunk's lines.
+struct LinePair
+{
+    qint64 deletion = 0;
+    qint64 addition = 0;
+
+    bool operator==(const LinePair &) const = default;
+};
+
+// One hunk: its header line, the ranges the header announces and the lines in diff order.
+// Nothing makes the announced counts agree with the lines.
+struct DiffHunk
+{
+    QString header; // the whole "@@" line as written, section text included
+    qint64 oldStart = 0;
+    qint64 oldCount = 1;
+    qint64 newStart = 0;
+    qint64 newCount = 1;
+    QList<DiffLine> lines;
+
+    // Reads a hunk header such as "@@ -1,2 +3,4 @@ section": the hunk with that header, its
+    // four numbers and no lines, or no hunk when the header does not parse.
+    static std::optional<DiffHunk> fromHeader(QStringView header);
+
+    // Pairs each run of deletions, position by position, with the run of additions that directly
+    // follows it (meta lines between them stepped over); surplus lines stay unpaired.
+    QList<LinePair> pairedLines() const;
+
+    bool operator==(const DiffHunk &) const = default;
+};
+Q_DECLARE_TYPEINFO(DiffHunk, Q_RELOCATABLE_TYPE);
+
+size_t qHash(const DiffHunk &hunk, size_t seed = 0);
