@@ -1,0 +1,110 @@
+// The Linear issues that the pull requests name.
+
+#include "appmodel.h"
+
+#include "background.h"
+#include "linear.h"
+#include "linearclient.h"
+#include "settled.h"
+
+#include <QCoro/QCoroFuture>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+// An issue without priority (0) sorts after every priority.
+qint64 urgency(const LinearIssue &issue)
+{
+    return issue.priority == 0 ? 5 : issue.priority;
+}
+
+}
+
+QCoro::Task<> AppModel::loadLinearIssues()
+{
+    QStringList keys;
+    QSet<QString> seen;
+    for (const PullRequest &pr : allPRs()) {
+        for (const QString &key : Linear::identifiers(pr)) {
+            if (!seen.contains(key)) {
+                seen.insert(key);
+                keys.append(key);
+            }
+        }
+    }
+    if (keys.isEmpty())
+        co_return;
+    const QPointer<AppModel> alive(this);
+    if (!m_linearKeyRead) {
+        // Set before the lookup, so that a load started meanwhile does not look again.
+        m_linearKeyRead = true;
+        co_await discoverLinearKey(m_linearEnabled);
+        if (!alive)
+            co_return;
+    }
+    if (!m_linear)
+        co_return;
+    Settled<LinearIssueTable> issues = co_await settle(m_linear->issues(keys));
+    if (!alive)
+        co_return;
+    if (issues.failure) {
+        setLinearError(issues.failure);
+        co_return;
+    }
+    setLinearIssues(std::move(*issues.value));
+    setLinearError(std::nullopt);
+}
+
+QCoro::Task<> AppModel::discoverLinearKey(bool keychain)
+{
+    const QPointer<AppModel> alive(this);
+    const LinearKeyStore::Discover discover = m_environment.linearKeys.discover;
+    const std::optional<QString> key = co_await runInBackground([discover, keychain] { return discover(keychain); });
+    if (!alive)
+        co_return;
+    if (key)
+        m_linear.emplace(*key);
+    else
+        m_linear.reset();
+}
+
+QList<LinearIssue> AppModel::linearIssues(const PullRequest &pr) const
+{
+    QList<LinearIssue> issues;
+    for (const QString &key : Linear::identifiers(pr)) {
+        const auto found = m_linearIssues.constFind(key);
+        if (found != m_linearIssues.cend())
+            issues.append(*found);
+    }
+    std::stable_sort(issues.begin(), issues.end(),
+                     [](const LinearIssue &a, const LinearIssue &b) { return urgency(a) < urgency(b); });
+    return issues;
+}
+
+QCoro::Task<> AppModel::setLinearKey(QString key)
+{
+    const QPointer<AppModel> alive(this);
+    const LinearKeyStore::Save save = m_environment.linearKeys.save;
+    std::optional<QString> failure;
+    try {
+        co_await runInBackground([save, key] { save(key); });
+    } catch (const Error &error) {
+        failure = error.description();
+    }
+    if (!alive)
+        co_return;
+    if (failure) {
+        // The saved key stays as it was; the settings show why.
+        setLinearError(failure);
+        co_return;
+    }
+    co_await discoverLinearKey(true);
+    if (!alive)
+        co_return;
+    m_linearKeyRead = true;
+    setLinearIssues({});
+    setLinearError(std::nullopt);
+    co_await loadLinearIssues();
+}

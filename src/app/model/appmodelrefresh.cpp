@@ -1,0 +1,159 @@
+// Start-up, the refresh and the automatic reviewer requests that follow it.
+
+#include "appmodel.h"
+
+#include "background.h"
+#include "focusgroups.h"
+#include "githuberror.h"
+#include "refreshrules.h"
+#include "repofilter.h"
+#include "settled.h"
+#include "store.h"
+
+#include <QCoro/QCoroFuture>
+#include <QPointer>
+
+QCoro::Task<> AppModel::start()
+{
+    const QPointer<AppModel> alive(this);
+    co_await showCachedDashboard();
+    if (!alive)
+        co_return;
+    const bool found = co_await findGitHubToken();
+    if (!alive)
+        co_return;
+    if (!found) {
+        setError(GitHubError::noToken().description());
+        co_return;
+    }
+    co_await refresh();
+    if (alive)
+        startRefreshTimer();
+}
+
+QCoro::Task<> AppModel::showCachedDashboard()
+{
+    if (!m_store)
+        co_return;
+    const QPointer<AppModel> alive(this);
+    std::optional<Store::CachedDashboard> cached = co_await m_store->dashboard();
+    if (!alive || !cached || m_dashboard)
+        co_return;
+    setDashboard(std::move(cached->dashboard));
+    setLastRefresh(cached->syncedAt);
+    applyFocusOrder();
+    selectDefault();
+}
+
+QCoro::Task<bool> AppModel::findGitHubToken()
+{
+    const QPointer<AppModel> alive(this);
+    const std::optional<QString> token = co_await runInBackground(m_environment.discoverGitHubToken);
+    if (!alive || !token)
+        co_return false;
+    // A lookup that overlapped another keeps the client already in use.
+    if (!m_client)
+        m_client.emplace(*token, m_environment.githubOrigin);
+    co_return true;
+}
+
+void AppModel::startRefreshTimer()
+{
+    delete m_timer;
+    m_timer = new QTimer(this);
+    m_timer->setInterval(m_environment.refreshInterval);
+    connect(m_timer, &QTimer::timeout, this, [this] { refresh(); });
+    m_timer->start();
+}
+
+void AppModel::selectDefault()
+{
+    if (m_selection || !m_dashboard)
+        return;
+    if (!m_dashboard->toReview.isEmpty())
+        setSelection(m_dashboard->toReview.first().id);
+    else if (!m_dashboard->mine.isEmpty())
+        setSelection(m_dashboard->mine.first().id);
+}
+
+QCoro::Task<> AppModel::refresh()
+{
+    const QPointer<AppModel> alive(this);
+    if (!m_client) {
+        const bool found = co_await findGitHubToken();
+        if (!alive || !found)
+            co_return;
+    }
+    if (m_isRefreshing)
+        co_return;
+    setIsRefreshing(true);
+    const QStringList repos = RepoFilter::parse(m_settings->repos());
+    Settled<Dashboard> fresh = co_await settle(m_client->dashboard(repos));
+    if (!alive)
+        co_return;
+    if (fresh.failure) {
+        setError(fresh.failure);
+        setIsRefreshing(false);
+        co_return;
+    }
+    co_await publish(std::move(*fresh.value));
+    if (alive)
+        setIsRefreshing(false);
+}
+
+QCoro::Task<> AppModel::publish(Dashboard fresh)
+{
+    const QPointer<AppModel> alive(this);
+    fresh = RefreshRules::carryOverMergeability(m_dashboard, std::move(fresh));
+    setDashboard(fresh);
+    if (m_store) {
+        try {
+            co_await m_store->saveDashboard(fresh, m_environment.now());
+        } catch (const Error &) {
+            // The cache only speeds up the next start.
+        }
+        if (!alive)
+            co_return;
+    }
+    setApproved(RefreshRules::prunedApprovals(m_approved, fresh, m_environment.now()));
+    QSet<QString> present;
+    for (const PullRequest &pr : allPRs())
+        present.insert(pr.id);
+    const QList<FocusGroup> pruned = FocusGroups::pruned(m_groups, present);
+    if (pruned != m_groups)
+        setGroups(pruned);
+    setError(std::nullopt);
+    co_await loadLinearIssues();
+    if (!alive)
+        co_return;
+    co_await autoRequestReviewers(fresh.mine);
+    if (!alive)
+        co_return;
+    setLastRefresh(m_environment.now());
+    selectDefault();
+}
+
+QCoro::Task<> AppModel::autoRequestReviewers(QList<PullRequest> mine)
+{
+    if (!m_client)
+        co_return;
+    const QPointer<AppModel> alive(this);
+    const QList<ReviewerGroup::AutoRequest> pending =
+        ReviewerGroup::autoRequests(m_reviewerGroups, mine, m_autoRequested);
+    for (const ReviewerGroup::AutoRequest &item : pending) {
+        // Remembered before sending, so that it is never requested automatically again.
+        QSet<QString> done = m_autoRequested;
+        done.insert(item.pr.id);
+        setAutoRequested(std::move(done));
+        const Settled<void> sent = co_await settle(m_client->requestReviewers(item.pr, item.request));
+        if (!alive)
+            co_return;
+        if (sent.failure) {
+            setError(QStringLiteral("Couldn't request reviewers on ") + item.pr.name() + u'#' +
+                     QString::number(item.pr.number) + QStringLiteral(": ") + *sent.failure);
+            continue;
+        }
+        const QStringList entries = requestedEntries(item.pr, item.request);
+        update(item.pr.id, [&](PullRequest &pr) { pr.requestedReviewers = entries; });
+    }
+}

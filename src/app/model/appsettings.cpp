@@ -1,0 +1,217 @@
+#include "appsettings.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString pinnedKey = QStringLiteral("pinned");
+const QString focusGroupsKey = QStringLiteral("focusGroups");
+const QString reviewerGroupsKey = QStringLiteral("reviewerGroups");
+const QString autoRequestedKey = QStringLiteral("autoRequested");
+const QString linearEnabledKey = QStringLiteral("linear.enabled");
+const QString harnessKey = QStringLiteral("harness");
+const QString reposKey = QStringLiteral("repos");
+const QString sidebarCollapsedKey = QStringLiteral("sidebar.collapsed");
+const QString menuCollapsedKey = QStringLiteral("menu.collapsed");
+const QString commentDestinationKey = QStringLiteral("commentDestination");
+
+QSet<QString> toSet(const QStringList &list)
+{
+    return QSet<QString>(list.cbegin(), list.cend());
+}
+
+}
+
+AppSettings::AppSettings(QObject *parent)
+    : QObject(parent), m_settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Nimbrel"),
+                                  QStringLiteral("Nimbrel"))
+{
+}
+
+QString AppSettings::draftsKey(const QString &prID)
+{
+    return QStringLiteral("drafts.") + prID;
+}
+
+QString AppSettings::focusOrderKey(FocusSection section)
+{
+    return QStringLiteral("focusOrder.") + rawValue(section);
+}
+
+QSet<QString> AppSettings::pinned() const
+{
+    return toSet(stringList(pinnedKey));
+}
+
+void AppSettings::setPinned(const QSet<QString> &ids)
+{
+    writeSortedIds(pinnedKey, ids);
+}
+
+QList<FocusGroup> AppSettings::focusGroups() const
+{
+    return jsonList<FocusGroup>(focusGroupsKey).value_or(QList<FocusGroup>());
+}
+
+void AppSettings::setFocusGroups(const QList<FocusGroup> &groups)
+{
+    writeJsonList(focusGroupsKey, groups);
+}
+
+QList<ReviewerGroup> AppSettings::reviewerGroups() const
+{
+    return jsonList<ReviewerGroup>(reviewerGroupsKey).value_or(QList<ReviewerGroup>());
+}
+
+void AppSettings::setReviewerGroups(const QList<ReviewerGroup> &groups)
+{
+    writeJsonList(reviewerGroupsKey, groups);
+}
+
+QSet<QString> AppSettings::autoRequested() const
+{
+    return toSet(stringList(autoRequestedKey));
+}
+
+void AppSettings::setAutoRequested(const QSet<QString> &ids)
+{
+    writeSortedIds(autoRequestedKey, ids);
+}
+
+bool AppSettings::linearEnabled() const
+{
+    return m_settings.value(linearEnabledKey, false).toBool();
+}
+
+void AppSettings::setLinearEnabled(bool enabled)
+{
+    write(linearEnabledKey, enabled);
+}
+
+Harness AppSettings::harness() const
+{
+    return fromRawValue<Harness>(text(harnessKey)).value_or(Harness::amp);
+}
+
+void AppSettings::setHarness(Harness harness)
+{
+    write(harnessKey, rawValue(harness));
+}
+
+QList<DraftComment> AppSettings::drafts(const QString &prID) const
+{
+    return jsonList<DraftComment>(draftsKey(prID)).value_or(QList<DraftComment>());
+}
+
+void AppSettings::setDrafts(const QString &prID, const QList<DraftComment> &drafts)
+{
+    writeJsonList(draftsKey(prID), drafts);
+}
+
+QString AppSettings::repos() const
+{
+    return text(reposKey);
+}
+
+void AppSettings::setRepos(const QString &text)
+{
+    write(reposKey, text);
+}
+
+QStringList AppSettings::focusOrder(FocusSection section) const
+{
+    return stringList(focusOrderKey(section));
+}
+
+void AppSettings::setFocusOrder(FocusSection section, const QStringList &ids)
+{
+    write(focusOrderKey(section), ids);
+}
+
+void AppSettings::removeFocusOrder(FocusSection section)
+{
+    remove(focusOrderKey(section));
+}
+
+QString AppSettings::sidebarCollapsed() const
+{
+    return text(sidebarCollapsedKey);
+}
+
+void AppSettings::setSidebarCollapsed(const QString &text)
+{
+    write(sidebarCollapsedKey, text);
+}
+
+QString AppSettings::menuCollapsed() const
+{
+    return text(menuCollapsedKey);
+}
+
+void AppSettings::setMenuCollapsed(const QString &text)
+{
+    write(menuCollapsedKey, text);
+}
+
+CommentDestination AppSettings::commentDestination() const
+{
+    return fromRawValue<CommentDestination>(text(commentDestinationKey)).value_or(CommentDestination::github);
+}
+
+void AppSettings::setCommentDestination(CommentDestination destination)
+{
+    write(commentDestinationKey, rawValue(destination));
+}
+
+QStringList AppSettings::stringList(const QString &key) const
+{
+    // The INI format gives a one-element list back as a plain text; toStringList takes both.
+    return m_settings.value(key).toStringList();
+}
+
+QString AppSettings::text(const QString &key) const
+{
+    return m_settings.value(key).toString();
+}
+
+template <class T>
+std::optional<QList<T>> AppSettings::jsonList(const QString &key) const
+{
+    const QVariant stored = m_settings.value(key);
+    if (!stored.isValid())
+        return QList<T>();
+    try {
+        return T::decodeList(stored.toByteArray());
+    } catch (const Error &) {
+        return std::nullopt;
+    }
+}
+
+void AppSettings::write(const QString &key, const QVariant &value)
+{
+    m_settings.setValue(key, value);
+    m_settings.sync();
+    Q_EMIT changed(key);
+}
+
+void AppSettings::writeSortedIds(const QString &key, const QSet<QString> &ids)
+{
+    QStringList sorted(ids.cbegin(), ids.cend());
+    std::sort(sorted.begin(), sorted.end());
+    write(key, sorted);
+}
+
+template <class T>
+void AppSettings::writeJsonList(const QString &key, const QList<T> &items)
+{
+    if (items.isEmpty() && !jsonList<T>(key))
+        return;
+    write(key, T::encodeList(items));
+}
+
+void AppSettings::remove(const QString &key)
+{
+    m_settings.remove(key);
+    m_settings.sync();
+    Q_EMIT changed(key);
+}

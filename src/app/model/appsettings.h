@@ -1,0 +1,98 @@
+#pragma once
+
+#include "commentdestination.h"
+#include "draftcomment.h"
+#include "focusgroup.h"
+#include "focussection.h"
+#include "harness.h"
+#include "reviewergroup.h"
+
+#include <QObject>
+#include <QSet>
+#include <QSettings>
+#include <QStringList>
+
+#include <optional>
+
+// The user's settings: every key the application keeps, with its encoding and its default.
+// Each write goes to disk at once and is announced with `changed`, so that views sharing a
+// key see it live. Reading is tolerant: an absent or unreadable value gives the default.
+// A stored value that cannot be read is user data we do not understand; it stays in place
+// until a non-empty value replaces it, and is never overwritten with an empty one.
+class AppSettings : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit AppSettings(QObject *parent = nullptr);
+
+    // "pinned": the pinned pull-request ids, written in ascending order.
+    QSet<QString> pinned() const;
+    void setPinned(const QSet<QString> &ids);
+
+    // "focusGroups": a JSON array of groups; one bad element makes the whole value unreadable.
+    QList<FocusGroup> focusGroups() const;
+    void setFocusGroups(const QList<FocusGroup> &groups);
+
+    // "reviewerGroups": a JSON array of reviewer groups, read like "focusGroups".
+    QList<ReviewerGroup> reviewerGroups() const;
+    void setReviewerGroups(const QList<ReviewerGroup> &groups);
+
+    // "autoRequested": the pull requests already given their automatic reviewer request.
+    QSet<QString> autoRequested() const;
+    void setAutoRequested(const QSet<QString> &ids);
+
+    // "linear.enabled", false by default.
+    bool linearEnabled() const;
+    void setLinearEnabled(bool enabled);
+
+    // "harness": the agent's raw text; amp for anything else.
+    Harness harness() const;
+    void setHarness(Harness harness);
+
+    // "drafts." followed by a pull-request id: a JSON array of draft comments.
+    QList<DraftComment> drafts(const QString &prID) const;
+    void setDrafts(const QString &prID, const QList<DraftComment> &drafts);
+
+    // "repos": the repository filter, one entry per line.
+    QString repos() const;
+    void setRepos(const QString &text);
+
+    // "focusOrder." followed by the section's raw text: pull-request ids in the user's order.
+    QStringList focusOrder(FocusSection section) const;
+    void setFocusOrder(FocusSection section, const QStringList &ids);
+    void removeFocusOrder(FocusSection section);
+
+    // "sidebar.collapsed" and "menu.collapsed": the views' own texts.
+    QString sidebarCollapsed() const;
+    void setSidebarCollapsed(const QString &text);
+    QString menuCollapsed() const;
+    void setMenuCollapsed(const QString &text);
+
+    // "commentDestination": github for anything else.
+    CommentDestination commentDestination() const;
+    void setCommentDestination(CommentDestination destination);
+
+    static QString draftsKey(const QString &prID);
+    static QString focusOrderKey(FocusSection section);
+
+Q_SIGNALS:
+    // After every write or removal of `key`.
+    void changed(const QString &key);
+
+private:
+    QStringList stringList(const QString &key) const;
+    QString text(const QString &key) const;
+    // The stored JSON list of T (empty when absent), or nothing when it cannot be read.
+    template <class T>
+    std::optional<QList<T>> jsonList(const QString &key) const;
+
+    void write(const QString &key, const QVariant &value);
+    void writeSortedIds(const QString &key, const QSet<QString> &ids);
+    // Writes a JSON list, except an empty one over a stored value that cannot be read.
+    template <class T>
+    void writeJsonList(const QString &key, const QList<T> &items);
+    void remove(const QString &key);
+
+    QSettings m_settings;
+};

@@ -1,0 +1,8 @@
+#include "linearkeystore.h"
+
+#include "linearapikey.h"
+
+LinearKeyStore LinearKeyStore::system()
+{
+    return LinearKeyStore{&Linear::discoverKey, &Linear::saveKey};
+}

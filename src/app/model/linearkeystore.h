@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// Where the model finds and keeps the Linear API key. Both calls block (they may wait for the
+// keychain), so the model runs them on a background thread.
+struct LinearKeyStore
+{
+    using Discover = std::function<std::optional<QString>(bool keychain)>;
+    using Save = std::function<void(const QString &key)>;
+
+    // The key from the environment, else, when `keychain` is true, the saved one.
+    Discover discover;
+    // Saves the trimmed key (an empty key only removes the saved one); throws on failure.
+    Save save;
+
+    // The environment variable and the system keychain.
+    static LinearKeyStore system();
+};
