@@ -14,9 +14,9 @@ struct HarnessCase
 TEST(Harness, TextsAndRawValuesInOrder)
 {
     const HarnessCase cases[] = {
-        {Harness::amp, u"amp"_qs, u"Amp"_qs, u"an Amp thread"_qs, u"thread"_qs},
-        {Harness::claudeCode, u"claudeCode"_qs, u"Claude Code"_qs, u"a Claude Code session"_qs, u"session"_qs},
-        {Harness::codex, u"codex"_qs, u"Codex"_qs, u"a Codex task"_qs, u"task"_qs},
+        { Harness::amp, u"amp"_qs, u"Amp"_qs, u"an Amp thread"_qs, u"thread"_qs },
+        { Harness::claudeCode, u"claudeCode"_qs, u"Claude Code"_qs, u"a Claude Code session"_qs, u"session"_qs },
+        { Harness::codex, u"codex"_qs, u"Codex"_qs, u"a Codex task"_qs, u"task"_qs },
     };
     ASSERT_EQ(std::size(EnumCases<Harness>::all), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -42,11 +42,11 @@ TEST(AgentAction, TextsAndRawValuesInMenuOrder)
 {
     using Agent::Action;
     const ActionCase cases[] = {
-        {Action::fixConflicts, u"fixConflicts"_qs, u"Fix merge conflicts"_qs, u"arrow.triangle.merge"_qs},
-        {Action::fixCI, u"fixCI"_qs, u"Fix failing CI"_qs, u"wrench.and.screwdriver"_qs},
-        {Action::addressReview, u"addressReview"_qs, u"Address review comments"_qs, u"text.bubble"_qs},
-        {Action::restack, u"restack"_qs, u"Rebase stack onto parent"_qs, u"square.stack.3d.up"_qs},
-        {Action::custom, u"custom"_qs, u"Ask\u2026"_qs, u"sparkles"_qs},
+        { Action::fixConflicts, u"fixConflicts"_qs, u"Fix merge conflicts"_qs, u"arrow.triangle.merge"_qs },
+        { Action::fixCI, u"fixCI"_qs, u"Fix failing CI"_qs, u"wrench.and.screwdriver"_qs },
+        { Action::addressReview, u"addressReview"_qs, u"Address review comments"_qs, u"text.bubble"_qs },
+        { Action::restack, u"restack"_qs, u"Rebase stack onto parent"_qs, u"square.stack.3d.up"_qs },
+        { Action::custom, u"custom"_qs, u"Ask\u2026"_qs, u"sparkles"_qs },
     };
     ASSERT_EQ(std::size(EnumCases<Action>::all), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {

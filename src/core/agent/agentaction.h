@@ -14,7 +14,10 @@ namespace Agent {
 enum class Action { fixConflicts, fixCI, addressReview, restack, custom };
 
 QString rawValue(Action action);
-inline QString id(Action action) { return rawValue(action); }
+inline QString id(Action action)
+{
+    return rawValue(action);
+}
 // The menu title: "Fix merge conflicts", ..., "Ask…".
 QString title(Action action);
 // The system symbol name shown beside the title.
@@ -24,9 +27,9 @@ bool isRelevant(Action action, const PullRequest &pr, bool inStack);
 
 }
 
-template <>
+template<>
 struct EnumCases<Agent::Action>
 {
-    static constexpr std::array all{Agent::Action::fixConflicts, Agent::Action::fixCI, Agent::Action::addressReview,
-                                    Agent::Action::restack, Agent::Action::custom};
+    static constexpr std::array all { Agent::Action::fixConflicts, Agent::Action::fixCI, Agent::Action::addressReview,
+        Agent::Action::restack, Agent::Action::custom };
 };

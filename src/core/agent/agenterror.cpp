@@ -16,7 +16,8 @@ QString notInstalled(Harness harness)
     case Harness::claudeCode:
         return QStringLiteral("The Claude Code CLI isn't installed. Install it from %1, or use Copy Prompt.")
             .arg(QStringView(ClaudeCode::productPage));
-    case Harness::codex: break;
+    case Harness::codex:
+        break;
     }
     return QStringLiteral("The Codex CLI isn't installed. Install it with npm i -g @openai/codex, or use Copy Prompt.");
 }

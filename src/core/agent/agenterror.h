@@ -20,7 +20,10 @@ public:
     QString description() const override;
 
 private:
-    AgentError(Kind kind, Harness harness) : m_kind(kind), m_harness(harness) { }
+    AgentError(Kind kind, Harness harness)
+        : m_kind(kind)
+        , m_harness(harness)
+    { }
 
     Kind m_kind;
     Harness m_harness;

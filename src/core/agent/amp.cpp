@@ -29,17 +29,11 @@ size_t qHash(const Target &target, size_t seed)
 QStringList cliArguments(const Target &target, const QString &prompt, const QString &title)
 {
     if (const auto *thread = std::get_if<ThreadTarget>(&target)) {
-        return {QStringLiteral("threads"), QStringLiteral("continue"), linkText(thread->url), QStringLiteral("-x"),
-                prompt, QStringLiteral("--orb-execute"), QStringLiteral("--stream-json")};
+        return { QStringLiteral("threads"), QStringLiteral("continue"), linkText(thread->url), QStringLiteral("-x"),
+            prompt, QStringLiteral("--orb-execute"), QStringLiteral("--stream-json") };
     }
-    return {QStringLiteral("-x"),
-            prompt,
-            QStringLiteral("--orb-execute"),
-            QStringLiteral("--stream-json"),
-            QStringLiteral("--project"),
-            std::get<NewThreadTarget>(target).project,
-            QStringLiteral("--title"),
-            title};
+    return { QStringLiteral("-x"), prompt, QStringLiteral("--orb-execute"), QStringLiteral("--stream-json"),
+        QStringLiteral("--project"), std::get<NewThreadTarget>(target).project, QStringLiteral("--title"), title };
 }
 
 std::optional<QUrl> findThread(QStringView text)

@@ -29,14 +29,14 @@ std::optional<QUrl> sessionURL(QStringView text)
 
 QStringList cliArguments(const QUrl &session, const QString &prompt)
 {
-    return {QStringLiteral("-p"), prompt, QStringLiteral("--cloud"), session.toString(QUrl::FullyEncoded)};
+    return { QStringLiteral("-p"), prompt, QStringLiteral("--cloud"), session.toString(QUrl::FullyEncoded) };
 }
 
 QUrl newSessionURL(const QString &repo, const QString &prompt)
 {
     return QUrl(QString(u"https://" + QStringView(webHost) + u"/code?prompt=" + percentEncoded(prompt)
-                        + u"&repositories=" + percentEncoded(repo)),
-                QUrl::StrictMode);
+                    + u"&repositories=" + percentEncoded(repo)),
+        QUrl::StrictMode);
 }
 
 }

@@ -8,10 +8,8 @@ namespace Agent {
 QStringList cliFolders()
 {
     const QString home = QDir::homePath();
-    return {home + u"/.local/bin",         home + u"/.amp/bin",
-            home + u"/.claude/local",      QStringLiteral("/opt/homebrew/bin"),
-            QStringLiteral("/usr/local/bin"), home + u"/.npm-global/bin",
-            home + u"/.bun/bin"};
+    return { home + u"/.local/bin", home + u"/.amp/bin", home + u"/.claude/local", QStringLiteral("/opt/homebrew/bin"),
+        QStringLiteral("/usr/local/bin"), home + u"/.npm-global/bin", home + u"/.bun/bin" };
 }
 
 std::optional<QString> locateCLI(const QString &name)

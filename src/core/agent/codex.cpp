@@ -18,8 +18,8 @@ std::optional<QUrl> taskURL(QStringView text)
 
 QStringList cliArguments(const QString &repo, const QString &branch, const QString &prompt)
 {
-    return {QStringLiteral("cloud"), QStringLiteral("exec"), QStringLiteral("--env"), repo,
-            QStringLiteral("--branch"), branch, prompt};
+    return { QStringLiteral("cloud"), QStringLiteral("exec"), QStringLiteral("--env"), repo, QStringLiteral("--branch"),
+        branch, prompt };
 }
 
 }

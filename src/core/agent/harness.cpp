@@ -5,54 +5,58 @@
 #include "codex.h"
 #include "weblink.h"
 
+namespace {
+
+struct HarnessTexts
+{
+    QStringView raw, name, aSession, sessionNoun;
+};
+
+// In the order of the cases.
+constexpr HarnessTexts harnessTexts[] = {
+    { u"amp", u"Amp", u"an Amp thread", u"thread" },
+    { u"claudeCode", u"Claude Code", u"a Claude Code session", u"session" },
+    { u"codex", u"Codex", u"a Codex task", u"task" },
+};
+
+const HarnessTexts &texts(Harness harness)
+{
+    return harnessTexts[size_t(harness)];
+}
+
+}
+
 QString rawValue(Harness harness)
 {
-    switch (harness) {
-    case Harness::amp: return QStringLiteral("amp");
-    case Harness::claudeCode: return QStringLiteral("claudeCode");
-    case Harness::codex: break;
-    }
-    return QStringLiteral("codex");
+    return texts(harness).raw.toString();
 }
 
 namespace Harnesses {
 
 QString name(Harness harness)
 {
-    switch (harness) {
-    case Harness::amp: return QStringLiteral("Amp");
-    case Harness::claudeCode: return QStringLiteral("Claude Code");
-    case Harness::codex: break;
-    }
-    return QStringLiteral("Codex");
+    return texts(harness).name.toString();
 }
 
 QString aSession(Harness harness)
 {
-    switch (harness) {
-    case Harness::amp: return QStringLiteral("an Amp thread");
-    case Harness::claudeCode: return QStringLiteral("a Claude Code session");
-    case Harness::codex: break;
-    }
-    return QStringLiteral("a Codex task");
+    return texts(harness).aSession.toString();
 }
 
 QString sessionNoun(Harness harness)
 {
-    switch (harness) {
-    case Harness::amp: return QStringLiteral("thread");
-    case Harness::claudeCode: return QStringLiteral("session");
-    case Harness::codex: break;
-    }
-    return QStringLiteral("task");
+    return texts(harness).sessionNoun.toString();
 }
 
 std::optional<QUrl> linkedSession(Harness harness, QStringView text)
 {
     switch (harness) {
-    case Harness::amp: return Amp::threadURL(text);
-    case Harness::claudeCode: return ClaudeCode::sessionURL(text);
-    case Harness::codex: break;
+    case Harness::amp:
+        return Amp::threadURL(text);
+    case Harness::claudeCode:
+        return ClaudeCode::sessionURL(text);
+    case Harness::codex:
+        break;
     }
     return std::nullopt;
 }
@@ -64,9 +68,12 @@ bool isSessionLink(Harness harness, const QUrl &link)
     static const QRegularExpression codex = WebLink::anchored(Codex::taskPattern());
     const QString text = link.toString(QUrl::FullyEncoded);
     switch (harness) {
-    case Harness::amp: return amp.match(text).hasMatch();
-    case Harness::claudeCode: return claudeCode.match(text).hasMatch();
-    case Harness::codex: break;
+    case Harness::amp:
+        return amp.match(text).hasMatch();
+    case Harness::claudeCode:
+        return claudeCode.match(text).hasMatch();
+    case Harness::codex:
+        break;
     }
     return codex.match(text).hasMatch();
 }

@@ -13,15 +13,18 @@ enum class Harness { amp, claudeCode, codex };
 
 QString rawValue(Harness harness);
 
-template <>
+template<>
 struct EnumCases<Harness>
 {
-    static constexpr std::array all{Harness::amp, Harness::claudeCode, Harness::codex};
+    static constexpr std::array all { Harness::amp, Harness::claudeCode, Harness::codex };
 };
 
 namespace Harnesses {
 
-inline QString id(Harness harness) { return rawValue(harness); }
+inline QString id(Harness harness)
+{
+    return rawValue(harness);
+}
 // "Amp", "Claude Code", "Codex".
 QString name(Harness harness);
 // "an Amp thread", "a Claude Code session", "a Codex task".

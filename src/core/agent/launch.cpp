@@ -6,7 +6,6 @@
 #include "outputbuffer.h"
 #include "toolenvironment.h"
 
-#include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -14,6 +13,9 @@
 namespace Agent {
 
 namespace {
+
+// How often the output is checked for the session link.
+constexpr std::chrono::milliseconds pollInterval { 200 };
 
 // The tool runs in the home folder with the prepared environment, reads nothing (the null
 // device) and writes standard output and error into one channel. Arguments go to the
@@ -30,12 +32,38 @@ std::unique_ptr<QProcess> prepareProcess(const QString &program, const QStringLi
     return process;
 }
 
+// Resumes the launch, from the event loop, once the process has left the starting state:
+// it has started or failed to.
+class StartOutcome
+{
+public:
+    explicit StartOutcome(QProcess &process)
+        : m_process(process)
+    { }
+
+    bool await_ready() const { return m_process.state() != QProcess::Starting; }
+    void await_suspend(std::coroutine_handle<> launch)
+    {
+        m_connection = QObject::connect(
+            &m_process, &QProcess::stateChanged, &m_process,
+            [this, launch] {
+                QObject::disconnect(m_connection);
+                launch.resume();
+            },
+            Qt::QueuedConnection);
+    }
+    void await_resume() const { }
+
+private:
+    QProcess &m_process;
+    QMetaObject::Connection m_connection;
+};
+
 // Waits until the process has either started or failed to; a failure is thrown.
 QCoro::Task<void> started(std::shared_ptr<OutputBuffer> buffer)
 {
     QProcess &process = buffer->process();
-    if (process.state() == QProcess::Starting)
-        co_await qCoro(&process, &QProcess::stateChanged);
+    co_await StartOutcome(process);
     if (process.error() == QProcess::FailedToStart) {
         buffer->release();
         throw MessageError(process.errorString());
@@ -45,7 +73,7 @@ QCoro::Task<void> started(std::shared_ptr<OutputBuffer> buffer)
 }
 
 QCoro::Task<LaunchResult> run(Harness harness, std::optional<QUrl> session, PullRequest pr, QString prompt,
-                              QString title, std::optional<std::chrono::milliseconds> wait)
+    QString title, std::optional<std::chrono::milliseconds> wait)
 {
     const LaunchPlan plan = launchPlan(harness, std::move(session), pr, prompt, title);
     const std::optional<QString> program = locateCLI(plan.toolName);

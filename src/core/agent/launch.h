@@ -12,9 +12,6 @@
 
 namespace Agent {
 
-// How often the output is checked for the session link.
-inline constexpr std::chrono::milliseconds pollInterval{200};
-
 // Starts the agent's tool with the prompt and watches its output until it prints its link,
 // ends, or the agent's wait has passed (`wait` overrides it); then returns while the tool
 // runs on. Nothing ever stops the tool. `session` is the thread or session linked in the pull
@@ -22,6 +19,6 @@ inline constexpr std::chrono::milliseconds pollInterval{200};
 // MessageError with the system's text when the tool cannot be started. Call it on a thread
 // with an event loop (the main thread).
 QCoro::Task<LaunchResult> run(Harness harness, std::optional<QUrl> session, PullRequest pr, QString prompt,
-                              QString title, std::optional<std::chrono::milliseconds> wait = std::nullopt);
+    QString title, std::optional<std::chrono::milliseconds> wait = std::nullopt);
 
 }

@@ -30,7 +30,7 @@ struct LaunchPlan
 // The plan for handing `prompt` to `harness` about `pr`. A given session is taken only when
 // it is wholly a link of this agent (it comes from a description anyone can write); Claude
 // Code without one throws AgentError::needsSession. The title names a new Amp thread.
-LaunchPlan launchPlan(Harness harness, std::optional<QUrl> session, const PullRequest &pr, const QString &prompt,
-                      const QString &title);
+LaunchPlan launchPlan(
+    Harness harness, std::optional<QUrl> session, const PullRequest &pr, const QString &prompt, const QString &title);
 
 }

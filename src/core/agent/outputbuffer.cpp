@@ -16,9 +16,9 @@ QHash<OutputBuffer *, std::shared_ptr<OutputBuffer>> &live()
 
 }
 
-OutputBuffer::OutputBuffer(std::unique_ptr<QProcess> process) : m_process(process.release())
-{
-}
+OutputBuffer::OutputBuffer(std::unique_ptr<QProcess> process)
+    : m_process(process.release())
+{ }
 
 std::shared_ptr<OutputBuffer> OutputBuffer::make(std::unique_ptr<QProcess> process)
 {

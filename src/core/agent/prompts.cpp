@@ -18,8 +18,8 @@ QString linkText(const QUrl &url)
 // "owner/name#12 (link), branch `head` into `base`"
 QString reference(const PullRequest &pr)
 {
-    return QString(pr.repo + u'#' + QString::number(pr.number) + u" (" + linkText(pr.url) + u"), branch `"
-                   + pr.headRef + u"` into `" + pr.baseRef + u'`');
+    return QString(pr.repo + u'#' + QString::number(pr.number) + u" (" + linkText(pr.url) + u"), branch `" + pr.headRef
+        + u"` into `" + pr.baseRef + u'`');
 }
 
 QString failingChecks(const CheckSummary &checks)
@@ -50,24 +50,24 @@ QString prompt(Action action, const PullRequest &pr, QStringView extra)
     switch (action) {
     case Action::fixConflicts:
         return QString(u"PR " + reference(pr) + u" has merge conflicts with `" + pr.baseRef
-                       + u"`. Update the branch onto the latest `" + pr.baseRef
-                       + u"`, resolve the conflicts keeping the intent of both sides, run the affected checks, and "
-                         u"push. Tell me about any conflict where the right resolution was a judgment call.");
+            + u"`. Update the branch onto the latest `" + pr.baseRef
+            + u"`, resolve the conflicts keeping the intent of both sides, run the affected checks, and "
+              u"push. Tell me about any conflict where the right resolution was a judgment call.");
     case Action::fixCI:
         return QString(u"CI is failing on PR " + reference(pr)
-                       + u". Read the failing checks' logs, find the cause, fix it, and push.\n"
-                       + failingChecks(pr.checks));
+            + u". Read the failing checks' logs, find the cause, fix it, and push.\n" + failingChecks(pr.checks));
     case Action::addressReview:
         return QString(u"Read the unresolved review comments on PR " + reference(pr)
-                       + u" and address each one: change the code where the reviewer is right, and reply on the PR "
-                         u"where you disagree or need a decision from me. Push when done.\n"
-                       + extra);
+            + u" and address each one: change the code where the reviewer is right, and reply on the PR "
+              u"where you disagree or need a decision from me. Push when done.\n"
+            + extra);
     case Action::restack:
         return QString(u"PR " + reference(pr) + u" is part of a stack. Rebase `" + pr.headRef + u"` onto the latest `"
-                       + pr.baseRef
-                       + u"`, resolve any conflicts, and force-push with lease. Do the same for any PRs stacked on "
-                         u"top of it, in order.");
-    case Action::custom: break;
+            + pr.baseRef
+            + u"`, resolve any conflicts, and force-push with lease. Do the same for any PRs stacked on "
+              u"top of it, in order.");
+    case Action::custom:
+        break;
     }
     return QString(u"About PR " + reference(pr) + u":\n\n" + extra);
 }
@@ -82,9 +82,9 @@ QString reviewPrompt(const PullRequest &pr, QList<DraftComment> drafts, QStringV
     for (const DraftComment &draft : drafts)
         lines.append(draftLine(draft));
     const QString summaryBlock = summary.isEmpty() ? QString() : QString(u'\n' + summary + u'\n');
-    return QString(u"Here is my review of PR " + pr.repo + u'#' + QString::number(pr.number) + u" ("
-                   + linkText(pr.url) + u"), branch `" + pr.headRef + u"`. Address each point, then push.\n"
-                   + summaryBlock + u'\n' + lines.join(u'\n'));
+    return QString(u"Here is my review of PR " + pr.repo + u'#' + QString::number(pr.number) + u" (" + linkText(pr.url)
+        + u"), branch `" + pr.headRef + u"`. Address each point, then push.\n" + summaryBlock + u'\n'
+        + lines.join(u'\n'));
 }
 
 }

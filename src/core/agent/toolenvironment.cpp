@@ -6,8 +6,8 @@ namespace Agent {
 
 QString toolSearchPath(const std::optional<QString> &inherited)
 {
-    QStringList folders{QStringLiteral("/opt/homebrew/bin"), QStringLiteral("/usr/local/bin"),
-                        QStringLiteral("/usr/bin"), QStringLiteral("/bin")};
+    QStringList folders { QStringLiteral("/opt/homebrew/bin"), QStringLiteral("/usr/local/bin"),
+        QStringLiteral("/usr/bin"), QStringLiteral("/bin") };
     if (inherited)
         folders += inherited->split(u':', Qt::SkipEmptyParts);
     return folders.join(u':');
@@ -16,8 +16,8 @@ QString toolSearchPath(const std::optional<QString> &inherited)
 QProcessEnvironment toolEnvironment(QProcessEnvironment inherited)
 {
     const QString path = QStringLiteral("PATH");
-    const std::optional<QString> inheritedPath =
-        inherited.contains(path) ? std::optional(inherited.value(path)) : std::nullopt;
+    const std::optional<QString> inheritedPath
+        = inherited.contains(path) ? std::optional(inherited.value(path)) : std::nullopt;
     inherited.insert(path, toolSearchPath(inheritedPath));
     return inherited;
 }
