@@ -1,0 +1,88 @@
+#pragma once
+
+#include "dashboard.h"
+#include "date.h"
+#include "reviewcomment.h"
+#include "sqlconnection.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+#include <QThreadPool>
+
+#include <memory>
+#include <optional>
+
+// The local cache: the last dashboard and, per pull request, the last diff, review comments
+// and rendered description, in one SQLite file.
+//
+// The store owns one connection and runs every operation on an executor of its own: one
+// worker thread that runs the operations one at a time, in the order of the calls. Each
+// operation is handed to the worker when it is called and returns a QCoro::Task that the
+// caller (the main thread) awaits; writes throw StoreError, reads never fail. Only open()
+// runs on the caller's thread. Destroying the store waits for the operations already handed
+// to it, then closes the connection.
+class Store
+{
+public:
+    // What the cache holds for one pull request; every part may be missing.
+    struct Detail
+    {
+        std::optional<QString> headSha; // the head commit that diff and comments belong to
+        std::optional<QString> diff;
+        std::optional<QList<ReviewComment>> comments;
+        std::optional<QString> descriptionSource; // the body the description was rendered from
+        std::optional<QString> descriptionHTML;
+
+        bool operator==(const Detail &) const = default;
+    };
+
+    // The cached dashboard with the time it was saved.
+    struct CachedDashboard
+    {
+        Dashboard dashboard;
+        Date syncedAt;
+    };
+
+    // Opens (creating when missing) and migrates the cache file at `path`, on the caller's
+    // thread. The folder must exist. Throws StoreError.
+    static std::unique_ptr<Store> open(const QString &path);
+    // <generic data location>/Nimbrel/cache.sqlite
+    static QString defaultPath();
+    // Creates the folder of the file at `path`, with any missing parents, the folder itself
+    // readable by its owner only. Returns whether the folder exists afterwards.
+    static bool createFolder(const QString &path);
+
+    ~Store();
+    Store(const Store &) = delete;
+    Store &operator=(const Store &) = delete;
+
+    // The cached dashboard, or nothing; read failures yield nothing (or what was read).
+    QCoro::Task<std::optional<CachedDashboard>> dashboard();
+    // Replaces the cached dashboard as a whole and drops the details of pull requests on
+    // neither list; all or nothing.
+    QCoro::Task<void> saveDashboard(const Dashboard &dashboard, Date syncedAt);
+    // The cached details of one pull request, or nothing.
+    QCoro::Task<std::optional<Detail>> detail(const QString &prId);
+    // Keeps the diff and comments of a head commit; the description stays.
+    QCoro::Task<void> saveDiff(const QString &prId, const QString &headSha, const QString &diff,
+                               const QList<ReviewComment> &comments);
+    // Replaces the comments of a pull request that has cached details; nothing otherwise.
+    QCoro::Task<void> saveComments(const QString &prId, const QList<ReviewComment> &comments);
+    // Keeps a rendered description with the body it came from; diff and comments stay.
+    QCoro::Task<void> saveDescription(const QString &prId, const QString &source, const QString &html);
+
+private:
+    explicit Store(std::unique_ptr<SqlConnection> connection);
+
+    template <class Function>
+    auto enqueue(Function function);
+
+    std::optional<CachedDashboard> readDashboard();
+    void writeDashboard(const Dashboard &dashboard, Date syncedAt);
+    void writeDashboardRows(const Dashboard &dashboard, Date syncedAt);
+    std::optional<Detail> readDetail(const QString &prId);
+
+    std::unique_ptr<SqlConnection> m_connection;
+    QThreadPool m_executor;
+};

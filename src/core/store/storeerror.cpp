@@ -1,0 +1,6 @@
+#include "storeerror.h"
+
+QString StoreError::description() const
+{
+    return u"Local cache: " + message;
+}

@@ -1,0 +1,167 @@
+#include "rawdatabase.h"
+#include "samples.h"
+#include "storetest.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+using TestSupport::runTask;
+
+namespace {
+
+class StoreLifecycleTest : public StoreTest
+{
+protected:
+    Dashboard dashboard(const QString &viewer, const QStringList &ids)
+    {
+        Dashboard out{viewer, {}, {}};
+        for (const QString &prId : ids)
+            out.mine.append(Samples::pullRequest(prId));
+        return out;
+    }
+};
+
+TEST_F(StoreLifecycleTest, OperationsRunOneAtATimeInCallOrder)
+{
+    const QString prId = QStringLiteral("PR_1");
+    // Tasks start when called: all of them are queued before the first is awaited.
+    auto first = store().saveDescription(prId, QStringLiteral("one"), QStringLiteral("1"));
+    auto readFirst = store().detail(prId);
+    auto second = store().saveDescription(prId, QStringLiteral("two"), QStringLiteral("2"));
+    auto readSecond = store().detail(prId);
+    auto dashboardSave = store().saveDashboard(dashboard(QStringLiteral("me"), {}), Date{1});
+    auto readThird = store().detail(prId);
+
+    runTask(std::move(first));
+    runTask(std::move(second));
+    runTask(std::move(dashboardSave));
+    EXPECT_EQ(runTask(std::move(readFirst))->descriptionSource, QStringLiteral("one"));
+    EXPECT_EQ(runTask(std::move(readSecond))->descriptionSource, QStringLiteral("two"));
+    EXPECT_FALSE(runTask(std::move(readThird)));
+}
+
+TEST_F(StoreLifecycleTest, ClosingWaitsForQueuedWritesAndClosesTheConnection)
+{
+    for (int n = 0; n < 20; ++n)
+        store().saveDescription(QString::number(n), QStringLiteral("body"), QStringLiteral("html"));
+    closeStore();
+    // The last connection to close removes the write-ahead log; an unfinished statement
+    // would keep the connection open and leave the log behind.
+    EXPECT_FALSE(QFileInfo::exists(path() + u"-wal"));
+    EXPECT_EQ(RawDatabase(path()).scalar("SELECT count(*) FROM pr_details"), QStringLiteral("20"));
+}
+
+TEST_F(StoreLifecycleTest, ReopeningAnUpToDateFileClosesCleanlyAndKeepsItsRows)
+{
+    runTask(store().saveDashboard(dashboard(QStringLiteral("me"), {QStringLiteral("a")}), Date{5}));
+    closeStore();
+    for (int reopen = 0; reopen < 2; ++reopen) {
+        const auto cached = runTask(store().dashboard());
+        ASSERT_TRUE(cached);
+        EXPECT_EQ(cached->dashboard.mine.size(), 1);
+        closeStore();
+        EXPECT_FALSE(QFileInfo::exists(path() + u"-wal"));
+    }
+}
+
+TEST_F(StoreLifecycleTest, AFailedSaveInTheMiddleLeavesThePreviousCacheUnchanged)
+{
+    runTask(store().saveDashboard(dashboard(QStringLiteral("before"), {QStringLiteral("a"), QStringLiteral("b")}),
+                                  Date{10}));
+    runTask(store().saveDescription(QStringLiteral("a"), QStringLiteral("body"), QStringLiteral("html")));
+    RawDatabase(path()).exec("CREATE TRIGGER refuse BEFORE INSERT ON pull_requests WHEN NEW.id = 'boom' "
+                             "BEGIN SELECT RAISE(ABORT, 'boom refused'); END;");
+
+    // "c" is written before "boom" fails; the details of "a" would go with the new dashboard.
+    EXPECT_EQ(failureOf(store().saveDashboard(
+                  dashboard(QStringLiteral("after"), {QStringLiteral("c"), QStringLiteral("boom")}), Date{20})),
+              QStringLiteral("Local cache: boom refused"));
+
+    const auto cached = runTask(store().dashboard());
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached->dashboard.viewer, QStringLiteral("before"));
+    EXPECT_EQ(cached->dashboard.mine, dashboard(QString(), {QStringLiteral("a"), QStringLiteral("b")}).mine);
+    EXPECT_EQ(cached->syncedAt.toUnix(), Date{10}.toUnix());
+    ASSERT_TRUE(runTask(store().detail(QStringLiteral("a"))));
+    EXPECT_EQ(runTask(store().detail(QStringLiteral("a")))->descriptionSource, QStringLiteral("body"));
+    // The connection is usable again: the transaction was rolled back.
+    runTask(store().saveDashboard(dashboard(QStringLiteral("again"), {QStringLiteral("c")}), Date{30}));
+    EXPECT_EQ(runTask(store().dashboard())->dashboard.viewer, QStringLiteral("again"));
+}
+
+TEST_F(StoreLifecycleTest, ALockedCacheFailsWritesAfterTheBusyTimeoutAndStillReads)
+{
+    runTask(store().saveDashboard(dashboard(QStringLiteral("me"), {QStringLiteral("a")}), Date{1}));
+    RawDatabase other(path());
+    other.exec("BEGIN IMMEDIATE");
+
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(failureOf(store().saveDashboard(dashboard(QStringLiteral("me"), {}), Date{2})),
+              QStringLiteral("Local cache: database is locked"));
+    EXPECT_GE(timer.elapsed(), 1900);
+    EXPECT_EQ(failureOf(store().saveDescription(QStringLiteral("a"), QStringLiteral("s"), QStringLiteral("h"))),
+              QStringLiteral("Local cache: database is locked"));
+    // The write-ahead log lets readers go on while another connection writes.
+    const auto cached = runTask(store().dashboard());
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached->dashboard.mine.size(), 1);
+
+    other.exec("ROLLBACK");
+    runTask(store().saveDashboard(dashboard(QStringLiteral("me"), {}), Date{3}));
+}
+
+TEST_F(StoreLifecycleTest, AFileThatIsNotADatabaseFailsToOpenAndStaysAsItWas)
+{
+    QByteArray junk(8192, 'x');
+    junk.prepend("This is not a database, and it must not be overwritten.\n");
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(junk);
+    }
+    try {
+        Store::open(path());
+        FAIL() << "the store opened";
+    } catch (const StoreError &error) {
+        EXPECT_EQ(error.description(), QStringLiteral("Local cache: file is not a database"));
+    }
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), junk);
+}
+
+TEST_F(StoreLifecycleTest, AMissingFolderFailsToOpen)
+{
+    try {
+        Store::open(path() + u"/missing/cache.sqlite");
+        FAIL() << "the store opened";
+    } catch (const StoreError &error) {
+        EXPECT_EQ(error.description(), QStringLiteral("Local cache: unable to open database file"));
+    }
+}
+
+TEST(StoreLocation, IsNimbrelCacheUnderTheDataFolder)
+{
+    EXPECT_EQ(Store::defaultPath(), QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                                        u"/Nimbrel/cache.sqlite");
+}
+
+TEST(StoreLocation, CreatesTheFolderForItsOwnerOnly)
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("deep/er/Nimbrel"));
+    ASSERT_TRUE(Store::createFolder(folder + u"/cache.sqlite"));
+    struct stat status = {};
+    ASSERT_EQ(stat(folder.toLocal8Bit().constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    EXPECT_TRUE(Store::createFolder(folder + u"/cache.sqlite"));
+    EXPECT_TRUE(Store::open(folder + u"/cache.sqlite"));
+}
+
+}
