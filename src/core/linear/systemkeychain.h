@@ -8,14 +8,10 @@
 #include <optional>
 
 // A keychain operation that failed or did not answer in time. The text is the keychain's own.
-class KeychainError : public Error
+class KeychainError : public MessageError
 {
 public:
-    explicit KeychainError(QString message) : m_message(std::move(message)) { }
-    QString description() const override { return m_message; }
-
-private:
-    QString m_message;
+    using MessageError::MessageError;
 };
 
 // One secret per service name in the system keychain (the Secret Service on Linux), with no
