@@ -8,6 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+// Readable test failures for texts.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 // A GitHub client talking to a fake GitHub on 127.0.0.1.
 class GitHubTest : public ::testing::Test
 {

@@ -298,8 +298,19 @@ int FakeHttpServer::heldCount() const
 
 void FakeHttpServer::releaseHeld()
 {
-    const QList<Held> held = std::exchange(m_held, {});
-    for (const Held &entry : held) {
+    releaseHeld([](const RecordedRequest &) { return true; });
+}
+
+void FakeHttpServer::releaseHeld(const std::function<bool(const RecordedRequest &)> &which)
+{
+    QList<Held> released;
+    m_held.removeIf([&](const Held &entry) {
+        if (!which(entry.request))
+            return false;
+        released.append(entry);
+        return true;
+    });
+    for (const Held &entry : released) {
         if (!entry.socket || entry.socket->state() != QAbstractSocket::ConnectedState)
             continue;
         QTcpSocket *socket = entry.socket.data();
@@ -314,6 +325,7 @@ void FakeHttpServer::releaseHeld()
 void FakeHttpServer::accept()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         m_connections.insert(socket, {});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
@@ -355,7 +367,7 @@ void FakeHttpServer::answer(QTcpSocket *socket, const RecordedRequest &request)
     const FakeReply reply = replyFor(request);
     if (reply.held) {
         m_connections[socket].waiting = true;
-        m_held.append({ socket, reply });
+        m_held.append({ socket, request, reply });
         return;
     }
     send(socket, reply);

@@ -113,6 +113,8 @@ public:
     int heldCount() const;
     // Sends every held reply whose client is still connected, in arrival order.
     void releaseHeld();
+    // Sends the held replies to the requests `which` picks; the others stay held.
+    void releaseHeld(const std::function<bool(const RecordedRequest &)> &which);
 
 Q_SIGNALS:
     void requestReceived(const TestSupport::RecordedRequest &request);
@@ -126,6 +128,7 @@ private:
     struct Held
     {
         QPointer<QTcpSocket> socket;
+        RecordedRequest request;
         FakeReply reply;
     };
 
