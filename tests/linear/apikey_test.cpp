@@ -118,6 +118,12 @@ struct DiscoverCase
     std::optional<QString> expected;
 };
 
+// Names the case in test output.
+void PrintTo(const DiscoverCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 const QList<DiscoverCase> discoverCases = {
     {"VariableWinsOverKeychain", QByteArray(" \t env-key \n"), true, true, QStringLiteral("env-key")},
     {"VariableWithoutKeychain", QByteArray("env-key"), false, true, QStringLiteral("env-key")},

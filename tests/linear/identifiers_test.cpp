@@ -13,6 +13,12 @@ struct Case
     QStringList expected;
 };
 
+// Names the case in test output.
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 QString u8(const char *text)
 {
     return QString::fromUtf8(text);

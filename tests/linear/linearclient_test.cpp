@@ -211,6 +211,12 @@ struct FailureCase
     QString description;
 };
 
+// Names the case in test output.
+void PrintTo(const FailureCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 QByteArray htmlBody(qsizetype size)
 {
     QByteArray body = "<html><body>";
@@ -341,6 +347,12 @@ struct FilterCase
     QStringList keys;
     QJsonArray expected;
 };
+
+// Names the case in test output.
+void PrintTo(const FilterCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 const QList<FilterCase> filterCases = {
     {"Empty", {}, {}},

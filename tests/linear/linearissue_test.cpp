@@ -84,6 +84,12 @@ struct BadNode
     QJsonObject json;
 };
 
+// Names the case in test output.
+void PrintTo(const BadNode &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class LinearIssueBadNode : public ::testing::TestWithParam<BadNode>
 {
 };

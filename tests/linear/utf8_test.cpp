@@ -13,6 +13,12 @@ struct Case
     std::u16string expected;
 };
 
+// Names the case in test output.
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 const QList<Case> cases = {
     {"Empty", QByteArray(), u""},
     {"Ascii", QByteArray("plain"), u"plain"},

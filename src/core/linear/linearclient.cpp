@@ -107,9 +107,10 @@ bool brokeOff(QNetworkReply::NetworkError error)
 QHash<QString, LinearIssue> issuesByIdentifier(const QList<LinearIssue> &issues)
 {
     QHash<QString, LinearIssue> map;
-    for (const LinearIssue &issue : issues)
+    for (const LinearIssue &issue : issues) {
         if (!map.contains(issue.identifier))
             map.insert(issue.identifier, issue);
+    }
     return map;
 }
 
@@ -125,7 +126,7 @@ QHash<QString, LinearIssue> readReply(QNetworkReply &reply)
     if (status < 200 || status > 299) {
         if (envelope && envelope->errors && !envelope->errors->isEmpty())
             throw LinearError::http(status, envelope->errors->first());
-        throw LinearError::http(status, Utf8::decodeLossy(QByteArrayView(body).first(qMin(body.size(), errorBodyBytes))));
+        throw LinearError::http(status, Utf8::decodeLossy(body.left(errorBodyBytes)));
     }
     if (envelope && envelope->issues)
         return issuesByIdentifier(*envelope->issues);

@@ -18,9 +18,8 @@ public:
     // The GraphQL document of the lookup.
     static const QString query;
 
+    // The key is sent as it is, with no scheme word in front.
     explicit LinearClient(QString key) : m_key(std::move(key)) { }
-
-    const QString &key() const { return m_key; }
 
     // The Linear API origin: NIMBREL_LINEAR_API_URL when it holds an http or https link,
     // else the public API. Read on every lookup.
