@@ -6,6 +6,16 @@
 #include <cmath>
 #include <limits>
 
+namespace {
+
+// Parses without copying the bytes first: the document keeps nothing of them.
+QJsonDocument parseDocument(QByteArrayView json, QJsonParseError *error)
+{
+    return QJsonDocument::fromJson(QByteArray::fromRawData(json.data(), json.size()), error);
+}
+
+}
+
 JsonReader::JsonReader(QJsonObject object, QString path)
     : m_object(std::move(object)), m_path(std::move(path))
 {
@@ -14,7 +24,7 @@ JsonReader::JsonReader(QJsonObject object, QString path)
 JsonReader JsonReader::parseObject(QByteArrayView json)
 {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json.toByteArray(), &error);
+    const QJsonDocument document = parseDocument(json, &error);
     if (error.error != QJsonParseError::NoError)
         throw DecodingError(u"The data is not valid JSON: " + error.errorString());
     if (!document.isObject())
@@ -25,7 +35,7 @@ JsonReader JsonReader::parseObject(QByteArrayView json)
 QJsonArray JsonReader::parseArray(QByteArrayView json)
 {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json.toByteArray(), &error);
+    const QJsonDocument document = parseDocument(json, &error);
     if (error.error != QJsonParseError::NoError)
         throw DecodingError(u"The data is not valid JSON: " + error.errorString());
     if (!document.isArray())

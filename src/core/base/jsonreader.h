@@ -127,7 +127,7 @@ private:
                 fail(key, u"expected a string");
             if (auto value = fromRawValue<E>(v.toString()))
                 return *value;
-            fail(key, QString(u"the text \"" + v.toString() + u"\" is not a known value"));
+            fail(key, QString(QStringLiteral("the text \"") + v.toString() + QStringLiteral("\" is not a known value")));
         }
     }
 

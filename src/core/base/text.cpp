@@ -7,9 +7,14 @@ QString folded(QStringView text)
     const QString decomposed = text.toString().normalized(QString::NormalizationForm_D);
     QString out;
     out.reserve(decomposed.size());
-    for (QChar c : decomposed) {
-        if (!c.isMark())
-            out.append(c);
+    for (qsizetype i = 0; i < decomposed.size();) {
+        // Marks outside the basic plane (musical and historic scripts) come as surrogate pairs.
+        const bool pair = i + 1 < decomposed.size() && decomposed[i].isHighSurrogate() && decomposed[i + 1].isLowSurrogate();
+        const char32_t scalar = pair ? QChar::surrogateToUcs4(decomposed[i], decomposed[i + 1]) : decomposed[i].unicode();
+        const qsizetype length = pair ? 2 : 1;
+        if (!QChar::isMark(scalar))
+            out.append(decomposed.constData() + i, length);
+        i += length;
     }
     return out.toCaseFolded();
 }
