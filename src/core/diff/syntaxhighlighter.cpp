@@ -2,6 +2,8 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
+
 namespace {
 
 using Kind = SyntaxHighlighter::Kind;
@@ -35,12 +37,12 @@ public:
     {
         qsizetype i = 0;
         while (i < m_size) {
-            if (m_grammar.block && m_line.sliced(i).startsWith(m_grammar.block->first)) {
+            if (m_grammar.block && startsWith(i, m_grammar.block->first)) {
                 i = blockComment(i);
             } else if (startsLineComment(i)) {
                 add(i, m_size, Kind::comment);
                 break;
-            } else if (m_grammar.quotes.contains(QChar(m_units[i]))) {
+            } else if (isQuote(m_units[i])) {
                 i = string(i);
             } else if (isAsciiDigit(m_units[i]) && (i == 0 || !isNameUnit(m_units[i - 1]))) {
                 i = number(i);
@@ -63,14 +65,21 @@ private:
         return i;
     }
 
+    // Whether the marker fits at i and the units from i begin with it.
+    bool startsWith(qsizetype i, const QString &marker) const
+    {
+        return marker.size() <= m_size - i && std::equal(marker.begin(), marker.end(), m_units + i);
+    }
+
     bool startsLineComment(qsizetype i) const
     {
-        const QStringView rest = m_line.sliced(i);
-        for (const QString &marker : m_grammar.lineComments) {
-            if (rest.startsWith(marker))
-                return true;
-        }
-        return false;
+        return std::any_of(m_grammar.lineComments.begin(), m_grammar.lineComments.end(),
+                           [&](const QString &marker) { return startsWith(i, marker); });
+    }
+
+    bool isQuote(char16_t unit) const
+    {
+        return std::find(m_grammar.quotes.begin(), m_grammar.quotes.end(), QChar(unit)) != m_grammar.quotes.end();
     }
 
     qsizetype blockComment(qsizetype i)

@@ -1,11 +1,13 @@
 #pragma once
 
-#include <QHashFunctions>
+#include <QList>
 #include <QString>
 
-#include <unordered_set>
+#include <algorithm>
+#include <vector>
 
-// A set of words, looked up by view without building a string.
+// A set of words, looked up by view without building a string: an open-addressing table over
+// the words, probed with a short inline hash, since lookups sit on the highlighter's hot path.
 class WordSet
 {
 public:
@@ -14,22 +16,36 @@ public:
 
     bool contains(QStringView word) const
     {
-        return word.size() <= m_longest && m_words.find(word) != m_words.end();
+        if (word.size() > m_longest || m_slots.empty())
+            return false;
+        const size_t mask = m_slots.size() - 1;
+        for (size_t slot = hash(word) & mask;; slot = (slot + 1) & mask) {
+            const qsizetype index = m_slots[slot];
+            if (index < 0)
+                return false;
+            if (m_words[index].size() == word.size()
+                && std::equal(word.begin(), word.end(), m_words[index].constBegin()))
+                return true;
+        }
     }
-    qsizetype size() const { return qsizetype(m_words.size()); }
+
+    qsizetype size() const { return m_words.size(); }
 
 private:
-    struct Hash
+    // FNV-1a over the UTF-16 units.
+    static size_t hash(QStringView word)
     {
-        using is_transparent = void;
-        size_t operator()(QStringView word) const noexcept { return qHash(word); }
-    };
-    struct Equal
-    {
-        using is_transparent = void;
-        bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
-    };
+        size_t h = 14695981039346656037ull;
+        for (QChar c : word)
+            h = (h ^ c.unicode()) * 1099511628211ull;
+        return h;
+    }
 
-    std::unordered_set<QString, Hash, Equal> m_words;
+    void insert(QStringView word);
+    // Puts the word at `index` into the first free slot of its probe sequence.
+    void place(qsizetype index);
+
+    QList<QString> m_words;
+    std::vector<qsizetype> m_slots; // indexes into m_words, -1 where empty; a power of two long
     qsizetype m_longest = 0;
 };
