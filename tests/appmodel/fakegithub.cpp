@@ -57,6 +57,31 @@ QJsonObject FakePR::node() const
     };
 }
 
+PullRequest FakePR::toPullRequest() const
+{
+    PullRequest pr;
+    pr.id = id;
+    pr.number = number;
+    pr.title = title;
+    pr.url = QUrl(QString(u"https://github.com/" + repo + u"/pull/" + QString::number(number)));
+    pr.repo = repo;
+    pr.author = author;
+    pr.isDraft = isDraft;
+    pr.updatedAt = *Date::fromIso8601(updatedAt);
+    pr.body = body;
+    pr.baseRef = baseRef;
+    pr.headRef = headRef;
+    pr.headSha = headSha;
+    pr.mergeable = fromRawValue<Mergeable>(mergeable).value_or(Mergeable::unknown);
+    pr.mergeState = fromRawValue<MergeState>(mergeState).value_or(MergeState::unknown);
+    pr.reviewDecision = fromRawValue<ReviewDecision>(reviewDecision).value_or(ReviewDecision::none);
+    pr.requestedReviewers = reviewers;
+    pr.mergeMethods = {MergeMethod::merge, MergeMethod::squash, MergeMethod::rebase};
+    for (const QString &reviewer : reviewedBy)
+        pr.latestReviews.append(Review{reviewer, QStringLiteral("COMMENTED")});
+    return pr;
+}
+
 FakeGitHub::FakeGitHub(TestSupport::FakeHttpServer &server) : m_server(server)
 {
     m_server.routeGraphQL(QStringLiteral("Search"),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fakehttpserver.h"
+#include "pullrequest.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -30,6 +31,8 @@ struct FakePR
 
     // The GraphQL node of the dashboard search.
     QJsonObject node() const;
+    // The pull request the search makes of it.
+    PullRequest toPullRequest() const;
 };
 
 // A scripted GitHub on a fake HTTP server: the dashboard searches, each pull request's

@@ -9,23 +9,8 @@ namespace {
 QList<PullRequest> mapped(const QList<FakePR> &prs)
 {
     QList<PullRequest> out;
-    for (const FakePR &pr : prs) {
-        PullRequest value;
-        value.id = pr.id;
-        value.number = pr.number;
-        value.title = pr.title;
-        value.url = QUrl(QStringLiteral("https://github.com/") + pr.repo + QStringLiteral("/pull/") +
-                         QString::number(pr.number));
-        value.repo = pr.repo;
-        value.author = pr.author;
-        value.body = pr.body;
-        value.headRef = pr.headRef;
-        value.baseRef = pr.baseRef;
-        value.headSha = pr.headSha;
-        value.requestedReviewers = pr.reviewers;
-        value.updatedAt = *Date::fromIso8601(pr.updatedAt);
-        out.append(value);
-    }
+    for (const FakePR &pr : prs)
+        out.append(pr.toPullRequest());
     return out;
 }
 
