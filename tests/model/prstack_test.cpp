@@ -116,7 +116,7 @@ TEST(PRStack, CommonBranchPrefixNeedsAMeaningfulSharedPart)
         {{u"café-menu-a"_s, u"café-menu-b"_s}, u"café-menu"_s},
         {{u"e\u0301te-x"_s, u"e\u0301te-y"_s}, std::nullopt},
         {{u"e\u0301tage-1"_s, u"e\u0301tage-2"_s}, u"e\u0301tage"_s},
-        {{u"été-x"_s, u"e\u0301te\u0301-x"_s}, std::nullopt},
+        {{u"étage-x"_s, u"e\u0301tage-y"_s}, u"étage"_s},
         {{u"team/user/feature-1"_s, u"team/user/feature-2"_s}, u"team/user/feature"_s},
     };
     for (const PrefixCase &c : cases)

@@ -114,6 +114,12 @@ QStringList graphemes(const QString &text)
     return out;
 }
 
+// Characters compare by canonical equivalence: a precomposed "é" equals "e" with a combining accent.
+bool sameCharacter(const QString &a, const QString &b)
+{
+    return a == b || a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+}
+
 bool isTrimmedCharacter(const QString &grapheme)
 {
     static const QString set = QStringLiteral("-_/.0123456789");
@@ -135,7 +141,7 @@ std::optional<QString> PRStack::commonBranchPrefix(const QStringList &branches)
     for (qsizetype b = 1; b < branches.size(); ++b) {
         const QStringList other = graphemes(branches[b]);
         qsizetype common = 0;
-        while (common < prefix.size() && common < other.size() && prefix[common] == other[common])
+        while (common < prefix.size() && common < other.size() && sameCharacter(prefix[common], other[common]))
             ++common;
         prefix.resize(common);
     }
