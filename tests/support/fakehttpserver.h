@@ -73,8 +73,20 @@ struct FakeReply
 // earlier one. A POST to graphqlPath() whose operation has no route falls back to a plain
 // "POST /graphql" route. A request that matches no route gets 404 {"message":"Not Found"}.
 //
-// Held replies (FakeReply::hold()) are kept until releaseHeld(); heldCount() counts those whose
-// client is still connected, so a client aborting a held request makes the count drop.
+// Held replies (FakeReply::hold()) are kept until releaseHeld(), all of them or those a
+// predicate picks; heldCount() counts those whose client is still connected, so a client
+// aborting a held request makes the count drop.
+//
+// Failures: FakeReply::disconnect() closes the connection without an answer; cutOffHalfway()
+// sends the status line and half the announced body, then closes.
+//
+// Example:
+//   FakeHttpServer server;
+//   server.route("GET", "/repos/o/r/pulls/1/files", FakeReply::json(R"([])"));
+//   server.routeGraphQL("Search", [](const RecordedRequest &r) { return FakeReply::json(...); });
+//   GitHubClient client(token, server.url());
+//   ... runTask(client.diff(pr)) ...
+//   EXPECT_EQ(server.requests().first().header("Authorization"), "Bearer " + token);
 //
 // Every request is recorded (requests()), in arrival order, including unrouted ones. Keep-alive
 // connections are served in order. Request bodies must be sent with Content-Length (chunked
