@@ -1,3 +1,5 @@
+#include "background.h"
+#include "taskrunner.h"
 #include "tokendiscovery.h"
 
 #include <QElapsedTimer>
@@ -101,6 +103,14 @@ TEST_F(TokenDiscoveryTest, GivesUpOnAToolThatHangs)
     timer.start();
     EXPECT_EQ(TokenDiscovery::discover(sources({}, paths)), QStringLiteral("ghp_after_wait"));
     EXPECT_LT(timer.elapsed(), 5000);
+}
+
+TEST_F(TokenDiscoveryTest, RunsTheToolAwayFromTheMainThread)
+{
+    const TokenDiscovery::Sources background = sources({}, {tool("gh", "echo ghp_background")});
+    QFuture<std::optional<QString>> token = runInBackground([background] { return TokenDiscovery::discover(background); });
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return token.isFinished(); }));
+    EXPECT_EQ(token.result(), QStringLiteral("ghp_background"));
 }
 
 TEST_F(TokenDiscoveryTest, LooksAtTheProcessEnvironmentAndTheInstallPathsByDefault)
