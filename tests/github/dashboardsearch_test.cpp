@@ -13,20 +13,21 @@ const QString reviewQuery = QStringLiteral("is:open is:pr review-requested:@me a
 
 QJsonObject node(const QString &id, int number)
 {
-    return QJsonObject{{QStringLiteral("id"), id},
-                       {QStringLiteral("number"), number},
-                       {QStringLiteral("url"), QString(u"https://github.com/octo/tools/pull/" + QString::number(number))},
-                       {QStringLiteral("repository"), QJsonObject{{QStringLiteral("nameWithOwner"), QStringLiteral("octo/tools")}}}};
+    return QJsonObject { { QStringLiteral("id"), id }, { QStringLiteral("number"), number },
+        { QStringLiteral("url"), QString(u"https://github.com/octo/tools/pull/" + QString::number(number)) },
+        { QStringLiteral("repository"),
+            QJsonObject { { QStringLiteral("nameWithOwner"), QStringLiteral("octo/tools") } } } };
 }
 
 FakeReply page(const QJsonArray &nodes, bool hasNextPage, QJsonValue endCursor,
-               QJsonObject viewer = {{QStringLiteral("login"), QStringLiteral("mona")}})
+    QJsonObject viewer = { { QStringLiteral("login"), QStringLiteral("mona") } })
 {
-    const QJsonObject search{{QStringLiteral("nodes"), nodes},
-                             {QStringLiteral("pageInfo"), QJsonObject{{QStringLiteral("hasNextPage"), hasNextPage},
-                                                                      {QStringLiteral("endCursor"), endCursor}}}};
-    return FakeReply::json(QJsonObject{
-        {QStringLiteral("data"), QJsonObject{{QStringLiteral("viewer"), viewer}, {QStringLiteral("search"), search}}}});
+    const QJsonObject search { { QStringLiteral("nodes"), nodes },
+        { QStringLiteral("pageInfo"),
+            QJsonObject {
+                { QStringLiteral("hasNextPage"), hasNextPage }, { QStringLiteral("endCursor"), endCursor } } } };
+    return FakeReply::json(QJsonObject { { QStringLiteral("data"),
+        QJsonObject { { QStringLiteral("viewer"), viewer }, { QStringLiteral("search"), search } } } });
 }
 
 QStringList ids(const QList<PullRequest> &prs)
@@ -48,20 +49,19 @@ protected:
     // Answers the own search with `own` and the review search with `review`.
     void routeSearches(FakeReply own, FakeReply review)
     {
-        server.routeGraphQL(QStringLiteral("Search"), [own, review](const RecordedRequest &request) {
-            return isOwnSearch(request) ? own : review;
-        });
+        server.routeGraphQL(QStringLiteral("Search"),
+            [own, review](const RecordedRequest &request) { return isOwnSearch(request) ? own : review; });
     }
 };
 
 TEST_F(DashboardSearchTest, ScopesTheSearchToTheRepositoryFilter)
 {
-    const QList<std::pair<QStringList, QString>> cases{
-        {{}, {}},
-        {{QStringLiteral(" \u00a0octo/tools\t"), QStringLiteral("octo"), QString(), QStringLiteral("  ")},
-         QStringLiteral("repo:octo/tools org:octo")},
-        {{QStringLiteral("a/b/c")}, QStringLiteral("repo:a/b/c")},
-        {{QStringLiteral("\nocto")}, QStringLiteral("org:\nocto")},
+    const QList<std::pair<QStringList, QString>> cases {
+        { {}, {} },
+        { { QStringLiteral(" \u00a0octo/tools\t"), QStringLiteral("octo"), QString(), QStringLiteral("  ") },
+            QStringLiteral("repo:octo/tools org:octo") },
+        { { QStringLiteral("a/b/c") }, QStringLiteral("repo:a/b/c") },
+        { { QStringLiteral("\nocto") }, QStringLiteral("org:\nocto") },
     };
     for (const auto &[repos, scope] : cases)
         EXPECT_EQ(GitHubClient::scopeQualifiers(repos), scope) << repos.join(u',').toStdString();
@@ -70,26 +70,29 @@ TEST_F(DashboardSearchTest, ScopesTheSearchToTheRepositoryFilter)
 TEST_F(DashboardSearchTest, OneRefreshSendsTheTwoSearchesOfOnePageEach)
 {
     routeSearches(FakeReply::json(fixture("search-page.json")),
-                  page({node(QStringLiteral("PR_review"), 5)}, false, QJsonValue::Null,
-                       {{QStringLiteral("login"), QStringLiteral("other")}}));
+        page({ node(QStringLiteral("PR_review"), 5) }, false, QJsonValue::Null,
+            { { QStringLiteral("login"), QStringLiteral("other") } }));
 
-    const Dashboard dashboard = TestSupport::runTask(client.dashboard({QStringLiteral("octo/tools"), QStringLiteral("octo")}));
+    const Dashboard dashboard
+        = TestSupport::runTask(client.dashboard({ QStringLiteral("octo/tools"), QStringLiteral("octo") }));
 
     EXPECT_EQ(dashboard.viewer, QStringLiteral("mona"));
     EXPECT_EQ(ids(dashboard.mine),
-              (QStringList{QStringLiteral("PR_kwDOAAABc85aAAAq"), QStringLiteral("PR_minimal"), QStringLiteral("PR_awkward")}));
-    EXPECT_EQ(ids(dashboard.toReview), QStringList{QStringLiteral("PR_review")});
+        (QStringList {
+            QStringLiteral("PR_kwDOAAABc85aAAAq"), QStringLiteral("PR_minimal"), QStringLiteral("PR_awkward") }));
+    EXPECT_EQ(ids(dashboard.toReview), QStringList { QStringLiteral("PR_review") });
 
     const QList<RecordedRequest> requests = server.graphQLRequests(u"Search");
     ASSERT_EQ(server.requestCount(), 2);
     QStringList queries;
     for (const RecordedRequest &request : requests) {
-        EXPECT_EQ(request.variables().keys(), QStringList{QStringLiteral("q")});
+        EXPECT_EQ(request.variables().keys(), QStringList { QStringLiteral("q") });
         queries.append(request.variables().value(u"q").toString());
     }
     queries.sort();
-    EXPECT_EQ(queries, (QStringList{QString(ownQuery + u"repo:octo/tools org:octo"),
-                                    QString(reviewQuery + u"repo:octo/tools org:octo")}));
+    EXPECT_EQ(queries,
+        (QStringList {
+            QString(ownQuery + u"repo:octo/tools org:octo"), QString(reviewQuery + u"repo:octo/tools org:octo") }));
 
     const QString document = requests.first().json().value(u"query").toString();
     EXPECT_EQ(document.toUtf8().size(), 850);
@@ -106,20 +109,20 @@ TEST_F(DashboardSearchTest, WithoutAFilterTheQueriesEndWithABlank)
     for (const RecordedRequest &request : server.requests())
         queries.append(request.variables().value(u"q").toString());
     queries.sort();
-    EXPECT_EQ(queries, (QStringList{ownQuery, reviewQuery}));
+    EXPECT_EQ(queries, (QStringList { ownQuery, reviewQuery }));
 }
 
 TEST_F(DashboardSearchTest, ReadsPagesByCursorAndKeepsEachPullRequestOnce)
 {
     server.routeGraphQL(QStringLiteral("Search"), [](const RecordedRequest &request) {
         if (!request.variables().contains(u"after"))
-            return page({node(QStringLiteral("A"), 1), node(QStringLiteral("B"), 2)}, true, QStringLiteral("c1"));
-        return page({node(QStringLiteral("C"), 3), node(QStringLiteral("A"), 1)}, true, QJsonValue::Null);
+            return page({ node(QStringLiteral("A"), 1), node(QStringLiteral("B"), 2) }, true, QStringLiteral("c1"));
+        return page({ node(QStringLiteral("C"), 3), node(QStringLiteral("A"), 1) }, true, QJsonValue::Null);
     });
 
     const SearchResult result = TestSupport::runTask(client.search(QStringLiteral("q"), 10));
 
-    EXPECT_EQ(ids(result.prs), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_EQ(ids(result.prs), (QStringList { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C") }));
     const QList<RecordedRequest> requests = server.requests();
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests.at(1).variables().value(u"after").toString(), QStringLiteral("c1"));
@@ -127,12 +130,12 @@ TEST_F(DashboardSearchTest, ReadsPagesByCursorAndKeepsEachPullRequestOnce)
 
 TEST_F(DashboardSearchTest, StopsAtThePageLimit)
 {
-    server.routeGraphQL(QStringLiteral("Search"), page({node(QStringLiteral("A"), 1)}, true, QStringLiteral("more")));
+    server.routeGraphQL(QStringLiteral("Search"), page({ node(QStringLiteral("A"), 1) }, true, QStringLiteral("more")));
     EXPECT_EQ(TestSupport::runTask(client.search(QStringLiteral("q"), 10)).prs.size(), 1);
     EXPECT_EQ(server.requestCount(), 10);
 
     server.clearRequests();
-    EXPECT_EQ(TestSupport::runTask(client.search(QStringLiteral("q"), 0)), SearchResult{});
+    EXPECT_EQ(TestSupport::runTask(client.search(QStringLiteral("q"), 0)), SearchResult {});
     EXPECT_EQ(server.requestCount(), 0);
 }
 
@@ -140,7 +143,8 @@ TEST_F(DashboardSearchTest, TakesTheViewerFromTheLastPageThatNamesOne)
 {
     server.routeGraphQL(QStringLiteral("Search"), [](const RecordedRequest &request) {
         if (!request.variables().contains(u"after"))
-            return page({}, true, QStringLiteral("c1"), {{QStringLiteral("combinedSlug"), QStringLiteral("octo/bots")}});
+            return page(
+                {}, true, QStringLiteral("c1"), { { QStringLiteral("combinedSlug"), QStringLiteral("octo/bots") } });
         return page({}, false, QJsonValue::Null, {});
     });
     EXPECT_EQ(TestSupport::runTask(client.search(QStringLiteral("q"), 10)).viewer, QStringLiteral("octo/bots"));
@@ -151,16 +155,19 @@ TEST_F(DashboardSearchTest, TakesTheViewerFromTheLastPageThatNamesOne)
 
 TEST_F(DashboardSearchTest, UsesPartialDataBesideErrors)
 {
-    QJsonObject reply = QJsonDocument::fromJson(page({node(QStringLiteral("A"), 1)}, false, QJsonValue::Null).body).object();
-    reply.insert(u"errors", QJsonArray{QJsonObject{{QStringLiteral("message"), QStringLiteral("Something went wrong")}}});
+    QJsonObject reply
+        = QJsonDocument::fromJson(page({ node(QStringLiteral("A"), 1) }, false, QJsonValue::Null).body).object();
+    reply.insert(u"errors",
+        QJsonArray { QJsonObject { { QStringLiteral("message"), QStringLiteral("Something went wrong") } } });
     server.routeGraphQL(QStringLiteral("Search"), FakeReply::json(reply));
-    EXPECT_EQ(ids(TestSupport::runTask(client.search(QStringLiteral("q"), 1)).prs), QStringList{QStringLiteral("A")});
+    EXPECT_EQ(
+        ids(TestSupport::runTask(client.search(QStringLiteral("q"), 1)).prs), QStringList { QStringLiteral("A") });
 }
 
 TEST_F(DashboardSearchTest, AFailingOwnSearchCancelsTheReviewSearch)
 {
     routeSearches(FakeReply::json(R"({"message":"Server Error"})", 502).hold(),
-                  page({node(QStringLiteral("R"), 1)}, false, QJsonValue::Null).hold());
+        page({ node(QStringLiteral("R"), 1) }, false, QJsonValue::Null).hold());
     auto dashboard = client.dashboard({});
     ASSERT_TRUE(TestSupport::waitUntil([&] { return server.heldCount() == 2; }));
 
@@ -173,8 +180,8 @@ TEST_F(DashboardSearchTest, AFailingOwnSearchCancelsTheReviewSearch)
 
 TEST_F(DashboardSearchTest, AFailingReviewSearchFailsTheDashboard)
 {
-    routeSearches(page({node(QStringLiteral("A"), 1)}, false, QJsonValue::Null),
-                  FakeReply::json(R"({"errors":[{"message":"Timeout on search"}]})"));
+    routeSearches(page({ node(QStringLiteral("A"), 1) }, false, QJsonValue::Null),
+        FakeReply::json(R"({"errors":[{"message":"Timeout on search"}]})"));
     EXPECT_EQ(failure<GitHubError>(client.dashboard({})), QStringLiteral("GitHub: Timeout on search"));
 
     routeSearches(FakeReply::json(R"({"message":"Bad credentials"})", 401), FakeReply::json("{}"));
@@ -183,20 +190,24 @@ TEST_F(DashboardSearchTest, AFailingReviewSearchFailsTheDashboard)
 
 TEST_F(DashboardSearchTest, APageOfTheWrongShapeFailsTheWholeSearch)
 {
-    const QList<QJsonObject> broken{
-        QJsonObject{{QStringLiteral("id"), QStringLiteral("X")}, {QStringLiteral("repository"), QJsonObject{}}},
-        QJsonObject{{QStringLiteral("labels"), QJsonObject{{QStringLiteral("nodes"), QJsonArray{QJsonObject{}}}}}},
-        QJsonObject{{QStringLiteral("commits"), QJsonObject{{QStringLiteral("nodes"), QJsonArray{QJsonObject{}}}}}},
-        QJsonObject{{QStringLiteral("number"), QStringLiteral("42")}},
-        QJsonObject{{QStringLiteral("number"), 4.5}},
+    const QList<QJsonObject> broken {
+        QJsonObject { { QStringLiteral("id"), QStringLiteral("X") }, { QStringLiteral("repository"), QJsonObject {} } },
+        QJsonObject {
+            { QStringLiteral("labels"), QJsonObject { { QStringLiteral("nodes"), QJsonArray { QJsonObject {} } } } } },
+        QJsonObject {
+            { QStringLiteral("commits"), QJsonObject { { QStringLiteral("nodes"), QJsonArray { QJsonObject {} } } } } },
+        QJsonObject { { QStringLiteral("number"), QStringLiteral("42") } },
+        QJsonObject { { QStringLiteral("number"), 4.5 } },
     };
     for (const QJsonObject &bad : broken) {
         SCOPED_TRACE(QJsonDocument(bad).toJson().toStdString());
-        server.routeGraphQL(QStringLiteral("Search"), page({node(QStringLiteral("A"), 1), bad}, false, QJsonValue::Null));
+        server.routeGraphQL(
+            QStringLiteral("Search"), page({ node(QStringLiteral("A"), 1), bad }, false, QJsonValue::Null));
         EXPECT_FALSE(failure<DecodingError>(client.search(QStringLiteral("q"), 1)).isEmpty());
     }
     server.routeGraphQL(QStringLiteral("Search"), FakeReply::json(R"({"data":{"viewer":{"login":"m"}}})"));
-    EXPECT_EQ(failure<DecodingError>(client.search(QStringLiteral("q"), 1)), QStringLiteral("Key \"data.search\": missing."));
+    EXPECT_EQ(
+        failure<DecodingError>(client.search(QStringLiteral("q"), 1)), QStringLiteral("Key \"data.search\": missing."));
 }
 
 }

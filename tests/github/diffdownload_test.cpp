@@ -14,17 +14,17 @@ const QString filesPath = QStringLiteral("/repos/octo/tools/pulls/42/files");
 // GitHub's refusal of a diff with too many files.
 FakeReply tooLarge(int status = 406)
 {
-    return FakeReply::json(R"({"message":"Sorry, the diff exceeded the maximum number of files (300). Consider using 'List pull requests files' API or locally cloning the repository instead.","errors":[{"resource":"PullRequest","field":"diff","code":"too_large"}],"documentation_url":"https://docs.github.com/rest/pulls/pulls#list-pull-requests-files","status":"406"})",
-                           status);
+    return FakeReply::json(
+        R"({"message":"Sorry, the diff exceeded the maximum number of files (300). Consider using 'List pull requests files' API or locally cloning the repository instead.","errors":[{"resource":"PullRequest","field":"diff","code":"too_large"}],"documentation_url":"https://docs.github.com/rest/pulls/pulls#list-pull-requests-files","status":"406"})",
+        status);
 }
 
 QJsonObject file(const QString &name, const char *status, std::optional<QString> patch = std::nullopt,
-                 std::optional<QString> previous = std::nullopt)
+    std::optional<QString> previous = std::nullopt)
 {
-    QJsonObject entry{{QStringLiteral("filename"), name},
-                      {QStringLiteral("status"), QString::fromUtf8(status)},
-                      {QStringLiteral("sha"), QStringLiteral("d91e4fe3c2b1a0f9e8d7c6b5a4f3e2d1c0b9a8f7")},
-                      {QStringLiteral("additions"), 1}};
+    QJsonObject entry { { QStringLiteral("filename"), name }, { QStringLiteral("status"), QString::fromUtf8(status) },
+        { QStringLiteral("sha"), QStringLiteral("d91e4fe3c2b1a0f9e8d7c6b5a4f3e2d1c0b9a8f7") },
+        { QStringLiteral("additions"), 1 } };
     entry.insert(u"patch", patch ? QJsonValue(*patch) : QJsonValue::Null);
     if (previous)
         entry.insert(u"previous_filename", *previous);
@@ -70,7 +70,7 @@ TEST_F(DiffDownloadTest, ReplacesBytesThatAreNotUtf8)
 {
     server.route("GET", diffPath, FakeReply::text("+caf\xe9 \xff\n+ok\n"));
     EXPECT_EQ(TestSupport::runTask(client.diff(pullRequest())),
-              QString(u"+caf" + QChar(0xFFFD) + u' ' + QChar(0xFFFD) + u"\n+ok\n"));
+        QString(u"+caf" + QChar(0xFFFD) + u' ' + QChar(0xFFFD) + u"\n+ok\n"));
 }
 
 TEST_F(DiffDownloadTest, StitchesTheDiffFromTheFileListWhenGitHubRefusesIt)
@@ -88,7 +88,7 @@ TEST_F(DiffDownloadTest, StitchesTheDiffFromTheFileListWhenGitHubRefusesIt)
         "@@ -1,4 +1,9 @@\n int add(int a, int b)\n {\n-    return a + b;\n+    return a + b; // sum\n+}\n+\n"
         "+int sub(int a, int b)\n+{\n+    return a - b;\n }\n"
         "diff --git a/docs/original.md b/docs/copy.md\n--- a/docs/original.md\n+++ b/docs/copy.md\n\n");
-    for (int status : {406, 422}) {
+    for (int status : { 406, 422 }) {
         server.clearRequests();
         server.route("GET", diffPath, tooLarge(status));
         server.route("GET", filesPath, FakeReply::json(fixture("files-page.json")));
@@ -104,33 +104,36 @@ TEST_F(DiffDownloadTest, StitchesTheDiffFromTheFileListWhenGitHubRefusesIt)
 TEST_F(DiffDownloadTest, WritesOneBlockPerFile)
 {
     const QString patch = QStringLiteral("@@ -1 +1 @@\n-a\n+b");
-    const QList<std::pair<QJsonObject, QString>> cases{
-        {file(QStringLiteral("src/a.c"), "modified", patch),
-         QString(u"diff --git a/src/a.c b/src/a.c\n--- a/src/a.c\n+++ b/src/a.c\n" + patch + u"\n")},
-        {file(QStringLiteral("old.txt"), "removed", patch),
-         QString(u"diff --git a/old.txt b/old.txt\ndeleted file mode 100644\n--- a/old.txt\n+++ /dev/null\n" + patch + u"\n")},
-        {file(QStringLiteral("new.txt"), "renamed", patch, QStringLiteral("old.txt")),
-         QString(u"diff --git a/old.txt b/new.txt\nrename from old.txt\nrename to new.txt\n--- a/old.txt\n+++ b/new.txt\n"
-                 + patch + u"\n")},
-        {file(QStringLiteral("new.bin"), "added"),
-         QStringLiteral("diff --git a/new.bin b/new.bin\nnew file mode 100644\nBinary files differ\n")},
-        {file(QStringLiteral("a.txt"), "modified", QString()),
-         QStringLiteral("diff --git a/a.txt b/a.txt\n--- a/a.txt\n+++ b/a.txt\n\n")},
-        {file(QStringLiteral("b.txt"), "Renamed", std::nullopt, QStringLiteral("a.txt")),
-         QStringLiteral("diff --git a/a.txt b/b.txt\nBinary files differ\n")},
+    const QList<std::pair<QJsonObject, QString>> cases {
+        { file(QStringLiteral("src/a.c"), "modified", patch),
+            QString(u"diff --git a/src/a.c b/src/a.c\n--- a/src/a.c\n+++ b/src/a.c\n" + patch + u"\n") },
+        { file(QStringLiteral("old.txt"), "removed", patch),
+            QString(u"diff --git a/old.txt b/old.txt\ndeleted file mode 100644\n--- a/old.txt\n+++ /dev/null\n" + patch
+                + u"\n") },
+        { file(QStringLiteral("new.txt"), "renamed", patch, QStringLiteral("old.txt")),
+            QString(u"diff --git a/old.txt b/new.txt\nrename from old.txt\nrename to new.txt\n--- a/old.txt\n+++ "
+                    u"b/new.txt\n"
+                + patch + u"\n") },
+        { file(QStringLiteral("new.bin"), "added"),
+            QStringLiteral("diff --git a/new.bin b/new.bin\nnew file mode 100644\nBinary files differ\n") },
+        { file(QStringLiteral("a.txt"), "modified", QString()),
+            QStringLiteral("diff --git a/a.txt b/a.txt\n--- a/a.txt\n+++ b/a.txt\n\n") },
+        { file(QStringLiteral("b.txt"), "Renamed", std::nullopt, QStringLiteral("a.txt")),
+            QStringLiteral("diff --git a/a.txt b/b.txt\nBinary files differ\n") },
     };
     for (const auto &[entry, block] : cases) {
         SCOPED_TRACE(entry.value(u"filename").toString().toStdString());
-        EXPECT_EQ(stitched(QJsonArray{entry}), block);
+        EXPECT_EQ(stitched(QJsonArray { entry }), block);
     }
-    EXPECT_EQ(stitched(QJsonArray{}), QString());
+    EXPECT_EQ(stitched(QJsonArray {}), QString());
 }
 
 TEST_F(DiffDownloadTest, OtherFailuresDoNotStitch)
 {
-    for (int status : {404, 401, 500}) {
+    for (int status : { 404, 401, 500 }) {
         server.route("GET", diffPath, FakeReply::json(R"({"message":"No"})", status));
-        EXPECT_EQ(failure<GitHubError>(client.diff(pullRequest())), QString(u"GitHub returned " + QString::number(status) + u": No"));
+        EXPECT_EQ(failure<GitHubError>(client.diff(pullRequest())),
+            QString(u"GitHub returned " + QString::number(status) + u": No"));
     }
     server.route("GET", diffPath, FakeReply::disconnect());
     EXPECT_THROW(TestSupport::runTask(client.diff(pullRequest())), NetworkError);
@@ -151,7 +154,8 @@ TEST_F(DiffDownloadTest, ReadsAtMostThirtyPages)
 {
     server.route("GET", diffPath, tooLarge());
     server.route("GET", filesPath, [](const RecordedRequest &request) {
-        return FakeReply::json(QJsonDocument(files(100, QString(u"p" + QString::number(pageOf(request)) + u"/f"))).toJson());
+        return FakeReply::json(
+            QJsonDocument(files(100, QString(u"p" + QString::number(pageOf(request)) + u"/f"))).toJson());
     });
 
     const QString diff = TestSupport::runTask(client.diff(pullRequest()));
@@ -176,8 +180,8 @@ TEST_F(DiffDownloadTest, AFailingPageFailsTheWholeStitching)
     server.route("GET", filesPath, tooLarge());
     EXPECT_THROW(TestSupport::runTask(client.diff(pullRequest())), GitHubError);
 
-    for (const QByteArray &page : {QByteArray(R"([{"status":"added"}])"), QByteArray(R"({"files":[]})"),
-                                   QByteArray(R"([{"filename":"a","status":"added","patch":7}])")}) {
+    for (const QByteArray &page : { QByteArray(R"([{"status":"added"}])"), QByteArray(R"({"files":[]})"),
+             QByteArray(R"([{"filename":"a","status":"added","patch":7}])") }) {
         server.route("GET", filesPath, FakeReply::json(page));
         EXPECT_FALSE(failure<DecodingError>(client.diff(pullRequest())).isEmpty()) << page.constData();
     }

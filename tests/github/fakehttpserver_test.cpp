@@ -24,7 +24,7 @@ QCoro::Task<Answer> fetch(QNetworkAccessManager *manager, QNetworkRequest reques
     std::unique_ptr<QNetworkReply> reply(manager->sendCustomRequest(request, method, body));
     co_await reply.get();
     co_return Answer { reply->attribute(QNetworkRequest::HttpStatusCodeAttribute), reply->readAll(),
-                       reply->rawHeader("Location") };
+        reply->rawHeader("Location") };
 }
 
 class FakeHttpServerTest : public ::testing::Test
@@ -71,9 +71,9 @@ TEST_F(FakeHttpServerTest, RoutesGraphQLByOperationName)
     server.routeGraphQL(QStringLiteral("FromText"), FakeReply::text("by text"));
 
     EXPECT_EQ(run("POST", QStringLiteral("/graphql"), R"({"operationName":"Named","query":"query X { a }"})").body,
-              "by field");
-    EXPECT_EQ(run("POST", QStringLiteral("/graphql"), R"({"query":"mutation FromText($a: ID!) { b }"})").body,
-              "by text");
+        "by field");
+    EXPECT_EQ(
+        run("POST", QStringLiteral("/graphql"), R"({"query":"mutation FromText($a: ID!) { b }"})").body, "by text");
     EXPECT_EQ(server.graphQLRequests(u"FromText").size(), 1);
 }
 

@@ -23,7 +23,7 @@ TEST_F(GitHubClientTest, ChecksDiffAndCommentsRunAtTheSameTime)
     ASSERT_TRUE(TestSupport::waitUntil([&] { return server.heldCount() == 3; }));
     server.releaseHeld();
 
-    EXPECT_EQ(TestSupport::runTask(std::move(checks)), CheckSummary{});
+    EXPECT_EQ(TestSupport::runTask(std::move(checks)), CheckSummary {});
     EXPECT_EQ(TestSupport::runTask(std::move(diff)), QStringLiteral("diff"));
     EXPECT_TRUE(TestSupport::runTask(std::move(comments)).isEmpty());
 }
@@ -49,10 +49,10 @@ TEST(GitHubOriginTest, TheEnvironmentCanNameAnotherOrigin)
         EXPECT_EQ(GitHubTransport::defaultOrigin(), QUrl(expected));
         return;
     }
-    const QList<std::pair<QString, QString>> cases{
-        {QStringLiteral(" http://127.0.0.1:9/\n"), QStringLiteral("http://127.0.0.1:9/")},
-        {QStringLiteral("ftp://files.example"), QStringLiteral("https://api.github.com")},
-        {QStringLiteral("not a link"), QStringLiteral("https://api.github.com")},
+    const QList<std::pair<QString, QString>> cases {
+        { QStringLiteral(" http://127.0.0.1:9/\n"), QStringLiteral("http://127.0.0.1:9/") },
+        { QStringLiteral("ftp://files.example"), QStringLiteral("https://api.github.com") },
+        { QStringLiteral("not a link"), QStringLiteral("https://api.github.com") },
     };
     for (const auto &[configured, origin] : cases) {
         QProcess child;
@@ -61,7 +61,7 @@ TEST(GitHubOriginTest, TheEnvironmentCanNameAnotherOrigin)
         environment.insert(QStringLiteral("NIMBREL_TEST_EXPECTED_ORIGIN"), origin);
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=GitHubOriginTest.TheEnvironmentCanNameAnotherOrigin")});
+            { QStringLiteral("--gtest_filter=GitHubOriginTest.TheEnvironmentCanNameAnotherOrigin") });
         ASSERT_TRUE(child.waitForFinished(30000));
         EXPECT_EQ(child.exitCode(), 0) << configured.toStdString() << child.readAll().toStdString();
     }

@@ -41,7 +41,7 @@ protected:
     }
 
     // Runs a task that must fail with E and gives the error's text.
-    template <class E, class T>
+    template<class E, class T>
     static QString failure(QCoro::Task<T> task)
     {
         try {
@@ -54,5 +54,5 @@ protected:
     }
 
     TestSupport::FakeHttpServer server;
-    GitHubClient client{QString::fromLatin1(token), server.url()};
+    GitHubClient client { QString::fromLatin1(token), server.url() };
 };

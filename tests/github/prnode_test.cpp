@@ -7,7 +7,7 @@ using TestSupport::FakeReply;
 
 namespace {
 
-constexpr Date distantPast{-63114076800.0};
+constexpr Date distantPast { -63114076800.0 };
 
 class PRNodeTest : public GitHubTest
 {
@@ -48,13 +48,14 @@ TEST_F(PRNodeTest, MapsAFullSearchHit)
     EXPECT_EQ(pr.mergeable, Mergeable::mergeable);
     EXPECT_EQ(pr.mergeState, MergeState::blocked);
     EXPECT_EQ(pr.reviewDecision, ReviewDecision::reviewRequired);
-    EXPECT_EQ(pr.requestedReviewers, (QStringList{QStringLiteral("hubot"), QStringLiteral("octo/reviewers"),
-                                                  QStringLiteral("dependabot")}));
-    EXPECT_EQ(pr.latestReviews, (QList<Review>{{QStringLiteral("hubot"), QStringLiteral("COMMENTED")},
-                                               {QStringLiteral("ghost"), QStringLiteral("APPROVED")}}));
-    EXPECT_EQ(pr.checks, (CheckSummary{CheckState::failure, {}}));
-    EXPECT_EQ(pr.labels, (QStringList{QStringLiteral("enhancement"), QStringLiteral("math")}));
-    EXPECT_EQ(pr.mergeMethods, (QList<MergeMethod>{MergeMethod::squash, MergeMethod::rebase}));
+    EXPECT_EQ(pr.requestedReviewers,
+        (QStringList { QStringLiteral("hubot"), QStringLiteral("octo/reviewers"), QStringLiteral("dependabot") }));
+    EXPECT_EQ(pr.latestReviews,
+        (QList<Review> { { QStringLiteral("hubot"), QStringLiteral("COMMENTED") },
+            { QStringLiteral("ghost"), QStringLiteral("APPROVED") } }));
+    EXPECT_EQ(pr.checks, (CheckSummary { CheckState::failure, {} }));
+    EXPECT_EQ(pr.labels, (QStringList { QStringLiteral("enhancement"), QStringLiteral("math") }));
+    EXPECT_EQ(pr.mergeMethods, (QList<MergeMethod> { MergeMethod::squash, MergeMethod::rebase }));
     EXPECT_EQ(pr.defaultMergeMethod, MergeMethod::squash);
 }
 
@@ -62,7 +63,7 @@ TEST_F(PRNodeTest, GivesDefaultsForAbsentFieldsAndUnknownNames)
 {
     const QList<PullRequest> prs = searchFixture();
     ASSERT_EQ(prs.size(), 3);
-    for (const PullRequest &pr : {prs.at(1), prs.at(2)}) {
+    for (const PullRequest &pr : { prs.at(1), prs.at(2) }) {
         SCOPED_TRACE(pr.id.toStdString());
         EXPECT_EQ(pr.title, QString());
         EXPECT_EQ(pr.author, QStringLiteral("ghost"));
@@ -76,18 +77,19 @@ TEST_F(PRNodeTest, GivesDefaultsForAbsentFieldsAndUnknownNames)
         EXPECT_TRUE(pr.requestedReviewers.isEmpty());
         EXPECT_TRUE(pr.latestReviews.isEmpty());
         EXPECT_TRUE(pr.labels.isEmpty());
-        EXPECT_EQ(pr.checks, CheckSummary{});
+        EXPECT_EQ(pr.checks, CheckSummary {});
         EXPECT_EQ(pr.defaultMergeMethod, std::nullopt);
     }
     EXPECT_FALSE(prs.at(1).isDraft);
-    EXPECT_EQ(prs.at(1).mergeMethods, (QList<MergeMethod>{MergeMethod::merge, MergeMethod::squash, MergeMethod::rebase}));
+    EXPECT_EQ(
+        prs.at(1).mergeMethods, (QList<MergeMethod> { MergeMethod::merge, MergeMethod::squash, MergeMethod::rebase }));
     EXPECT_TRUE(prs.at(2).isDraft);
-    EXPECT_EQ(prs.at(2).mergeMethods, QList<MergeMethod>{MergeMethod::merge});
+    EXPECT_EQ(prs.at(2).mergeMethods, QList<MergeMethod> { MergeMethod::merge });
 }
 
 TEST_F(PRNodeTest, YieldsNothingWithoutIdentityOrAWebLink)
 {
-    const QList<const char *> rejected{
+    const QList<const char *> rejected {
         "{}",
         R"({"number":1,"url":"https://github.com/o/r/pull/1","repository":{"nameWithOwner":"o/r"}})",
         R"({"id":"X","url":"https://github.com/o/r/pull/1","repository":{"nameWithOwner":"o/r"}})",
@@ -117,17 +119,19 @@ TEST_F(PRNodeTest, ReadsNamesExactly)
     EXPECT_EQ(pr->mergeState, MergeState::hasHooks);
     EXPECT_EQ(pr->updatedAt, Date::fromIso8601(u"2024-05-01T10:20:30.250Z"));
     EXPECT_EQ(pr->defaultMergeMethod, MergeMethod::rebase);
-    EXPECT_EQ(pr->mergeMethods, (QList<MergeMethod>{MergeMethod::squash, MergeMethod::rebase}));
-    EXPECT_EQ(pr->requestedReviewers, QStringList{QStringLiteral("o/team")});
-    EXPECT_EQ(pr->latestReviews, (QList<Review>{{QStringLiteral("o/team"), QString()},
-                                                {QStringLiteral("ghost"), QStringLiteral("APPROVED")}}));
+    EXPECT_EQ(pr->mergeMethods, (QList<MergeMethod> { MergeMethod::squash, MergeMethod::rebase }));
+    EXPECT_EQ(pr->requestedReviewers, QStringList { QStringLiteral("o/team") });
+    EXPECT_EQ(pr->latestReviews,
+        (QList<Review> {
+            { QStringLiteral("o/team"), QString() }, { QStringLiteral("ghost"), QStringLiteral("APPROVED") } }));
 }
 
 TEST_F(PRNodeTest, AcceptsOnlyFullDateTimesAsUpdateTimes)
 {
-    for (const char *text : {"2024-05-01", "2024-05-01T10:20:30", "2024-05-01 10:20:30Z", "1714558830", ""}) {
+    for (const char *text : { "2024-05-01", "2024-05-01T10:20:30", "2024-05-01 10:20:30Z", "1714558830", "" }) {
         const QByteArray json = R"({"id":"X","number":1,"url":"https://github.com/o/r/pull/1",
-            "repository":{"nameWithOwner":"o/r"},"updatedAt":")" + QByteArray(text) + "\"}";
+            "repository":{"nameWithOwner":"o/r"},"updatedAt":")"
+            + QByteArray(text) + "\"}";
         EXPECT_EQ(decode(json.constData()).model()->updatedAt, distantPast) << text;
     }
 }
@@ -138,7 +142,7 @@ TEST_F(PRNodeTest, TakesTheChecksOfTheLastCommit)
         "repository":{"nameWithOwner":"o/r"},
         "commits":{"nodes":[{"commit":{"statusCheckRollup":{"state":"SUCCESS"}}},{"commit":{"statusCheckRollup":null}},null]}})")
                         .model();
-    EXPECT_EQ(pr->checks, CheckSummary{});
+    EXPECT_EQ(pr->checks, CheckSummary {});
 }
 
 }

@@ -12,12 +12,10 @@ const QString commentsPath = QStringLiteral("/repos/octo/tools/pulls/42/comments
 
 QJsonObject comment(qint64 id)
 {
-    return QJsonObject{{QStringLiteral("id"), id},
-                       {QStringLiteral("path"), QStringLiteral("src/math.c")},
-                       {QStringLiteral("body"), QStringLiteral("note")},
-                       {QStringLiteral("user"), QJsonObject{{QStringLiteral("login"), QStringLiteral("mona")}}},
-                       {QStringLiteral("created_at"), QStringLiteral("2024-05-01T10:20:30Z")},
-                       {QStringLiteral("line"), 3}};
+    return QJsonObject { { QStringLiteral("id"), id }, { QStringLiteral("path"), QStringLiteral("src/math.c") },
+        { QStringLiteral("body"), QStringLiteral("note") },
+        { QStringLiteral("user"), QJsonObject { { QStringLiteral("login"), QStringLiteral("mona") } } },
+        { QStringLiteral("created_at"), QStringLiteral("2024-05-01T10:20:30Z") }, { QStringLiteral("line"), 3 } };
 }
 
 FakeReply commentPage(int count, qint64 firstId)
@@ -51,16 +49,9 @@ TEST_F(ReviewCommentsTest, MapsGitHubsReviewComments)
     const QList<ReviewComment> comments = TestSupport::runTask(client.reviewComments(pullRequest()));
 
     ASSERT_EQ(comments.size(), 3);
-    const ReviewComment first{1001,
-                              QStringLiteral("src/math.c"),
-                              4,
-                              2,
-                              DiffSide::right,
-                              QStringLiteral("Why the comment?"),
-                              QStringLiteral("mona"),
-                              *Date::fromIso8601(u"2024-05-01T10:20:30Z"),
-                              std::nullopt,
-                              QUrl(QStringLiteral("https://github.com/octo/tools/pull/42#discussion_r1001"))};
+    const ReviewComment first { 1001, QStringLiteral("src/math.c"), 4, 2, DiffSide::right,
+        QStringLiteral("Why the comment?"), QStringLiteral("mona"), *Date::fromIso8601(u"2024-05-01T10:20:30Z"),
+        std::nullopt, QUrl(QStringLiteral("https://github.com/octo/tools/pull/42#discussion_r1001")) };
     EXPECT_EQ(comments.at(0), first);
 
     const ReviewComment &reply = comments.at(1);
@@ -86,16 +77,14 @@ TEST_F(ReviewCommentsTest, MapsGitHubsReviewComments)
 
 TEST_F(ReviewCommentsTest, ReadsUpToTwentyPages)
 {
-    server.route("GET", commentsPath, [](const RecordedRequest &request) {
-        return commentPage(pageOf(request) == 1 ? 100 : 0, 1);
-    });
+    server.route("GET", commentsPath,
+        [](const RecordedRequest &request) { return commentPage(pageOf(request) == 1 ? 100 : 0, 1); });
     EXPECT_EQ(TestSupport::runTask(client.reviewComments(pullRequest())).size(), 100);
     EXPECT_EQ(server.requestCount(), 2);
 
     server.clearRequests();
-    server.route("GET", commentsPath, [](const RecordedRequest &request) {
-        return commentPage(100, pageOf(request) * 1000);
-    });
+    server.route(
+        "GET", commentsPath, [](const RecordedRequest &request) { return commentPage(100, pageOf(request) * 1000); });
     const QList<ReviewComment> comments = TestSupport::runTask(client.reviewComments(pullRequest()));
     EXPECT_EQ(comments.size(), 2000);
     EXPECT_EQ(comments.last().id, 20099);
@@ -107,12 +96,13 @@ TEST_F(ReviewCommentsTest, AnyBadPageFailsTheWholeList)
     server.route("GET", commentsPath, [](const RecordedRequest &request) {
         return pageOf(request) == 1 ? commentPage(100, 1) : FakeReply::json(R"({"message":"Server Error"})", 500);
     });
-    EXPECT_EQ(failure<GitHubError>(client.reviewComments(pullRequest())), QStringLiteral("GitHub returned 500: Server Error"));
+    EXPECT_EQ(failure<GitHubError>(client.reviewComments(pullRequest())),
+        QStringLiteral("GitHub returned 500: Server Error"));
 
-    const QList<QByteArray> broken{R"([{"path":"a","body":"b","created_at":"2024-05-01T10:20:30Z"}])",
-                                   R"([{"id":1,"path":"a","body":"b","created_at":"x","user":{"id":5}}])",
-                                   R"([{"id":1,"path":"a","body":null,"created_at":"x"}])",
-                                   R"([{"id":"1","path":"a","body":"b","created_at":"x"}])", R"({"message":"x"})"};
+    const QList<QByteArray> broken { R"([{"path":"a","body":"b","created_at":"2024-05-01T10:20:30Z"}])",
+        R"([{"id":1,"path":"a","body":"b","created_at":"x","user":{"id":5}}])",
+        R"([{"id":1,"path":"a","body":null,"created_at":"x"}])",
+        R"([{"id":"1","path":"a","body":"b","created_at":"x"}])", R"({"message":"x"})" };
     for (const QByteArray &page : broken) {
         server.route("GET", commentsPath, FakeReply::json(page));
         EXPECT_FALSE(failure<DecodingError>(client.reviewComments(pullRequest())).isEmpty()) << page.constData();
@@ -127,13 +117,13 @@ TEST_F(ReviewCommentsTest, BuildsTheCommentPayload)
     EXPECT_EQ(payload(std::nullopt, DiffSide::right), R"({"body":"Why?","line":7,"path":"src/math.c","side":"RIGHT"})");
     EXPECT_EQ(payload(7, DiffSide::right), R"({"body":"Why?","line":7,"path":"src/math.c","side":"RIGHT"})");
     EXPECT_EQ(payload(5, DiffSide::left),
-              R"({"body":"Why?","line":7,"path":"src/math.c","side":"LEFT","start_line":5,"start_side":"LEFT"})");
+        R"({"body":"Why?","line":7,"path":"src/math.c","side":"LEFT","start_line":5,"start_side":"LEFT"})");
 }
 
 TEST_F(ReviewCommentsTest, SubmitsAReviewWithTheDrafts)
 {
     server.route("POST", QStringLiteral("/repos/octo/tools/pulls/42/reviews"), FakeReply::json("not even json"));
-    const QList<DraftComment> drafts{draft(5, DiffSide::right), draft(std::nullopt, DiffSide::left)};
+    const QList<DraftComment> drafts { draft(5, DiffSide::right), draft(std::nullopt, DiffSide::left) };
 
     TestSupport::runTask(client.submitReview(pullRequest(), ReviewEvent::requestChanges, QStringLiteral("  "), drafts));
     PullRequest noHead = pullRequest();
@@ -143,11 +133,11 @@ TEST_F(ReviewCommentsTest, SubmitsAReviewWithTheDrafts)
     const QList<RecordedRequest> requests = server.requests();
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests.at(0).json(),
-              (QJsonObject{{QStringLiteral("event"), QStringLiteral("REQUEST_CHANGES")},
-                           {QStringLiteral("body"), QStringLiteral("  ")},
-                           {QStringLiteral("commit_id"), pullRequest().headSha},
-                           {QStringLiteral("comments"), QJsonArray{GitHubClient::commentPayload(drafts.at(0)),
-                                                                   GitHubClient::commentPayload(drafts.at(1))}}}));
+        (QJsonObject { { QStringLiteral("event"), QStringLiteral("REQUEST_CHANGES") },
+            { QStringLiteral("body"), QStringLiteral("  ") }, { QStringLiteral("commit_id"), pullRequest().headSha },
+            { QStringLiteral("comments"),
+                QJsonArray {
+                    GitHubClient::commentPayload(drafts.at(0)), GitHubClient::commentPayload(drafts.at(1)) } } }));
     EXPECT_EQ(requests.at(1).body, R"({"comments":[],"event":"APPROVE"})");
     EXPECT_EQ(requests.at(1).header("Content-Type"), "application/json");
 }
@@ -179,7 +169,8 @@ TEST_F(ReviewCommentsTest, PostsAReplyInTheThread)
     created.insert(u"in_reply_to_id", QJsonValue(qint64(1001)));
     server.route("POST", path, FakeReply::json(QJsonDocument(created).toJson(), 201));
 
-    const ReviewComment reply = TestSupport::runTask(client.reply(pullRequest(), 9007199254740993, QStringLiteral(" Thanks! ")));
+    const ReviewComment reply
+        = TestSupport::runTask(client.reply(pullRequest(), 9007199254740993, QStringLiteral(" Thanks! ")));
 
     EXPECT_EQ(reply.id, 78);
     EXPECT_EQ(reply.inReplyTo, 1001);

@@ -14,7 +14,7 @@ TEST_F(TransportTest, SendsTheCredentialMediaTypeVersionAndJsonBody)
 {
     server.route("POST", QStringLiteral("/markdown"), FakeReply::text("<p>hi</p>", 200, "text/html;charset=utf-8"));
     EXPECT_EQ(TestSupport::runTask(client.renderMarkdown(QStringLiteral("hi"), QStringLiteral("octo/tools"))),
-              QStringLiteral("<p>hi</p>"));
+        QStringLiteral("<p>hi</p>"));
 
     ASSERT_EQ(server.requestCount(), 1);
     const auto request = server.requests().first();
@@ -47,17 +47,17 @@ TEST_F(TransportTest, ClassifiesRepliesByStatus)
 {
     const QByteArray page = "<html>" + QByteArray(994, 'x');
     const QByteArray cutInUtf8 = QByteArray(299, 'a') + "\xc3\xa9 and more";
-    const QList<StatusCase> cases{
-        {200, {}, std::nullopt},
-        {299, "edge", std::nullopt},
-        {300, R"({"message":"Multiple"})", QStringLiteral("GitHub returned 300: Multiple")},
-        {404, R"({"message":"Not Found","documentation_url":"https://docs.github.com/rest"})",
-         QStringLiteral("GitHub returned 404: Not Found")},
-        {502, page, QString(u"GitHub returned 502: " + QString::fromLatin1(page.left(300)))},
-        {500, {}, QStringLiteral("GitHub returned 500: ")},
-        {422, R"({"message":12})", QStringLiteral("GitHub returned 422: {\"message\":12}")},
-        {403, R"(["message"])", QStringLiteral("GitHub returned 403: [\"message\"]")},
-        {400, cutInUtf8, QString(u"GitHub returned 400: " + QString(299, u'a') + QChar(0xFFFD))},
+    const QList<StatusCase> cases {
+        { 200, {}, std::nullopt },
+        { 299, "edge", std::nullopt },
+        { 300, R"({"message":"Multiple"})", QStringLiteral("GitHub returned 300: Multiple") },
+        { 404, R"({"message":"Not Found","documentation_url":"https://docs.github.com/rest"})",
+            QStringLiteral("GitHub returned 404: Not Found") },
+        { 502, page, QString(u"GitHub returned 502: " + QString::fromLatin1(page.left(300))) },
+        { 500, {}, QStringLiteral("GitHub returned 500: ") },
+        { 422, R"({"message":12})", QStringLiteral("GitHub returned 422: {\"message\":12}") },
+        { 403, R"(["message"])", QStringLiteral("GitHub returned 403: [\"message\"]") },
+        { 400, cutInUtf8, QString(u"GitHub returned 400: " + QString(299, u'a') + QChar(0xFFFD)) },
     };
     for (const StatusCase &c : cases) {
         SCOPED_TRACE(c.status);
@@ -76,23 +76,24 @@ TEST_F(TransportTest, ARequestWithoutAWholeReplyIsANetworkFailure)
     EXPECT_FALSE(failure<NetworkError>(client.close(pullRequest())).isEmpty());
 
     // The status line arrived, the body did not: not a success with half a diff.
-    server.route("GET", QStringLiteral("/repos/octo/tools/pulls/42"),
-                 FakeReply::text(QByteArray(200'000, 'd')).cutOffHalfway());
+    server.route(
+        "GET", QStringLiteral("/repos/octo/tools/pulls/42"), FakeReply::text(QByteArray(200'000, 'd')).cutOffHalfway());
     EXPECT_FALSE(failure<NetworkError>(client.diff(pullRequest())).isEmpty());
 }
 
 TEST_F(TransportTest, FollowsRedirectsWithinTheOriginOnly)
 {
-    server.route("GET", QStringLiteral("/repos/octo/tools/pulls/42"), FakeReply::redirect("/repos/octo/moved/pulls/42"));
+    server.route(
+        "GET", QStringLiteral("/repos/octo/tools/pulls/42"), FakeReply::redirect("/repos/octo/moved/pulls/42"));
     server.route("GET", QStringLiteral("/repos/octo/moved/pulls/42"), FakeReply::text("moved diff"));
     EXPECT_EQ(TestSupport::runTask(client.diff(pullRequest())), QStringLiteral("moved diff"));
     EXPECT_EQ(server.requests("GET", u"/repos/octo/moved/pulls/42").first().header("Authorization"),
-              "Bearer ghp_testtoken123");
+        "Bearer ghp_testtoken123");
 
     TestSupport::FakeHttpServer elsewhere;
     elsewhere.route("GET", QStringLiteral("/steal"), FakeReply::text("stolen"));
     server.route("GET", QStringLiteral("/repos/octo/tools/pulls/42"),
-                 FakeReply::redirect(elsewhere.url().toEncoded() + "/steal"));
+        FakeReply::redirect(elsewhere.url().toEncoded() + "/steal"));
     EXPECT_EQ(failure<NetworkError>(client.diff(pullRequest())), QStringLiteral("Insecure redirect"));
     EXPECT_EQ(elsewhere.requestCount(), 0);
 }
@@ -106,12 +107,13 @@ TEST_F(TransportTest, NeverBuildsAHeaderFromATokenWithAControlCharacter)
 
 TEST_F(TransportTest, RefusesRepositoryNamesThatWouldChangeThePath)
 {
-    for (const char *repo : {"", "octo", "../octo", "octo/..", "./tools", "octo/tools/pulls", "octo/tools?x=1",
-                             "octo/tools#1", "octo tools/x", "octo/%2e%2e", "octo/tööls", "octo/tools\n"}) {
+    for (const char *repo : { "", "octo", "../octo", "octo/..", "./tools", "octo/tools/pulls", "octo/tools?x=1",
+             "octo/tools#1", "octo tools/x", "octo/%2e%2e", "octo/tööls", "octo/tools\n" }) {
         SCOPED_TRACE(repo);
         PullRequest pr = pullRequest();
         pr.repo = QString::fromUtf8(repo);
-        EXPECT_EQ(failure<MessageError>(client.diff(pr)), QString(u'"' + pr.repo + u"\" is not a GitHub repository name."));
+        EXPECT_EQ(
+            failure<MessageError>(client.diff(pr)), QString(u'"' + pr.repo + u"\" is not a GitHub repository name."));
         EXPECT_THROW(TestSupport::runTask(client.reviewComments(pr)), MessageError);
         EXPECT_THROW(TestSupport::runTask(client.merge(pr, MergeMethod::squash)), MessageError);
         EXPECT_THROW(TestSupport::runTask(client.reply(pr, 1, QStringLiteral("x"))), MessageError);
@@ -119,7 +121,7 @@ TEST_F(TransportTest, RefusesRepositoryNamesThatWouldChangeThePath)
     EXPECT_EQ(server.requestCount(), 0);
 
     PullRequest pr = pullRequest();
-    for (const char *repo : {"my-org/repo.name_2", "octo/.github", "Octo-Cat/..hidden"}) {
+    for (const char *repo : { "my-org/repo.name_2", "octo/.github", "Octo-Cat/..hidden" }) {
         pr.repo = QString::fromUtf8(repo);
         server.route("GET", QString(u"/repos/" + pr.repo + u"/pulls/42"), FakeReply::text("ok"));
         EXPECT_EQ(TestSupport::runTask(client.diff(pr)), QStringLiteral("ok")) << repo;
@@ -135,8 +137,8 @@ TEST_F(TransportTest, PostsGraphQLDocumentsWithTextVariables)
     EXPECT_EQ(request.target, "/graphql");
     EXPECT_EQ(request.header("Accept"), "application/json");
     EXPECT_EQ(request.header("Content-Type"), "application/json");
-    EXPECT_EQ(request.json().keys(), (QStringList{QStringLiteral("query"), QStringLiteral("variables")}));
-    EXPECT_EQ(request.variables(), (QJsonObject{{QStringLiteral("id"), QStringLiteral("PR_kwDOAAABc85aAAAq")}}));
+    EXPECT_EQ(request.json().keys(), (QStringList { QStringLiteral("query"), QStringLiteral("variables") }));
+    EXPECT_EQ(request.variables(), (QJsonObject { { QStringLiteral("id"), QStringLiteral("PR_kwDOAAABc85aAAAq") } }));
 }
 
 struct EnvelopeCase
@@ -149,15 +151,15 @@ struct EnvelopeCase
 
 TEST_F(TransportTest, ReadsTheGraphQLEnvelope)
 {
-    const QList<EnvelopeCase> cases{
-        {"partial data wins", 200, R"({"data":{"node":{"bodyHTML":"kept"}},"errors":[{"message":"A"}]})",
-         QStringLiteral("kept")},
-        {"errors joined", 200, R"({"errors":[{"message":"A","type":"NOT_FOUND"},{"message":"B"}]})",
-         QStringLiteral("GitHub: A; B")},
-        {"empty object", 200, "{}", QStringLiteral("GitHub: empty response")},
-        {"null data, no errors", 200, R"({"data":null,"errors":[]})", QStringLiteral("GitHub: ")},
-        {"refused token", 401, R"({"message":"Bad credentials","documentation_url":"https://docs.github.com/rest"})",
-         QStringLiteral("GitHub returned 401: Bad credentials")},
+    const QList<EnvelopeCase> cases {
+        { "partial data wins", 200, R"({"data":{"node":{"bodyHTML":"kept"}},"errors":[{"message":"A"}]})",
+            QStringLiteral("kept") },
+        { "errors joined", 200, R"({"errors":[{"message":"A","type":"NOT_FOUND"},{"message":"B"}]})",
+            QStringLiteral("GitHub: A; B") },
+        { "empty object", 200, "{}", QStringLiteral("GitHub: empty response") },
+        { "null data, no errors", 200, R"({"data":null,"errors":[]})", QStringLiteral("GitHub: ") },
+        { "refused token", 401, R"({"message":"Bad credentials","documentation_url":"https://docs.github.com/rest"})",
+            QStringLiteral("GitHub returned 401: Bad credentials") },
     };
     for (const EnvelopeCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,8 +174,8 @@ TEST_F(TransportTest, ReadsTheGraphQLEnvelope)
 
 TEST_F(TransportTest, AnEnvelopeOfTheWrongShapeFailsToDecode)
 {
-    for (const QByteArray &reply : {QByteArray(R"({"errors":[{"type":"NOT_FOUND"}]})"), QByteArray("not json"),
-                                   QByteArray(R"({"data":{"node":{"bodyHTML":5}}})"), QByteArray("[]")}) {
+    for (const QByteArray &reply : { QByteArray(R"({"errors":[{"type":"NOT_FOUND"}]})"), QByteArray("not json"),
+             QByteArray(R"({"data":{"node":{"bodyHTML":5}}})"), QByteArray("[]") }) {
         SCOPED_TRACE(reply.toStdString());
         server.routeGraphQL(QStringLiteral("Body"), FakeReply::json(reply));
         EXPECT_FALSE(failure<DecodingError>(client.descriptionHTML(pullRequest())).isEmpty());
@@ -186,7 +188,7 @@ TEST_F(TransportTest, DefaultsToThePublicApi)
         GTEST_SKIP() << "the environment names another origin";
     EXPECT_EQ(GitHubTransport::defaultOrigin(), QUrl(QStringLiteral("https://api.github.com")));
     EXPECT_EQ(GitHubTransport(QString(), GitHubTransport::defaultOrigin()).address(u"/graphql"),
-              QUrl(QStringLiteral("https://api.github.com/graphql")));
+        QUrl(QStringLiteral("https://api.github.com/graphql")));
 }
 
 }

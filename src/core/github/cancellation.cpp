@@ -2,9 +2,9 @@
 
 #include <QNetworkReply>
 
-Cancellation::Cancellation() : m_state(std::make_shared<State>())
-{
-}
+Cancellation::Cancellation()
+    : m_state(std::make_shared<State>())
+{ }
 
 void Cancellation::cancel() const
 {

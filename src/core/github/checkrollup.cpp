@@ -8,16 +8,15 @@
 
 ContextDTO ContextDTO::decode(const JsonReader &json)
 {
-    return ContextDTO{json.optionalString(u"name"),       json.optionalString(u"status"),
-                      json.optionalString(u"conclusion"), json.optionalString(u"detailsUrl"),
-                      json.optionalString(u"context"),    json.optionalString(u"state"),
-                      json.optionalString(u"targetUrl")};
+    return ContextDTO { json.optionalString(u"name"), json.optionalString(u"status"),
+        json.optionalString(u"conclusion"), json.optionalString(u"detailsUrl"), json.optionalString(u"context"),
+        json.optionalString(u"state"), json.optionalString(u"targetUrl") };
 }
 
 RollupDTO RollupDTO::decode(const JsonReader &json)
 {
-    return RollupDTO{json.optionalString(u"state"),
-                     GraphQLNodes::connection<ContextDTO>(json, u"contexts", &ContextDTO::decode)};
+    return RollupDTO { json.optionalString(u"state"),
+        GraphQLNodes::connection<ContextDTO>(json, u"contexts", &ContextDTO::decode) };
 }
 
 namespace CheckRollup {
@@ -39,8 +38,8 @@ CheckState ofConclusion(const std::optional<QString> &conclusion)
         return CheckState::skipped;
     if (*conclusion == u"SUCCESS")
         return CheckState::success;
-    static const QStringList failures{QStringLiteral("FAILURE"), QStringLiteral("TIMED_OUT"),
-                                      QStringLiteral("STARTUP_FAILURE"), QStringLiteral("ACTION_REQUIRED")};
+    static const QStringList failures { QStringLiteral("FAILURE"), QStringLiteral("TIMED_OUT"),
+        QStringLiteral("STARTUP_FAILURE"), QStringLiteral("ACTION_REQUIRED") };
     return failures.contains(*conclusion) ? CheckState::failure : CheckState::skipped;
 }
 
@@ -49,15 +48,14 @@ CheckRun run(const ContextDTO &context)
     // The link is the check run's when it has one, else the status context's; a link that
     // is not an absolute web link is dropped, without falling back to the other.
     const std::optional<QString> &link = context.detailsUrl ? context.detailsUrl : context.targetUrl;
-    return CheckRun{context.name.value_or(context.context.value_or(QStringLiteral("check"))),
-                    state(context.status, context.conclusion, context.state),
-                    link ? parseWebUrl(*link) : std::nullopt};
+    return CheckRun { context.name.value_or(context.context.value_or(QStringLiteral("check"))),
+        state(context.status, context.conclusion, context.state), link ? parseWebUrl(*link) : std::nullopt };
 }
 
 }
 
-CheckState state(const std::optional<QString> &status, const std::optional<QString> &conclusion,
-                 const std::optional<QString> &state)
+CheckState state(
+    const std::optional<QString> &status, const std::optional<QString> &conclusion, const std::optional<QString> &state)
 {
     if (state)
         return ofStatusState(*state);
@@ -83,11 +81,11 @@ CheckSummary summary(const std::optional<RollupDTO> &rollup)
         }
     }
     if (runs.isEmpty())
-        return CheckSummary{rollup->state ? ofStatusState(*rollup->state) : CheckState::none, {}};
-    const auto worst = std::max_element(runs.cbegin(), runs.cend(),
-                                        [](const CheckRun &a, const CheckRun &b) { return a.state < b.state; });
+        return CheckSummary { rollup->state ? ofStatusState(*rollup->state) : CheckState::none, {} };
+    const auto worst = std::max_element(
+        runs.cbegin(), runs.cend(), [](const CheckRun &a, const CheckRun &b) { return a.state < b.state; });
     const CheckState overall = worst->state;
-    return CheckSummary{overall, std::move(runs)};
+    return CheckSummary { overall, std::move(runs) };
 }
 
 }

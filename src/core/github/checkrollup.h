@@ -38,7 +38,7 @@ namespace CheckRollup {
 // The state of one context from a check run's status and conclusion or a status context's
 // state; a present `state` decides alone.
 CheckState state(const std::optional<QString> &status, const std::optional<QString> &conclusion,
-                 const std::optional<QString> &state);
+    const std::optional<QString> &state);
 
 // One run per distinct name (the worst state wins, the first seen on a tie), in order of
 // first appearance; the overall state is the worst run's, or the rollup's own without runs.

@@ -48,8 +48,8 @@ SearchPage readPage(const JsonReader &data)
     SearchPage page;
     page.viewer = LoginDTO::decode(data.child(u"viewer")).name();
     const JsonReader search = data.child(u"search");
-    const QList<PRNode> nodes = GraphQLNodes::presentItems<PRNode>(search.array(u"nodes"),
-                                                                   QStringLiteral("search.nodes"), &PRNode::decode);
+    const QList<PRNode> nodes
+        = GraphQLNodes::presentItems<PRNode>(search.array(u"nodes"), QStringLiteral("search.nodes"), &PRNode::decode);
     for (const PRNode &node : nodes) {
         if (auto pr = node.model())
             page.prs.append(std::move(*pr));
@@ -113,7 +113,7 @@ QCoro::Task<Dashboard> dashboard(GitHubTransport github, QStringList repos)
         std::rethrow_exception(ownFailure);
     }
     const SearchResult review = co_await std::move(reviewSearch);
-    co_return Dashboard{own.viewer, own.prs, review.prs};
+    co_return Dashboard { own.viewer, own.prs, review.prs };
 }
 
 QCoro::Task<SearchResult> search(GitHubTransport github, QString query, int maxPages, Cancellation cancellation)
@@ -121,7 +121,7 @@ QCoro::Task<SearchResult> search(GitHubTransport github, QString query, int maxP
     SearchResult result;
     std::optional<QString> cursor;
     for (int page = 0; page < maxPages; ++page) {
-        QMap<QString, QString> variables{{QStringLiteral("q"), query}};
+        QMap<QString, QString> variables { { QStringLiteral("q"), query } };
         if (cursor)
             variables.insert(QStringLiteral("after"), *cursor);
         const JsonReader data = co_await github.graphQL(searchDocument, std::move(variables), cancellation);

@@ -35,7 +35,6 @@ QString scopeQualifiers(const QStringList &repos);
 QCoro::Task<Dashboard> dashboard(GitHubTransport github, QStringList repos);
 
 // Reads up to `maxPages` pages of one search, one after another.
-QCoro::Task<SearchResult> search(GitHubTransport github, QString query, int maxPages,
-                                 Cancellation cancellation = {});
+QCoro::Task<SearchResult> search(GitHubTransport github, QString query, int maxPages, Cancellation cancellation = {});
 
 }

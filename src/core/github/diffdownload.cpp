@@ -22,8 +22,8 @@ struct FileDTO
 
     static FileDTO decode(const JsonReader &json)
     {
-        return FileDTO{json.string(u"filename"), json.optionalString(u"previous_filename"), json.string(u"status"),
-                       json.optionalString(u"patch")};
+        return FileDTO { json.string(u"filename"), json.optionalString(u"previous_filename"), json.string(u"status"),
+            json.optionalString(u"patch") };
     }
 };
 
@@ -61,7 +61,7 @@ QCoro::Task<QString> diffFromFiles(GitHubTransport github, PullRequest pr)
 {
     QString diff;
     co_await RestPages::read(github, RepositoryPath::pullRequest(pr, u"/files"), filePages,
-                             [&diff](const QJsonArray &files) { appendFileBlocks(diff, files); });
+        [&diff](const QJsonArray &files) { appendFileBlocks(diff, files); });
     co_return diff;
 }
 

@@ -6,9 +6,9 @@
 #include "reviewcomments.h"
 #include "tokendiscovery.h"
 
-GitHubClient::GitHubClient(QString token, QUrl origin) : m_transport(std::move(token), std::move(origin))
-{
-}
+GitHubClient::GitHubClient(QString token, QUrl origin)
+    : m_transport(std::move(token), std::move(origin))
+{ }
 
 std::optional<QString> GitHubClient::discoverToken()
 {
@@ -50,8 +50,8 @@ QCoro::Task<QList<ReviewComment>> GitHubClient::reviewComments(PullRequest pr) c
     return ReviewComments::list(m_transport, std::move(pr));
 }
 
-QCoro::Task<void> GitHubClient::submitReview(PullRequest pr, ReviewEvent event, QString body,
-                                             QList<DraftComment> drafts) const
+QCoro::Task<void> GitHubClient::submitReview(
+    PullRequest pr, ReviewEvent event, QString body, QList<DraftComment> drafts) const
 {
     return ReviewComments::submitReview(m_transport, std::move(pr), event, std::move(body), std::move(drafts));
 }

@@ -55,8 +55,8 @@ JsonReader readEnvelope(const QByteArray &body)
     const JsonReader envelope = JsonReader::parseObject(body);
     std::optional<QStringList> messages;
     if (const auto errors = envelope.optionalArray(u"errors")) {
-        messages = JsonReader::readList<QString>(*errors, QStringLiteral("errors"),
-                                                 [](const JsonReader &error) { return error.string(u"message"); });
+        messages = JsonReader::readList<QString>(
+            *errors, QStringLiteral("errors"), [](const JsonReader &error) { return error.string(u"message"); });
     }
     if (auto data = envelope.optionalChild(u"data"))
         return *data;
@@ -72,8 +72,7 @@ GitHubTransport::GitHubTransport(QString token, QUrl origin)
     , m_origin(std::move(origin))
     , m_originText(m_origin.toString(QUrl::FullyEncoded | QUrl::StripTrailingSlash))
     , m_network(std::make_shared<QNetworkAccessManager>())
-{
-}
+{ }
 
 QUrl GitHubTransport::defaultOrigin()
 {
@@ -92,7 +91,7 @@ QUrl GitHubTransport::address(QStringView path) const
 }
 
 QCoro::Task<QByteArray> GitHubTransport::send(QByteArray method, QString path, std::optional<QJsonObject> json,
-                                              QByteArray accept, Cancellation cancellation) const
+    QByteArray accept, Cancellation cancellation) const
 {
     // A header is never built from text with a control character.
     if (Text::hasControlCharacter(m_token))
@@ -123,8 +122,8 @@ QCoro::Task<QByteArray> GitHubTransport::send(QByteArray method, QString path, s
     co_return takeBody(*reply);
 }
 
-QCoro::Task<JsonReader> GitHubTransport::graphQL(QString document, QMap<QString, QString> variables,
-                                                 Cancellation cancellation) const
+QCoro::Task<JsonReader> GitHubTransport::graphQL(
+    QString document, QMap<QString, QString> variables, Cancellation cancellation) const
 {
     QJsonObject variableObject;
     for (auto it = variables.cbegin(); it != variables.cend(); ++it)
@@ -132,7 +131,7 @@ QCoro::Task<JsonReader> GitHubTransport::graphQL(QString document, QMap<QString,
     QJsonObject request;
     request.insert(u"query", document);
     request.insert(u"variables", variableObject);
-    const QByteArray body = co_await send("POST", QStringLiteral("/graphql"), std::move(request),
-                                          GitHubMediaType::graphQL, std::move(cancellation));
+    const QByteArray body = co_await send(
+        "POST", QStringLiteral("/graphql"), std::move(request), GitHubMediaType::graphQL, std::move(cancellation));
     co_return readEnvelope(body);
 }

@@ -45,13 +45,13 @@ public:
     // other status fails with GitHubError::http; no reply, or a transfer that broke off,
     // fails with NetworkError. Without `json` no body and no content type are sent.
     QCoro::Task<QByteArray> send(QByteArray method, QString path, std::optional<QJsonObject> json, QByteArray accept,
-                                 Cancellation cancellation = {}) const;
+        Cancellation cancellation = {}) const;
 
     // Posts a GraphQL document with text variables and gives the reply's "data" object.
     // Partial data wins over errors; without data the error messages, joined by "; ", fail
     // with GitHubError::graphQL ("empty response" when there are none).
-    QCoro::Task<JsonReader> graphQL(QString document, QMap<QString, QString> variables,
-                                    Cancellation cancellation = {}) const;
+    QCoro::Task<JsonReader> graphQL(
+        QString document, QMap<QString, QString> variables, Cancellation cancellation = {}) const;
 
 private:
     QString m_token;

@@ -11,7 +11,7 @@ namespace GraphQLNodes {
 
 // The objects of `array` read by `decode(const JsonReader &)`, null items skipped. Any other
 // item that is not an object fails.
-template <class T, class Decode>
+template<class T, class Decode>
 QList<T> presentItems(const QJsonArray &array, const QString &path, Decode decode)
 {
     QList<T> out;
@@ -30,7 +30,7 @@ QList<T> presentItems(const QJsonArray &array, const QString &path, Decode decod
 
 // The present items of the connection `key` ({"nodes": [...]}); a missing or null connection
 // or list gives none.
-template <class T, class Decode>
+template<class T, class Decode>
 QList<T> connection(const JsonReader &json, QStringView key, Decode decode)
 {
     const auto connection = json.optionalChild(key);

@@ -10,7 +10,10 @@
 class NetworkError : public Error
 {
 public:
-    NetworkError(QNetworkReply::NetworkError code, QString text) : m_code(code), m_text(std::move(text)) { }
+    NetworkError(QNetworkReply::NetworkError code, QString text)
+        : m_code(code)
+        , m_text(std::move(text))
+    { }
 
     static NetworkError cancelled();
 

@@ -6,13 +6,13 @@
 namespace {
 
 // The update time of a node that has none: 0001-01-01 00:00:00 UTC, before any real update.
-constexpr Date distantPast{-63114076800.0};
+constexpr Date distantPast { -63114076800.0 };
 
 PRNode::Repo decodeRepo(const JsonReader &json)
 {
-    return PRNode::Repo{json.string(u"nameWithOwner"), json.optionalBoolean(u"mergeCommitAllowed"),
-                        json.optionalBoolean(u"squashMergeAllowed"), json.optionalBoolean(u"rebaseMergeAllowed"),
-                        json.optionalString(u"viewerDefaultMergeMethod")};
+    return PRNode::Repo { json.string(u"nameWithOwner"), json.optionalBoolean(u"mergeCommitAllowed"),
+        json.optionalBoolean(u"squashMergeAllowed"), json.optionalBoolean(u"rebaseMergeAllowed"),
+        json.optionalString(u"viewerDefaultMergeMethod") };
 }
 
 std::optional<LoginDTO> optionalLogin(const JsonReader &json, QStringView key)
@@ -45,12 +45,12 @@ QList<Review> reviews(const QList<PRNode::ReviewDTO> &latest)
     out.reserve(latest.size());
     for (const PRNode::ReviewDTO &review : latest) {
         const auto author = review.author ? review.author->name() : std::nullopt;
-        out.append(Review{author.value_or(QStringLiteral("ghost")), review.state.value_or(QString())});
+        out.append(Review { author.value_or(QStringLiteral("ghost")), review.state.value_or(QString()) });
     }
     return out;
 }
 
-template <class E>
+template<class E>
 std::optional<E> known(const std::optional<QString> &text)
 {
     return text ? fromRawValue<E>(*text) : std::nullopt;
@@ -60,7 +60,7 @@ std::optional<E> known(const std::optional<QString> &text)
 
 LoginDTO LoginDTO::decode(const JsonReader &json)
 {
-    return LoginDTO{json.optionalString(u"login"), json.optionalString(u"combinedSlug")};
+    return LoginDTO { json.optionalString(u"login"), json.optionalString(u"combinedSlug") };
 }
 
 QList<MergeMethod> PRNode::Repo::mergeMethods() const
@@ -101,11 +101,11 @@ PRNode PRNode::decode(const JsonReader &json)
     node.reviewRequests = GraphQLNodes::connection<std::optional<LoginDTO>>(
         json, u"reviewRequests", [](const JsonReader &item) { return optionalLogin(item, u"requestedReviewer"); });
     node.latestReviews = GraphQLNodes::connection<ReviewDTO>(json, u"latestReviews", [](const JsonReader &item) {
-        return ReviewDTO{optionalLogin(item, u"author"), item.optionalString(u"state")};
+        return ReviewDTO { optionalLogin(item, u"author"), item.optionalString(u"state") };
     });
     node.commits = GraphQLNodes::connection<std::optional<RollupDTO>>(json, u"commits", &commitRollup);
-    node.labels = GraphQLNodes::connection<QString>(json, u"labels",
-                                                    [](const JsonReader &item) { return item.string(u"name"); });
+    node.labels = GraphQLNodes::connection<QString>(
+        json, u"labels", [](const JsonReader &item) { return item.string(u"name"); });
     return node;
 }
 

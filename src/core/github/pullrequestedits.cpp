@@ -16,8 +16,8 @@ QCoro::Task<void> sendEdit(GitHubTransport github, QByteArray method, PullReques
 
 QJsonObject reviewerLists(const QStringList &users, const QStringList &teams)
 {
-    return QJsonObject{{QStringLiteral("reviewers"), QJsonArray::fromStringList(users)},
-                       {QStringLiteral("team_reviewers"), QJsonArray::fromStringList(teams)}};
+    return QJsonObject { { QStringLiteral("reviewers"), QJsonArray::fromStringList(users) },
+        { QStringLiteral("team_reviewers"), QJsonArray::fromStringList(teams) } };
 }
 
 // The team slug of "org/slug" (split at the first slash after any leading ones), or nothing
@@ -37,35 +37,34 @@ std::optional<QString> teamSlug(QStringView reviewer)
 
 QCoro::Task<QString> renderMarkdown(GitHubTransport github, QString markdown, QString repo)
 {
-    QJsonObject request{{QStringLiteral("text"), markdown},
-                        {QStringLiteral("mode"), QStringLiteral("gfm")},
-                        {QStringLiteral("context"), repo}};
-    const QByteArray html = co_await github.send("POST", QStringLiteral("/markdown"), std::move(request),
-                                                 GitHubMediaType::rest);
+    QJsonObject request { { QStringLiteral("text"), markdown }, { QStringLiteral("mode"), QStringLiteral("gfm") },
+        { QStringLiteral("context"), repo } };
+    const QByteArray html
+        = co_await github.send("POST", QStringLiteral("/markdown"), std::move(request), GitHubMediaType::rest);
     co_return QString::fromUtf8(html);
 }
 
 QCoro::Task<void> updateDescription(GitHubTransport github, PullRequest pr, QString body)
 {
-    return sendEdit(std::move(github), "PATCH", std::move(pr), {}, QJsonObject{{QStringLiteral("body"), body}});
+    return sendEdit(std::move(github), "PATCH", std::move(pr), {}, QJsonObject { { QStringLiteral("body"), body } });
 }
 
 QCoro::Task<void> requestReviewers(GitHubTransport github, PullRequest pr, ReviewerRequest request)
 {
     return sendEdit(std::move(github), "POST", std::move(pr), QStringLiteral("/requested_reviewers"),
-                    reviewerLists(request.users, request.teams));
+        reviewerLists(request.users, request.teams));
 }
 
 QCoro::Task<void> removeReviewer(GitHubTransport github, PullRequest pr, QString reviewer)
 {
     const std::optional<QString> slug = teamSlug(reviewer);
     return sendEdit(std::move(github), "DELETE", std::move(pr), QStringLiteral("/requested_reviewers"),
-                    slug ? reviewerLists({}, {*slug}) : reviewerLists({reviewer}, {}));
+        slug ? reviewerLists({}, { *slug }) : reviewerLists({ reviewer }, {}));
 }
 
 QCoro::Task<void> merge(GitHubTransport github, PullRequest pr, MergeMethod method)
 {
-    QJsonObject json{{QStringLiteral("merge_method"), rawValue(method).toLower()}};
+    QJsonObject json { { QStringLiteral("merge_method"), rawValue(method).toLower() } };
     if (!pr.headSha.isEmpty())
         json.insert(u"sha", pr.headSha);
     return sendEdit(std::move(github), "PUT", std::move(pr), QStringLiteral("/merge"), std::move(json));
@@ -74,7 +73,7 @@ QCoro::Task<void> merge(GitHubTransport github, PullRequest pr, MergeMethod meth
 QCoro::Task<void> close(GitHubTransport github, PullRequest pr)
 {
     return sendEdit(std::move(github), "PATCH", std::move(pr), {},
-                    QJsonObject{{QStringLiteral("state"), QStringLiteral("closed")}});
+        QJsonObject { { QStringLiteral("state"), QStringLiteral("closed") } });
 }
 
 }

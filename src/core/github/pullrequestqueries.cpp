@@ -6,21 +6,21 @@ namespace PullRequestQueries {
 
 namespace {
 
-const QString checksDocument = QStringLiteral(
-    "query Checks($id: ID!) { node(id: $id) { ... on PullRequest {\n"
-    "  commits(last: 1) { nodes { commit { statusCheckRollup { state contexts(first: 100) { nodes {\n"
-    "    __typename\n"
-    "    ... on CheckRun { name status conclusion detailsUrl }\n"
-    "    ... on StatusContext { context state targetUrl } } } } } } }\n"
-    "} } }");
+const QString checksDocument
+    = QStringLiteral("query Checks($id: ID!) { node(id: $id) { ... on PullRequest {\n"
+                     "  commits(last: 1) { nodes { commit { statusCheckRollup { state contexts(first: 100) { nodes {\n"
+                     "    __typename\n"
+                     "    ... on CheckRun { name status conclusion detailsUrl }\n"
+                     "    ... on StatusContext { context state targetUrl } } } } } } }\n"
+                     "} } }");
 
-const QString bodyDocument =
-    QStringLiteral("query Body($id: ID!) { node(id: $id) { ... on PullRequest { bodyHTML } } }");
+const QString bodyDocument
+    = QStringLiteral("query Body($id: ID!) { node(id: $id) { ... on PullRequest { bodyHTML } } }");
 
 // The reply's node, if GitHub gave one.
 QCoro::Task<std::optional<PRNode>> node(GitHubTransport github, QString document, QString id)
 {
-    const QMap<QString, QString> variables{{QStringLiteral("id"), id}};
+    const QMap<QString, QString> variables { { QStringLiteral("id"), id } };
     const JsonReader data = co_await github.graphQL(std::move(document), variables);
     const auto node = data.optionalChild(u"node");
     co_return node ? std::optional<PRNode>(PRNode::decode(*node)) : std::nullopt;

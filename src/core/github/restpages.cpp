@@ -2,8 +2,8 @@
 
 namespace RestPages {
 
-QCoro::Task<void> read(GitHubTransport github, QString path, int maxPages,
-                       std::function<void(const QJsonArray &)> consume)
+QCoro::Task<void> read(
+    GitHubTransport github, QString path, int maxPages, std::function<void(const QJsonArray &)> consume)
 {
     for (int page = 1; page <= maxPages; ++page) {
         const QString pagePath = path + u"?per_page=" + QString::number(pageSize) + u"&page=" + QString::number(page);

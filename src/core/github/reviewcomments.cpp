@@ -29,10 +29,8 @@ QCoro::Task<ReviewComment> postComment(GitHubTransport github, QString path, QJs
 QJsonObject commentPayload(const DraftComment &draft)
 {
     const QString side = sideText(draft.side);
-    QJsonObject payload{{QStringLiteral("path"), draft.path},
-                        {QStringLiteral("line"), draft.line},
-                        {QStringLiteral("side"), side},
-                        {QStringLiteral("body"), draft.body}};
+    QJsonObject payload { { QStringLiteral("path"), draft.path }, { QStringLiteral("line"), draft.line },
+        { QStringLiteral("side"), side }, { QStringLiteral("body"), draft.body } };
     if (draft.startLine && *draft.startLine != draft.line) {
         payload.insert(u"start_line", *draft.startLine);
         payload.insert(u"start_side", side);
@@ -43,29 +41,28 @@ QJsonObject commentPayload(const DraftComment &draft)
 QCoro::Task<QList<ReviewComment>> list(GitHubTransport github, PullRequest pr)
 {
     QList<ReviewComment> comments;
-    co_await RestPages::read(github, RepositoryPath::pullRequest(pr, u"/comments"), commentPages,
-                             [&comments](const QJsonArray &page) {
-                                 const QList<CommentDTO> entries
-                                     = JsonReader::readList<CommentDTO>(page, QString(), &CommentDTO::decode);
-                                 for (const CommentDTO &entry : entries)
-                                     comments.append(entry.model());
-                             });
+    co_await RestPages::read(
+        github, RepositoryPath::pullRequest(pr, u"/comments"), commentPages, [&comments](const QJsonArray &page) {
+            const QList<CommentDTO> entries = JsonReader::readList<CommentDTO>(page, QString(), &CommentDTO::decode);
+            for (const CommentDTO &entry : entries)
+                comments.append(entry.model());
+        });
     co_return comments;
 }
 
-QCoro::Task<void> submitReview(GitHubTransport github, PullRequest pr, ReviewEvent event, QString body,
-                               QList<DraftComment> drafts)
+QCoro::Task<void> submitReview(
+    GitHubTransport github, PullRequest pr, ReviewEvent event, QString body, QList<DraftComment> drafts)
 {
     QJsonArray comments;
     for (const DraftComment &draft : drafts)
         comments.append(commentPayload(draft));
-    QJsonObject review{{QStringLiteral("event"), rawValue(event)}, {QStringLiteral("comments"), comments}};
+    QJsonObject review { { QStringLiteral("event"), rawValue(event) }, { QStringLiteral("comments"), comments } };
     if (!pr.headSha.isEmpty())
         review.insert(u"commit_id", pr.headSha);
     if (!body.isEmpty())
         review.insert(u"body", body);
-    co_await github.send("POST", RepositoryPath::pullRequest(pr, u"/reviews"), std::move(review),
-                         GitHubMediaType::rest);
+    co_await github.send(
+        "POST", RepositoryPath::pullRequest(pr, u"/reviews"), std::move(review), GitHubMediaType::rest);
 }
 
 QCoro::Task<ReviewComment> comment(GitHubTransport github, PullRequest pr, DraftComment draft)
@@ -77,8 +74,9 @@ QCoro::Task<ReviewComment> comment(GitHubTransport github, PullRequest pr, Draft
 
 QCoro::Task<ReviewComment> reply(GitHubTransport github, PullRequest pr, qint64 commentId, QString body)
 {
-    const QString path = RepositoryPath::pullRequest(pr, QString(u"/comments/" + QString::number(commentId) + u"/replies"));
-    QJsonObject payload{{QStringLiteral("body"), body}};
+    const QString path
+        = RepositoryPath::pullRequest(pr, QString(u"/comments/" + QString::number(commentId) + u"/replies"));
+    QJsonObject payload { { QStringLiteral("body"), body } };
     co_return co_await postComment(github, path, std::move(payload));
 }
 

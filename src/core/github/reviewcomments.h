@@ -20,8 +20,8 @@ QCoro::Task<QList<ReviewComment>> list(GitHubTransport github, PullRequest pr);
 
 // Submits a review with the event, the body (left out when empty) and the drafts as inline
 // comments, on the head commit when it is known.
-QCoro::Task<void> submitReview(GitHubTransport github, PullRequest pr, ReviewEvent event, QString body,
-                               QList<DraftComment> drafts);
+QCoro::Task<void> submitReview(
+    GitHubTransport github, PullRequest pr, ReviewEvent event, QString body, QList<DraftComment> drafts);
 
 // Posts one draft as a single comment on the head commit and gives the created comment.
 QCoro::Task<ReviewComment> comment(GitHubTransport github, PullRequest pr, DraftComment draft);

@@ -23,8 +23,8 @@ std::optional<QString> usable(QStringView text)
 
 std::optional<QString> fromEnvironment(const QProcessEnvironment &environment)
 {
-    for (const QString &name : {QStringLiteral("NIMBREL_GITHUB_TOKEN"), QStringLiteral("GH_TOKEN"),
-                                QStringLiteral("GITHUB_TOKEN")}) {
+    for (const QString &name :
+        { QStringLiteral("NIMBREL_GITHUB_TOKEN"), QStringLiteral("GH_TOKEN"), QStringLiteral("GITHUB_TOKEN") }) {
         if (auto token = usable(environment.value(name)))
             return token;
     }
@@ -40,7 +40,7 @@ std::optional<QString> fromTool(const QString &path, std::chrono::milliseconds t
     QProcess tool;
     tool.setStandardErrorFile(QProcess::nullDevice());
     tool.setProgram(path);
-    tool.setArguments({QStringLiteral("auth"), QStringLiteral("token")});
+    tool.setArguments({ QStringLiteral("auth"), QStringLiteral("token") });
     const QDeadlineTimer deadline(timeout);
     tool.start(QIODevice::ReadOnly);
     if (!tool.waitForStarted(int(deadline.remainingTime())))
@@ -60,7 +60,8 @@ std::optional<QString> fromTool(const QString &path, std::chrono::milliseconds t
 
 QStringList Sources::defaultToolPaths()
 {
-    return {QStringLiteral("/opt/homebrew/bin/gh"), QStringLiteral("/usr/local/bin/gh"), QStringLiteral("/usr/bin/gh")};
+    return { QStringLiteral("/opt/homebrew/bin/gh"), QStringLiteral("/usr/local/bin/gh"),
+        QStringLiteral("/usr/bin/gh") };
 }
 
 std::optional<QString> discover(const Sources &sources)
