@@ -13,9 +13,10 @@
 
 namespace {
 
-QCoro::Task<QList<DiffFile>> parseInBackground(QString text)
+// A plain function, not a coroutine: the parse gets its own copy of the text.
+QFuture<QList<DiffFile>> parseInBackground(const QString &text)
 {
-    co_return co_await runInBackground([text = std::move(text)] { return DiffParser::parse(text); });
+    return runInBackground([text] { return DiffParser::parse(text); });
 }
 
 }
@@ -57,7 +58,8 @@ QCoro::Task<> AppModel::loadDetail(PullRequest pr, bool force)
     if (current() && !diffText.value)
         detail->setError(diffText.failure);
     if (current() && diffText.value && diffText.value != onScreen) {
-        QList<DiffFile> files = co_await parseInBackground(*diffText.value);
+        const QFuture<QList<DiffFile>> parsing = parseInBackground(*diffText.value);
+        QList<DiffFile> files = co_await parsing;
         if (current())
             detail->replaceFiles(std::move(files));
     }
@@ -94,7 +96,8 @@ QCoro::Task<> AppModel::showCachedDiff(PRDetail *detailObject, PullRequest pr, q
     const std::optional<Store::Detail> cached = co_await m_store->detail(pr.id);
     if (!detail || !detail->isCurrentLoad(generation) || !cached || cached->headSha != pr.headSha || !cached->diff)
         co_return;
-    QList<DiffFile> files = co_await parseInBackground(*cached->diff);
+    const QFuture<QList<DiffFile>> parsing = parseInBackground(*cached->diff);
+    QList<DiffFile> files = co_await parsing;
     if (!detail || !detail->isCurrentLoad(generation))
         co_return;
     detail->replaceFiles(std::move(files));

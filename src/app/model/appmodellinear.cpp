@@ -14,6 +14,17 @@
 
 namespace {
 
+// Plain functions, not coroutines: the background work gets its own copies.
+QFuture<std::optional<QString>> lookUpKey(const LinearKeyStore::Discover &discover, bool keychain)
+{
+    return runInBackground([discover, keychain] { return discover(keychain); });
+}
+
+QFuture<void> storeKey(const LinearKeyStore::Save &save, const QString &key)
+{
+    return runInBackground([save, key] { save(key); });
+}
+
 // An issue without priority (0) sorts after every priority.
 qint64 urgency(const LinearIssue &issue)
 {
@@ -60,8 +71,8 @@ QCoro::Task<> AppModel::loadLinearIssues()
 QCoro::Task<> AppModel::discoverLinearKey(bool keychain)
 {
     const QPointer<AppModel> alive(this);
-    const LinearKeyStore::Discover discover = m_environment.linearKeys.discover;
-    const std::optional<QString> key = co_await runInBackground([discover, keychain] { return discover(keychain); });
+    const QFuture<std::optional<QString>> lookup = lookUpKey(m_environment.linearKeys.discover, keychain);
+    const std::optional<QString> key = co_await lookup;
     if (!alive)
         co_return;
     if (key)
@@ -86,10 +97,10 @@ QList<LinearIssue> AppModel::linearIssues(const PullRequest &pr) const
 QCoro::Task<> AppModel::setLinearKey(QString key)
 {
     const QPointer<AppModel> alive(this);
-    const LinearKeyStore::Save save = m_environment.linearKeys.save;
+    const QFuture<void> saving = storeKey(m_environment.linearKeys.save, key);
     std::optional<QString> failure;
     try {
-        co_await runInBackground([save, key] { save(key); });
+        co_await saving;
     } catch (const Error &error) {
         failure = error.description();
     }

@@ -48,7 +48,8 @@ QCoro::Task<> AppModel::showCachedDashboard()
 QCoro::Task<bool> AppModel::findGitHubToken()
 {
     const QPointer<AppModel> alive(this);
-    const std::optional<QString> token = co_await runInBackground(m_environment.discoverGitHubToken);
+    const QFuture<std::optional<QString>> lookup = runInBackground(m_environment.discoverGitHubToken);
+    const std::optional<QString> token = co_await lookup;
     if (!alive || !token)
         co_return false;
     // A lookup that overlapped another keeps the client already in use.
