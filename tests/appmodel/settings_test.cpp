@@ -1,0 +1,201 @@
+#include "modeltest.h"
+
+#include "repofilter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+
+using TestSupport::waitUntil;
+
+// Settings and the detail record, read and written through a real settings file.
+class SettingsTest : public ModelTest
+{
+protected:
+    // Writes the settings file by hand, as the INI format stores it.
+    void writeFile(const QByteArray &ini)
+    {
+        QDir().mkpath(dir.path() + u"/config/Nimbrel"_qs);
+        QFile file(dir.path() + u"/config/Nimbrel/Nimbrel.conf"_qs);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[General]\n" + ini);
+    }
+
+    static QVariant stored(const QString &key) { return QSettings(u"Nimbrel"_qs, u"Nimbrel"_qs).value(key); }
+};
+
+TEST_F(SettingsTest, AbsentKeysGiveTheDefaults)
+{
+    const AppSettings settings;
+    EXPECT_TRUE(settings.pinned().isEmpty());
+    EXPECT_TRUE(settings.focusGroups().isEmpty());
+    EXPECT_TRUE(settings.reviewerGroups().isEmpty());
+    EXPECT_TRUE(settings.autoRequested().isEmpty());
+    EXPECT_FALSE(settings.linearEnabled());
+    EXPECT_EQ(settings.harness(), Harness::amp);
+    EXPECT_TRUE(settings.drafts(u"X"_qs).isEmpty());
+    EXPECT_EQ(settings.repos(), QString());
+    EXPECT_TRUE(settings.focusOrder(FocusSection::mine).isEmpty());
+    EXPECT_EQ(settings.sidebarCollapsed(), QString());
+    EXPECT_EQ(settings.menuCollapsed(), QString());
+    EXPECT_EQ(settings.commentDestination(), CommentDestination::github);
+}
+
+TEST_F(SettingsTest, ValuesAsTheFileHoldsThemAreReadTolerantly)
+{
+    writeFile("pinned=A\n"
+              "autoRequested=B, C\n"
+              "focusOrder.review=Z\n"
+              "harness=codex\n"
+              "linear.enabled=true\n"
+              "commentDestination=ampForMine\n"
+              "repos=acme/app\n");
+    const AppSettings settings;
+    EXPECT_EQ(settings.pinned(), QSet<QString>{u"A"_qs});
+    EXPECT_EQ(settings.autoRequested(), (QSet<QString>{u"B"_qs, u"C"_qs}));
+    EXPECT_EQ(settings.focusOrder(FocusSection::review), QStringList{u"Z"_qs});
+    EXPECT_EQ(settings.harness(), Harness::codex);
+    EXPECT_TRUE(settings.linearEnabled());
+    EXPECT_EQ(settings.commentDestination(), CommentDestination::agentForMine);
+    EXPECT_EQ(settings.repos(), u"acme/app"_qs);
+}
+
+TEST_F(SettingsTest, AnAgentOrDestinationOfAnotherSpellingGivesTheDefault)
+{
+    const QList<std::pair<QString, Harness>> harnesses{
+        {u"claudeCode"_qs, Harness::claudeCode}, {u"codex"_qs, Harness::codex}, {u"Codex"_qs, Harness::amp},
+        {u"claude"_qs, Harness::amp},           {u"amp"_qs, Harness::amp},
+    };
+    AppSettings settings;
+    for (const auto &[text, harness] : harnesses) {
+        QSettings(u"Nimbrel"_qs, u"Nimbrel"_qs).setValue(u"harness"_qs, text);
+        EXPECT_EQ(settings.harness(), harness) << text.toStdString();
+    }
+    QSettings(u"Nimbrel"_qs, u"Nimbrel"_qs).setValue(u"commentDestination"_qs, u"Amp"_qs);
+    EXPECT_EQ(settings.commentDestination(), CommentDestination::github);
+}
+
+TEST_F(SettingsTest, UnreadableGroupsStartEmptyAndAreNeverOverwrittenWithNothing)
+{
+    const QByteArray oneBad = R"([{"id":"6F9619FF-8B86-D011-B42D-00CF4FC964FF","name":"A","prIDs":["X"],"collapsed":false},)"
+                              R"({"id":"6F9619FF-8B86-D011-B42D-00CF4FC964FE","name":"B","prIDs":["Y"]}])";
+    QSettings(u"Nimbrel"_qs, u"Nimbrel"_qs).setValue(u"focusGroups"_qs, oneBad);
+    world->token.reset();
+    makeModel();
+    ASSERT_TRUE(waitUntil([&] { return model->error().has_value(); }));
+    EXPECT_TRUE(model->groups().isEmpty());
+
+    model->ungroup({u"X"_qs}); // writes the empty list: the stored value stays
+    EXPECT_EQ(stored(u"focusGroups"_qs).toByteArray(), oneBad);
+
+    model->group({u"Q"_qs});
+    EXPECT_EQ(AppSettings().focusGroups(), model->groups());
+    model->ungroup({u"Q"_qs});
+    EXPECT_EQ(stored(u"focusGroups"_qs).toByteArray(), "[]");
+}
+
+TEST_F(SettingsTest, DraftsAreSavedOnEveryChangeAndUnreadableOnesStay)
+{
+    AppSettings settings;
+    QSettings(u"Nimbrel"_qs, u"Nimbrel"_qs).setValue(u"drafts.BAD"_qs, QByteArray("[{\"id\":1}]"));
+    PRDetail unreadable(u"BAD"_qs, &settings);
+    EXPECT_TRUE(unreadable.drafts().isEmpty());
+    unreadable.setDrafts({});
+    EXPECT_EQ(stored(u"drafts.BAD"_qs).toByteArray(), "[{\"id\":1}]");
+
+    PRDetail detail(u"P"_qs, &settings);
+    EXPECT_FALSE(QSettings(u"Nimbrel"_qs, u"Nimbrel"_qs).contains(u"drafts.P"_qs));
+    QSignalSpy drafts(&detail, &PRDetail::draftsChanged);
+    const DraftComment first = DraftComment::make(u"a.txt"_qs, 3, 1, DiffSide::left, u"one"_qs);
+    const DraftComment second = DraftComment::make(u"b.txt"_qs, 4, std::nullopt, DiffSide::right, u"two"_qs);
+    detail.addDraft(first);
+    detail.addDraft(second);
+    EXPECT_EQ(drafts.count(), 2);
+    EXPECT_EQ(settings.drafts(u"P"_qs), (QList<DraftComment>{first, second}));
+
+    detail.setDrafts({first, second}); // equal: saved, nobody told
+    EXPECT_EQ(drafts.count(), 2);
+    detail.deleteDraft(first.id);
+    EXPECT_EQ(settings.drafts(u"P"_qs), QList<DraftComment>{second});
+    detail.setDrafts({});
+    EXPECT_EQ(stored(u"drafts.P"_qs).toByteArray(), "[]");
+    EXPECT_EQ(PRDetail(u"P"_qs, &settings).drafts(), QList<DraftComment>());
+}
+
+TEST_F(SettingsTest, DetailPropertiesTellOnlyOfRealChanges)
+{
+    AppSettings settings;
+    PRDetail detail(u"P"_qs, &settings);
+    QSignalSpy comments(&detail, &PRDetail::commentsChanged);
+    QSignalSpy threads(&detail, &PRDetail::threadsChanged);
+    QSignalSpy versions(&detail, &PRDetail::diffVersionChanged);
+    QSignalSpy files(&detail, &PRDetail::filesChanged);
+
+    const QList<ReviewComment> list{cachedComment(1, u"a"_qs), cachedComment(2, u"b"_qs)};
+    detail.setComments(list);
+    detail.setComments(list);
+    EXPECT_EQ(comments.count(), 1);
+    EXPECT_EQ(threads.count(), 1);
+    EXPECT_EQ(detail.threads().size(), 2);
+
+    detail.replaceFiles({});
+    EXPECT_EQ(detail.diffVersion(), 1);
+    EXPECT_EQ(versions.count(), 1);
+    EXPECT_EQ(files.count(), 0);
+}
+
+TEST_F(SettingsTest, TheModelSharesKeysLiveAndWritesOnEveryAssignment)
+{
+    world->token.reset();
+    makeModel();
+    ASSERT_TRUE(waitUntil([&] { return model->error().has_value(); }));
+    QSignalSpy changed(model->settings(), &AppSettings::changed);
+    QSignalSpy harness(model.get(), &AppModel::harnessChanged);
+    model->setHarness(Harness::amp);
+    model->setHarness(Harness::codex);
+    EXPECT_EQ(harness.count(), 1);
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed.last().first().toString(), u"harness"_qs);
+    EXPECT_EQ(stored(u"harness"_qs).toString(), u"codex"_qs);
+
+    QSignalSpy runs(model.get(), &AppModel::agentRunChanged);
+    const AgentRun run{QUuid::createUuid(), Harness::amp, u"t"_qs, u"P"_qs, AgentRun::State::running()};
+    model->setAgentRun(run);
+    model->setAgentRun(run);
+    EXPECT_EQ(runs.count(), 2);
+
+    QSignalSpy requests(model.get(), &AppModel::shortcutRequestChanged);
+    const ShortcutRequest request = ShortcutRequest::make(PRShortcut::merge);
+    model->setShortcutRequest(request);
+    model->setShortcutRequest(request);
+    model->setShortcutRequest(ShortcutRequest::make(PRShortcut::merge));
+    EXPECT_EQ(requests.count(), 2);
+}
+
+TEST(RepoFilter, KeepsTrimmedLinesInOrder)
+{
+    EXPECT_EQ(RepoFilter::parse(u"  acme/app  \n\n\tacme\t\n   \n"), (QStringList{u"acme/app"_qs, u"acme"_qs}));
+    EXPECT_TRUE(RepoFilter::parse(u"").isEmpty());
+    EXPECT_EQ(RepoFilter::parse(u"a\na\n"), (QStringList{u"a"_qs, u"a"_qs}));
+}
+
+TEST(CommentDestination, TitlesNameTheChosenAgent)
+{
+    EXPECT_EQ(CommentDestinations::title(CommentDestination::agentForMine, Harness::codex),
+              u"Codex for my PRs, GitHub for others"_qs);
+    EXPECT_EQ(CommentDestinations::title(CommentDestination::agent, Harness::claudeCode), u"Claude Code"_qs);
+    for (Harness harness : EnumCases<Harness>::all)
+        EXPECT_EQ(CommentDestinations::title(CommentDestination::github, harness), u"GitHub"_qs);
+    EXPECT_EQ(fromRawValue<CommentDestination>(u"ampForMine"_qs), CommentDestination::agentForMine);
+    EXPECT_EQ(fromRawValue<FocusSection>(u"Review"_qs), std::nullopt);
+}
+
+TEST(FocusGroup, RoundTripsItsJsonAndRefusesAWrongType)
+{
+    const FocusGroup group{QUuid::createUuid(), u"G"_qs, {u"b"_qs, u"a"_qs}, true};
+    const QByteArray json = FocusGroup::encodeList({group});
+    EXPECT_EQ(FocusGroup::decodeList(json), QList<FocusGroup>{group});
+    EXPECT_TRUE(json.contains(R"("prIDs":["a","b"])"));
+    EXPECT_THROW(FocusGroup::decodeList(QByteArray(json).replace("true", "1")), DecodingError);
+}
