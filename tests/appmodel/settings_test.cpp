@@ -139,7 +139,7 @@ TEST_F(SettingsTest, DetailPropertiesTellOnlyOfRealChanges)
     EXPECT_EQ(threads.count(), 1);
     EXPECT_EQ(detail.threads().size(), 2);
 
-    detail.replaceFiles({});
+    EXPECT_TRUE(detail.replaceFiles({}).isEmpty());
     EXPECT_EQ(detail.diffVersion(), 1);
     EXPECT_EQ(versions.count(), 1);
     EXPECT_EQ(files.count(), 0);

@@ -13,10 +13,16 @@
 
 namespace {
 
-// A plain function, not a coroutine: the parse gets its own copy of the text.
+// Plain functions, not coroutines: the background work gets its own copies.
 QFuture<QList<DiffFile>> parseInBackground(const QString &text)
 {
     return runInBackground([text] { return DiffParser::parse(text); });
+}
+
+// Frees a parsed diff on a worker thread: a large one takes milliseconds to free.
+void releaseInBackground(QList<DiffFile> files)
+{
+    runInBackground([files = std::move(files)]() mutable { files = {}; });
 }
 
 }
@@ -58,10 +64,12 @@ QCoro::Task<> AppModel::loadDetail(PullRequest pr, bool force)
     if (current() && !diffText.value)
         detail->setError(diffText.failure);
     if (current() && diffText.value && diffText.value != onScreen) {
-        const QFuture<QList<DiffFile>> parsing = parseInBackground(*diffText.value);
+        QFuture<QList<DiffFile>> parsing = parseInBackground(*diffText.value);
         QList<DiffFile> files = co_await parsing;
+        parsing = {}; // its copy of the result would otherwise be freed here
         if (current())
-            detail->replaceFiles(std::move(files));
+            files = detail->replaceFiles(std::move(files));
+        releaseInBackground(std::move(files));
     }
 
     const Settled<QList<ReviewComment>> fetchedComments = co_await std::move(comments);
@@ -96,11 +104,14 @@ QCoro::Task<> AppModel::showCachedDiff(PRDetail *detailObject, PullRequest pr, q
     const std::optional<Store::Detail> cached = co_await m_store->detail(pr.id);
     if (!detail || !detail->isCurrentLoad(generation) || !cached || cached->headSha != pr.headSha || !cached->diff)
         co_return;
-    const QFuture<QList<DiffFile>> parsing = parseInBackground(*cached->diff);
+    QFuture<QList<DiffFile>> parsing = parseInBackground(*cached->diff);
     QList<DiffFile> files = co_await parsing;
-    if (!detail || !detail->isCurrentLoad(generation))
+    parsing = {}; // its copy of the result would otherwise be freed here
+    if (!detail || !detail->isCurrentLoad(generation)) {
+        releaseInBackground(std::move(files));
         co_return;
-    detail->replaceFiles(std::move(files));
+    }
+    releaseInBackground(detail->replaceFiles(std::move(files)));
     detail->setComments(cached->comments.value_or(QList<ReviewComment>()));
     *onScreen = *cached->diff;
 }

@@ -8,11 +8,15 @@ PRDetail::PRDetail(QString prID, AppSettings *settings, QObject *parent)
 {
 }
 
-void PRDetail::replaceFiles(QList<DiffFile> files)
+QList<DiffFile> PRDetail::replaceFiles(QList<DiffFile> files)
 {
-    Observed::assign(this, m_files, std::move(files), &PRDetail::filesChanged);
+    if (m_files != files) {
+        m_files.swap(files);
+        Q_EMIT filesChanged();
+    }
     ++m_diffVersion;
     Q_EMIT diffVersionChanged();
+    return files;
 }
 
 void PRDetail::setComments(QList<ReviewComment> comments)

@@ -54,8 +54,10 @@ public:
     const std::optional<QString> &error() const { return m_error; }
     const std::optional<QString> &loadedSha() const { return m_loadedSha; }
 
-    // A load's new parsed files; the diff version goes up by one every time.
-    void replaceFiles(QList<DiffFile> files);
+    // A load's new parsed files; the diff version goes up by one every time. Gives back the
+    // list no longer on show (the old one, or the given one when it equals the old one), so
+    // that the caller can release a large diff away from the main thread.
+    [[nodiscard]] QList<DiffFile> replaceFiles(QList<DiffFile> files);
     // Regroups the threads on every write.
     void setComments(QList<ReviewComment> comments);
     // Saves the drafts on every write.
