@@ -101,10 +101,13 @@ TEST_F(DetailTest, ACacheOfAnotherHeadCommitShowsNothing)
 
 TEST_F(DetailTest, ALoadSupersededByANewHeadCommitWritesNothing)
 {
-    github.serveDiff(a, cachedDiff, true);
+    cacheDashboard(u"me"_qs, {a}, {}, world->now);
+    cacheDiff(a, cachedDiff, {cachedComment(1, u"first"_qs)});
+    github.serveDiff(a, FakeGitHub::diff(1, u"stale"), true);
     startedModel();
     QCoro::Task<> stale = model->loadDetail(pr(a.id), false);
     ASSERT_TRUE(waitUntil([&] { return githubServer.heldCount() == 1; }));
+    EXPECT_EQ(detail()->files(), parsed(cachedDiff));
 
     FakePR moved = a;
     moved.headSha = u"sha-2"_qs;

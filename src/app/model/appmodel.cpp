@@ -1,7 +1,6 @@
 #include "appmodel.h"
 
 #include "completion.h"
-#include "linearclient.h"
 #include "observed.h"
 #include "store.h"
 

@@ -4,6 +4,8 @@
 
 #include "focusgroups.h"
 
+#include <algorithm>
+
 namespace {
 
 bool holds(const PRStack &stack, const QString &prID)
