@@ -1,9 +1,12 @@
 #include "diffdownload.h"
 
+#include "background.h"
 #include "githuberror.h"
 #include "jsonreader.h"
 #include "repositorypath.h"
 #include "restpages.h"
+
+#include <QCoro/QCoroFuture>
 
 namespace DiffDownload {
 
@@ -65,6 +68,13 @@ QCoro::Task<QString> diffFromFiles(GitHubTransport github, PullRequest pr)
     co_return diff;
 }
 
+// A large diff takes a noticeable time to decode: keep it off the calling (main) thread.
+// A plain function, so that the lambda captures a local of its own and not a coroutine's.
+QFuture<QString> decodeInBackground(QByteArray bytes)
+{
+    return runInBackground([bytes = std::move(bytes)] { return QString::fromUtf8(bytes); });
+}
+
 bool tooLarge(const GitHubError &error)
 {
     return error.kind() == GitHubError::Kind::http && (error.status() == 422 || error.status() == 406);
@@ -76,8 +86,8 @@ QCoro::Task<QString> diff(GitHubTransport github, PullRequest pr)
 {
     const QString path = RepositoryPath::pullRequest(pr);
     try {
-        const QByteArray text = co_await github.send("GET", path, std::nullopt, GitHubMediaType::diff);
-        co_return QString::fromUtf8(text);
+        QByteArray text = co_await github.send("GET", path, std::nullopt, GitHubMediaType::diff);
+        co_return co_await decodeInBackground(std::move(text));
     } catch (const GitHubError &error) {
         if (!tooLarge(error))
             throw;
