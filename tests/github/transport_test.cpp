@@ -47,6 +47,11 @@ TEST_F(TransportTest, ClassifiesRepliesByStatus)
 {
     const QByteArray page = "<html>" + QByteArray(994, 'x');
     const QByteArray cutInUtf8 = QByteArray(299, 'a') + "\xc3\xa9 and more";
+    // Bodies of several megabytes arrive in many pieces, which must join whole and in order.
+    QByteArray numbered;
+    for (int line = 0; numbered.size() < 3'000'000; ++line)
+        numbered += "line " + QByteArray::number(line) + " \xc3\xa9\xe2\x82\xac\xf0\x9f\x99\x82\n";
+    const QByteArray largePage = "<html>" + numbered;
     const QList<StatusCase> cases {
         { 200, {}, std::nullopt },
         { 299, "edge", std::nullopt },
@@ -58,6 +63,8 @@ TEST_F(TransportTest, ClassifiesRepliesByStatus)
         { 422, R"({"message":12})", QStringLiteral("GitHub returned 422: {\"message\":12}") },
         { 403, R"(["message"])", QStringLiteral("GitHub returned 403: [\"message\"]") },
         { 400, cutInUtf8, QString(u"GitHub returned 400: " + QString(299, u'a') + QChar(0xFFFD)) },
+        { 200, numbered, std::nullopt },
+        { 503, largePage, QString(u"GitHub returned 503: " + QString::fromUtf8(largePage.left(300))) },
     };
     for (const StatusCase &c : cases) {
         SCOPED_TRACE(c.status);

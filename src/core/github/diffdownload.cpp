@@ -5,8 +5,7 @@
 #include "jsonreader.h"
 #include "repositorypath.h"
 #include "restpages.h"
-
-#include <QCoro/QCoroFuture>
+#include "takeresult.h"
 
 namespace DiffDownload {
 
@@ -87,7 +86,7 @@ QCoro::Task<QString> diff(GitHubTransport github, PullRequest pr)
     const QString path = RepositoryPath::pullRequest(pr);
     try {
         QByteArray text = co_await github.send("GET", path, std::nullopt, GitHubMediaType::diff);
-        co_return co_await decodeInBackground(std::move(text));
+        co_return co_await takeResult(decodeInBackground(std::move(text)));
     } catch (const GitHubError &error) {
         if (!tooLarge(error))
             throw;

@@ -2,6 +2,8 @@
 
 #include "githuberror.h"
 #include "networkerror.h"
+#include "replybody.h"
+#include "takeresult.h"
 #include "text.h"
 
 #include <QCoro/QCoroNetworkReply>
@@ -15,6 +17,8 @@ namespace {
 constexpr int transferTimeoutMs = 60'000;
 // How much of a reply body without a JSON message becomes the error message.
 constexpr qsizetype errorBodyBytes = 300;
+// How much of a reply body waits unread at most.
+constexpr qint64 readBufferBytes = 512 * 1024;
 
 struct DeleteLater
 {
@@ -38,15 +42,30 @@ QString errorMessage(const QByteArray &body)
     return QString::fromUtf8(body.left(errorBodyBytes));
 }
 
-QByteArray takeBody(QNetworkReply &reply)
+// Takes the body of `reply` as it arrives. The reply buffers at most readBufferBytes unread, so
+// that every piece is quick to take; the transfer waits while the buffer is full.
+std::shared_ptr<ReplyBody> collectBody(QNetworkReply *reply)
+{
+    reply->setReadBufferSize(readBufferBytes);
+    // Shared with the connection, which lasts as long as the reply.
+    auto body = std::make_shared<ReplyBody>();
+    QObject::connect(reply, &QIODevice::readyRead, reply, [reply, body] { body->takeArrived(*reply); });
+    return body;
+}
+
+// The status of a reply that arrived whole.
+int arrivedStatus(const QNetworkReply &reply)
 {
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || brokeOff(reply.error()))
         throw NetworkError(reply.error(), reply.errorString());
-    QByteArray body = reply.readAll();
-    const int code = status.toInt();
-    if (code < 200 || code > 299)
-        throw GitHubError::http(code, errorMessage(body));
+    return status.toInt();
+}
+
+QByteArray successfulBody(int status, QByteArray body)
+{
+    if (status < 200 || status > 299)
+        throw GitHubError::http(status, errorMessage(body));
     return body;
 }
 
@@ -118,8 +137,12 @@ QCoro::Task<QByteArray> GitHubTransport::send(QByteArray method, QString path, s
         reply.reset(network->sendCustomRequest(request, method));
     }
     cancellation.track(reply.get());
+    const std::shared_ptr<ReplyBody> body = collectBody(reply.get());
     co_await reply.get();
-    co_return takeBody(*reply);
+    const int status = arrivedStatus(*reply);
+    body->takeArrived(*reply);
+    QByteArray whole = co_await takeResult(std::move(*body).join());
+    co_return successfulBody(status, std::move(whole));
 }
 
 QCoro::Task<JsonReader> GitHubTransport::graphQL(

@@ -3,19 +3,13 @@
 #include "background.h"
 #include "parallelmap.h"
 #include "storeerror.h"
+#include "takeresult.h"
 
-#include <QCoro/QCoroFuture>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
-
-template <class T>
-QCoro::Task<T> awaited(QFuture<T> future)
-{
-    co_return co_await future;
-}
 
 // Reads never fail: a failed query ends with the rows handled before the failure.
 void readRows(SqlConnection &connection, const char *sql, const QList<SqlValue> &values,
@@ -88,7 +82,7 @@ Store::~Store()
 template <class Function>
 auto Store::enqueue(Function function)
 {
-    return awaited(runInBackground(std::move(function), &m_executor));
+    return takeResult(runInBackground(std::move(function), &m_executor));
 }
 
 QCoro::Task<std::optional<Store::CachedDashboard>> Store::dashboard()
