@@ -82,6 +82,26 @@ TEST_F(DetailTest, AFetchedDiffEqualToTheCachedOneIsNotParsedAgain)
     EXPECT_EQ(detail()->files(), parsed(freshDiff));
 }
 
+TEST_F(DetailTest, AReloadTellsOfNewFilesOnlyWhenTheyDiffer)
+{
+    github.serveDiff(a, freshDiff);
+    startedModel();
+    runTask(model->loadDetail(pr(a.id), false));
+    QSignalSpy files(detail(), &PRDetail::filesChanged);
+    QSignalSpy versions(detail(), &PRDetail::diffVersionChanged);
+
+    runTask(model->loadDetail(pr(a.id), true));
+    EXPECT_EQ(files.count(), 0);
+    EXPECT_EQ(versions.count(), 1);
+    EXPECT_EQ(detail()->files(), parsed(freshDiff));
+
+    github.serveDiff(a, cachedDiff);
+    runTask(model->loadDetail(pr(a.id), true));
+    EXPECT_EQ(files.count(), 1);
+    EXPECT_EQ(versions.count(), 2);
+    EXPECT_EQ(detail()->files(), parsed(cachedDiff));
+}
+
 TEST_F(DetailTest, ACacheOfAnotherHeadCommitShowsNothing)
 {
     FakePR older = a;

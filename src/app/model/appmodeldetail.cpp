@@ -7,16 +7,22 @@
 #include "diffparser.h"
 #include "settled.h"
 #include "store.h"
+#include "takeresult.h"
 
-#include <QCoro/QCoroFuture>
 #include <QPointer>
 
 namespace {
 
-// Plain functions, not coroutines: the background work gets its own copies.
-QFuture<QList<DiffFile>> parseInBackground(const QString &text)
+// The files of a diff, parsed on a worker thread. Files equal to those on show come back as the
+// list on show itself, so that telling them apart on the main thread takes no time, and the
+// duplicate is freed on the worker. A plain function, not a coroutine: the background work gets
+// its own copies.
+QFuture<QList<DiffFile>> parseInBackground(QString text, QList<DiffFile> shown)
 {
-    return runInBackground([text] { return DiffParser::parse(text); });
+    return runInBackground([text = std::move(text), shown = std::move(shown)] {
+        QList<DiffFile> files = DiffParser::parse(text);
+        return files == shown ? shown : files;
+    });
 }
 
 // Frees a parsed diff on a worker thread: a large one takes milliseconds to free.
@@ -64,9 +70,7 @@ QCoro::Task<> AppModel::loadDetail(PullRequest pr, bool force)
     if (current() && !diffText.value)
         detail->setError(diffText.failure);
     if (current() && diffText.value && diffText.value != onScreen) {
-        QFuture<QList<DiffFile>> parsing = parseInBackground(*diffText.value);
-        QList<DiffFile> files = co_await parsing;
-        parsing = {}; // its copy of the result would otherwise be freed here
+        QList<DiffFile> files = co_await takeResult(parseInBackground(*diffText.value, detail->files()));
         if (current())
             files = detail->replaceFiles(std::move(files));
         releaseInBackground(std::move(files));
@@ -104,9 +108,7 @@ QCoro::Task<> AppModel::showCachedDiff(PRDetail *detailObject, PullRequest pr, q
     const std::optional<Store::Detail> cached = co_await m_store->detail(pr.id);
     if (!detail || !detail->isCurrentLoad(generation) || !cached || cached->headSha != pr.headSha || !cached->diff)
         co_return;
-    QFuture<QList<DiffFile>> parsing = parseInBackground(*cached->diff);
-    QList<DiffFile> files = co_await parsing;
-    parsing = {}; // its copy of the result would otherwise be freed here
+    QList<DiffFile> files = co_await takeResult(parseInBackground(*cached->diff, detail->files()));
     if (!detail || !detail->isCurrentLoad(generation)) {
         releaseInBackground(std::move(files));
         co_return;
