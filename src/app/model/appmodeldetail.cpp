@@ -25,10 +25,11 @@ QFuture<QList<DiffFile>> parseInBackground(QString text, QList<DiffFile> shown)
     });
 }
 
-// Frees a parsed diff on a worker thread: a large one takes milliseconds to free.
-void releaseInBackground(QList<DiffFile> files)
+// Frees a diff, as text or parsed, on a worker thread: a large one takes milliseconds to free.
+template <class Diff>
+void releaseInBackground(Diff diff)
 {
-    runInBackground([files = std::move(files)]() mutable { files = {}; });
+    runInBackground([diff = std::move(diff)]() mutable { Diff released = std::move(diff); });
 }
 
 }
@@ -66,7 +67,7 @@ QCoro::Task<> AppModel::loadDetail(PullRequest pr, bool force)
     auto diff = settle(m_client->diff(pr));
     auto comments = settle(m_client->reviewComments(pr));
 
-    const Settled<QString> diffText = co_await std::move(diff);
+    Settled<QString> diffText = co_await std::move(diff);
     if (current() && !diffText.value)
         detail->setError(diffText.failure);
     if (current() && diffText.value && diffText.value != onScreen) {
@@ -93,6 +94,8 @@ QCoro::Task<> AppModel::loadDetail(PullRequest pr, bool force)
             }
         }
     }
+    releaseInBackground(std::move(diffText.value));
+    releaseInBackground(std::move(onScreen));
 
     const Settled<CheckSummary> fetchedChecks = co_await std::move(checks);
     if (!current())
