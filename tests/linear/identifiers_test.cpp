@@ -60,6 +60,15 @@ const QList<Case> cases = {
     {"TitleNonAsciiPunctuation", {}, u8("«ENG-42» — ENG-43…"), {}, keys({"ENG-42", "ENG-43"})},
     {"TitleNonAsciiSpace", {}, u8("fix\u00a0ENG-42\u3000done"), {}, keys({"ENG-42"})},
     {"TitleNonAsciiDigitAfter", {}, u8("ENG-42\u0663"), {}, {}},
+    // A word boundary looks through combining marks and format characters to the character
+    // beyond them, and only letters, marks, decimal digits and connectors are word characters.
+    {"TitleMarkOrFormatCharacterAfter", {}, u8("ENG-42\u0301 ENG-43\u200b ENG-44\u00ad ENG-45\ufe0f"), {}, {}},
+    {"TitleMarkAfterALetterBefore", {}, u8("x\u0301ENG-42"), {}, {}},
+    {"TitleMarksBeforeAfterNoWord", {}, u8("\u0301ENG-42 and \u200dENG-43 (\u00adENG-44)"), {},
+     keys({"ENG-42", "ENG-43", "ENG-44"})},
+    {"TitleConnectorAfter", {}, u8("ENG-1\u203f"), {}, {}},
+    {"TitleOtherNumberAfter", {}, u8("ENG-4\u00b2"), {}, keys({"ENG-4"})},
+    {"TitleEmojiAfter", {}, u8("ENG-9\U0001F44D\U0001F3FD"), {}, keys({"ENG-9"})},
     // Description links.
     {"LinkKey", {}, {}, u8("See https://linear.app/acme/issue/ENG-42/fix-login"), keys({"ENG-42"})},
     {"LinkLowerCaseKey", {}, {}, u8("https://linear.app/acme/issue/eng-42"), keys({"ENG-42"})},

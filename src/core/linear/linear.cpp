@@ -4,9 +4,16 @@ namespace Linear {
 
 namespace {
 
+// PCRE's \b would stop at a combining mark and count every number as a word character. The
+// title's keys stand between word boundaries that look through combining marks and format
+// characters (the transparent ones) to the character beyond them, where word characters are
+// letters, marks, decimal digits, connector punctuation and the zero-width joiners.
+constexpr char16_t wordCharacters[] = u"\\p{Alphabetic}\\p{M}\\p{Nd}\\p{Pc}\\x{200C}\\x{200D}";
+constexpr char16_t transparentCharacters[] = u"\\p{Grapheme_Extend}\\p{Cf}";
+
 QRegularExpression build(const QString &pattern, QRegularExpression::PatternOptions options = {})
 {
-    // Unicode properties make \b and \s treat non-ASCII letters and spaces as such.
+    // Unicode properties make \s and the character classes treat non-ASCII text as such.
     QRegularExpression expression(pattern, options | QRegularExpression::UseUnicodePropertiesOption);
     if (!expression.isValid())
         qFatal("Linear: invalid issue key pattern");
@@ -35,7 +42,10 @@ const QRegularExpression &branchPattern()
 
 const QRegularExpression &titlePattern()
 {
-    static const QRegularExpression pattern = build(QStringLiteral("\\b([A-Z][A-Z0-9]{0,9}-[0-9]+)\\b"));
+    const QStringView word(wordCharacters);
+    const QStringView transparent(transparentCharacters);
+    static const QRegularExpression pattern = build(u"(?:^|[^" + word + transparent + u"])[" + transparent
+                                                    + u"]*([A-Z][A-Z0-9]{0,9}-[0-9]+)(?![" + word + transparent + u"])");
     return pattern;
 }
 
