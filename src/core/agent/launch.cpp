@@ -44,19 +44,16 @@ public:
     bool await_ready() const { return m_process.state() != QProcess::Starting; }
     void await_suspend(std::coroutine_handle<> launch)
     {
-        m_connection = QObject::connect(
-            &m_process, &QProcess::stateChanged, &m_process,
-            [this, launch] {
-                QObject::disconnect(m_connection);
-                launch.resume();
-            },
-            Qt::QueuedConnection);
+        // Single-shot at emission: a second state change queued before the first is
+        // delivered must not resume the launch again.
+        QObject::connect(
+            &m_process, &QProcess::stateChanged, &m_process, [launch] { launch.resume(); },
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     }
     void await_resume() const { }
 
 private:
     QProcess &m_process;
-    QMetaObject::Connection m_connection;
 };
 
 // Waits until the process has either started or failed to; a failure is thrown.
