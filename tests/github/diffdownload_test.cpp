@@ -68,9 +68,18 @@ TEST_F(DiffDownloadTest, DownloadsTheDiffAsText)
 
 TEST_F(DiffDownloadTest, ReplacesBytesThatAreNotUtf8)
 {
-    server.route("GET", diffPath, FakeReply::text("+caf\xe9 \xff\n+ok\n"));
-    EXPECT_EQ(TestSupport::runTask(client.diff(pullRequest())),
-        QString(u"+caf" + QChar(0xFFFD) + u' ' + QChar(0xFFFD) + u"\n+ok\n"));
+    // Each cut or stray sequence stands for one character; a byte-order mark is text too.
+    const QChar bad = QChar::ReplacementCharacter;
+    const QChar mark = QChar::ByteOrderMark;
+    const QList<std::pair<QByteArray, QString>> cases {
+        { "\xef\xbb\xbf+caf\xe9 \xff \xe2\x82 \xf0\x9f\x99\n+ok\n",
+            QString(mark + u"+caf" + bad + u' ' + bad + u' ' + bad + u' ' + bad + u"\n+ok\n") },
+        { "\xef\xbb\xbf+caf\xc3\xa9\n", QString(mark + u"+café\n") },
+    };
+    for (const auto &[bytes, text] : cases) {
+        server.route("GET", diffPath, FakeReply::text(bytes));
+        EXPECT_EQ(TestSupport::runTask(client.diff(pullRequest())), text);
+    }
 }
 
 TEST_F(DiffDownloadTest, StitchesTheDiffFromTheFileListWhenGitHubRefusesIt)

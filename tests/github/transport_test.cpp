@@ -47,6 +47,7 @@ TEST_F(TransportTest, ClassifiesRepliesByStatus)
 {
     const QByteArray page = "<html>" + QByteArray(994, 'x');
     const QByteArray cutInUtf8 = QByteArray(299, 'a') + "\xc3\xa9 and more";
+    const QByteArray cutInThreeBytes = QByteArray(298, 'a') + "\xe2\x82\xac and more";
     // Bodies of several megabytes arrive in many pieces, which must join whole and in order.
     QByteArray numbered;
     for (int line = 0; numbered.size() < 3'000'000; ++line)
@@ -63,8 +64,11 @@ TEST_F(TransportTest, ClassifiesRepliesByStatus)
         { 422, R"({"message":12})", QStringLiteral("GitHub returned 422: {\"message\":12}") },
         { 403, R"(["message"])", QStringLiteral("GitHub returned 403: [\"message\"]") },
         { 400, cutInUtf8, QString(u"GitHub returned 400: " + QString(299, u'a') + QChar(0xFFFD)) },
+        { 400, cutInThreeBytes, QString(u"GitHub returned 400: " + QString(298, u'a') + QChar(0xFFFD)) },
         { 200, numbered, std::nullopt },
-        { 503, largePage, QString(u"GitHub returned 503: " + QString::fromUtf8(largePage.left(300))) },
+        // Byte 300 falls three bytes into a four-byte character.
+        { 503, largePage,
+            QString(u"GitHub returned 503: " + QString::fromUtf8(largePage.left(297)) + QChar(0xFFFD)) },
     };
     for (const StatusCase &c : cases) {
         SCOPED_TRACE(c.status);

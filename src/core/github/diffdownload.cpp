@@ -3,6 +3,7 @@
 #include "background.h"
 #include "githuberror.h"
 #include "jsonreader.h"
+#include "lossyutf8.h"
 #include "repositorypath.h"
 #include "restpages.h"
 #include "takeresult.h"
@@ -71,7 +72,7 @@ QCoro::Task<QString> diffFromFiles(GitHubTransport github, PullRequest pr)
 // A plain function, so that the lambda captures a local of its own and not a coroutine's.
 QFuture<QString> decodeInBackground(QByteArray bytes)
 {
-    return runInBackground([bytes = std::move(bytes)] { return QString::fromUtf8(bytes); });
+    return runInBackground([bytes = std::move(bytes)] { return LossyUtf8::decode(bytes); });
 }
 
 bool tooLarge(const GitHubError &error)

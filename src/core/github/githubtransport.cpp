@@ -1,6 +1,7 @@
 #include "githubtransport.h"
 
 #include "githuberror.h"
+#include "lossyutf8.h"
 #include "networkerror.h"
 #include "replybody.h"
 #include "takeresult.h"
@@ -39,7 +40,7 @@ QString errorMessage(const QByteArray &body)
     const QJsonValue message = document.object().value(u"message");
     if (message.isString())
         return message.toString();
-    return QString::fromUtf8(body.left(errorBodyBytes));
+    return LossyUtf8::decode(body.left(errorBodyBytes));
 }
 
 // Takes the body of `reply` as it arrives. The reply buffers at most readBufferBytes unread, so

@@ -1,5 +1,6 @@
 #include "pullrequestedits.h"
 
+#include "lossyutf8.h"
 #include "repositorypath.h"
 
 #include <QJsonArray>
@@ -41,7 +42,7 @@ QCoro::Task<QString> renderMarkdown(GitHubTransport github, QString markdown, QS
         { QStringLiteral("context"), repo } };
     const QByteArray html
         = co_await github.send("POST", QStringLiteral("/markdown"), std::move(request), GitHubMediaType::rest);
-    co_return QString::fromUtf8(html);
+    co_return LossyUtf8::decode(html);
 }
 
 QCoro::Task<void> updateDescription(GitHubTransport github, PullRequest pr, QString body)

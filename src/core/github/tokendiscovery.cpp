@@ -1,5 +1,6 @@
 #include "tokendiscovery.h"
 
+#include "lossyutf8.h"
 #include "text.h"
 
 #include <QDeadlineTimer>
@@ -50,7 +51,7 @@ std::optional<QString> fromTool(const QString &path, std::chrono::milliseconds t
         tool.waitForFinished(killWaitMs);
         return std::nullopt;
     }
-    const QString output = QString::fromUtf8(tool.readAllStandardOutput());
+    const QString output = LossyUtf8::decode(tool.readAllStandardOutput());
     if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
         return std::nullopt;
     return usable(output);
