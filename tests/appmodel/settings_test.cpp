@@ -74,6 +74,8 @@ TEST_F(SettingsTest, AnAgentOrDestinationOfAnotherSpellingGivesTheDefault)
     }
     QSettings(u"Nimbrel"_qs, u"Nimbrel"_qs).setValue(u"commentDestination"_qs, u"Amp"_qs);
     EXPECT_EQ(settings.commentDestination(), CommentDestination::github);
+    QSettings(u"Nimbrel"_qs, u"Nimbrel"_qs).setValue(u"linear.enabled"_qs, u"banana"_qs);
+    EXPECT_FALSE(settings.linearEnabled());
 }
 
 TEST_F(SettingsTest, UnreadableGroupsStartEmptyAndAreNeverOverwrittenWithNothing)

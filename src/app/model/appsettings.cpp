@@ -80,7 +80,8 @@ void AppSettings::setAutoRequested(const QSet<QString> &ids)
 
 bool AppSettings::linearEnabled() const
 {
-    return m_settings.value(linearEnabledKey, false).toBool();
+    // A text other than the one a Boolean is stored as is unreadable, and gives the default.
+    return text(linearEnabledKey) == QStringLiteral("true");
 }
 
 void AppSettings::setLinearEnabled(bool enabled)
