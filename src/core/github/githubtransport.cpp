@@ -26,13 +26,6 @@ struct DeleteLater
     void operator()(QObject *object) const { object->deleteLater(); }
 };
 
-// Errors that mean the reply did not arrive whole, even when its status line did.
-bool brokeOff(QNetworkReply::NetworkError error)
-{
-    return (error > QNetworkReply::NoError && error <= QNetworkReply::UnknownNetworkError)
-        || error == QNetworkReply::ProtocolFailure;
-}
-
 // GitHub's "message" member of a JSON error body, else the start of the body as text.
 QString errorMessage(const QByteArray &body)
 {
@@ -58,7 +51,7 @@ std::shared_ptr<ReplyBody> collectBody(QNetworkReply *reply)
 int arrivedStatus(const QNetworkReply &reply)
 {
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || brokeOff(reply.error()))
+    if (!status.isValid() || NetworkError::brokeOff(reply.error()))
         throw NetworkError(reply.error(), reply.errorString());
     return status.toInt();
 }

@@ -3,7 +3,7 @@
 #include "linearerror.h"
 #include "systemkeychain.h"
 #include "text.h"
-#include "utf8.h"
+#include "lossyutf8.h"
 
 namespace Linear {
 
@@ -33,7 +33,7 @@ std::optional<QString> savedKey()
         const auto data = SystemKeychain::read(service());
         if (!data)
             return std::nullopt;
-        const QString key = Utf8::decodeLossy(*data);
+        const QString key = LossyUtf8::decode(*data);
         if (Text::hasControlCharacter(key))
             return std::nullopt;
         return key;

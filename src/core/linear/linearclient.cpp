@@ -2,7 +2,8 @@
 
 #include "linearerror.h"
 #include "text.h"
-#include "utf8.h"
+#include "lossyutf8.h"
+#include "networkerror.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QJsonDocument>
@@ -97,13 +98,6 @@ QNetworkRequest request(const QString &key)
     return request;
 }
 
-// Errors that mean no whole reply arrived, even when its status line did.
-bool brokeOff(QNetworkReply::NetworkError error)
-{
-    return (error > QNetworkReply::NoError && error <= QNetworkReply::UnknownNetworkError)
-        || error == QNetworkReply::ProtocolFailure;
-}
-
 QHash<QString, LinearIssue> issuesByIdentifier(const QList<LinearIssue> &issues)
 {
     QHash<QString, LinearIssue> map;
@@ -117,8 +111,8 @@ QHash<QString, LinearIssue> issuesByIdentifier(const QList<LinearIssue> &issues)
 QHash<QString, LinearIssue> readReply(QNetworkReply &reply)
 {
     const QVariant statusAttribute = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (brokeOff(reply.error()) || (!statusAttribute.isValid() && reply.error() != QNetworkReply::NoError))
-        throw MessageError(reply.errorString());
+    if (NetworkError::brokeOff(reply.error()) || (!statusAttribute.isValid() && reply.error() != QNetworkReply::NoError))
+        throw NetworkError(reply.error(), reply.errorString());
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
     const QByteArray body = reply.readAll();
     const std::optional<Envelope> envelope = decodeEnvelope(body);
@@ -126,7 +120,7 @@ QHash<QString, LinearIssue> readReply(QNetworkReply &reply)
     if (status < 200 || status > 299) {
         if (envelope && envelope->errors && !envelope->errors->isEmpty())
             throw LinearError::http(status, envelope->errors->first());
-        throw LinearError::http(status, Utf8::decodeLossy(body.left(errorBodyBytes)));
+        throw LinearError::http(status, LossyUtf8::decode(body.left(errorBodyBytes)));
     }
     if (envelope && envelope->issues)
         return issuesByIdentifier(*envelope->issues);

@@ -1,4 +1,4 @@
-#include "utf8.h"
+#include "lossyutf8.h"
 
 #include <QList>
 
@@ -42,7 +42,7 @@ class Utf8Test : public ::testing::TestWithParam<Case>
 TEST_P(Utf8Test, DecodesWithOneReplacementPerIllFormedSequence)
 {
     const Case &c = GetParam();
-    EXPECT_EQ(Utf8::decodeLossy(c.bytes), QString::fromStdU16String(c.expected));
+    EXPECT_EQ(LossyUtf8::decode(c.bytes), QString::fromStdU16String(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Utf8Test, ::testing::ValuesIn(cases),

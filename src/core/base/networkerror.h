@@ -16,6 +16,8 @@ public:
     { }
 
     static NetworkError cancelled();
+    // Whether the code means the reply did not arrive whole, even when its status line did.
+    static bool brokeOff(QNetworkReply::NetworkError code);
 
     QNetworkReply::NetworkError code() const { return m_code; }
     QString description() const override { return m_text; }
