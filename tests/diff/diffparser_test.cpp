@@ -73,6 +73,12 @@ struct FileCase
     QList<QList<DiffLine>> hunkLines;
 };
 
+// Names the case in test output.
+void PrintTo(const FileCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class ParserFileCases : public testing::TestWithParam<FileCase>
 {
 };

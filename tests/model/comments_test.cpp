@@ -39,6 +39,12 @@ struct GroupCase
     Threads threads;
 };
 
+// Names the case in test output.
+void PrintTo(const GroupCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class CommentThreadGroupTest : public ::testing::TestWithParam<GroupCase>
 {
 };

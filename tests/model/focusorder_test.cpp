@@ -25,6 +25,12 @@ struct OrderCase
     QStringList order;
 };
 
+// Names the case in test output.
+void PrintTo(const OrderCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class FocusOrderTest : public ::testing::TestWithParam<OrderCase>
 {
 };

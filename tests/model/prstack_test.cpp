@@ -43,6 +43,12 @@ struct BuildCase
     QList<QStringList> stacks;
 };
 
+// Names the case in test output.
+void PrintTo(const BuildCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class PRStackBuildTest : public ::testing::TestWithParam<BuildCase>
 {
 };

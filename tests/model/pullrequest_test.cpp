@@ -15,6 +15,12 @@ struct RepoCase
     const char16_t *name;
 };
 
+// Names the case in test output.
+void PrintTo(const RepoCase &c, std::ostream *os)
+{
+    *os << QString::fromUtf16(c.repo).toStdString();
+}
+
 class PullRequestRepoTest : public ::testing::TestWithParam<RepoCase>
 {
 };
@@ -60,6 +66,12 @@ struct MatchCase
     qint64 number;
     bool matches;
 };
+
+// Names the case in test output.
+void PrintTo(const MatchCase &c, std::ostream *os)
+{
+    *os << QString::fromUtf16(c.query).toStdString() << " #" << c.number;
+}
 
 class PullRequestMatchTest : public ::testing::TestWithParam<MatchCase>
 {
@@ -136,6 +148,12 @@ struct DecodeCase
     QJsonValue value; // undefined: the key is removed
     bool decodes;
 };
+
+// Names the case in test output.
+void PrintTo(const DecodeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class PullRequestDecodeTest : public ::testing::TestWithParam<DecodeCase>
 {

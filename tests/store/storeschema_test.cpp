@@ -40,6 +40,12 @@ struct OtherVersion
     const char *setup;
 };
 
+// Names the case in test output.
+void PrintTo(const OtherVersion &version, std::ostream *os)
+{
+    *os << version.name;
+}
+
 class StoreMigrationTest : public StoreSchemaTest, public ::testing::WithParamInterface<OtherVersion>
 {
 };
