@@ -11,6 +11,7 @@
 #include <QDBusVirtualObject>
 #include <QElapsedTimer>
 #include <QTextStream>
+#include <QThreadPool>
 
 namespace KeychainProbe {
 
@@ -40,13 +41,14 @@ QString saveOutcome()
     }
 }
 
-// Reads and saves at the same time, off the main thread, as the application does.
-QCoro::Task<QStringList> probe()
+// Reads and saves at the same time, off the main thread, as the application does. The four
+// calls get a thread each, so that they run at once whatever the number of cores.
+QCoro::Task<QStringList> probe(QThreadPool *pool)
 {
-    auto has = runInBackground([] { return Linear::hasSavedKey(); });
-    auto saved = runInBackground([] { return Linear::savedKey(); });
-    auto discovered = runInBackground([] { return Linear::discoverKey(true); });
-    auto save = runInBackground([] { return saveOutcome(); });
+    auto has = runInBackground([] { return Linear::hasSavedKey(); }, pool);
+    auto saved = runInBackground([] { return Linear::savedKey(); }, pool);
+    auto discovered = runInBackground([] { return Linear::discoverKey(true); }, pool);
+    auto save = runInBackground([] { return saveOutcome(); }, pool);
     const bool hasKey = co_await has;
     const std::optional<QString> savedKey = co_await saved;
     const std::optional<QString> discoveredKey = co_await discovered;
@@ -73,9 +75,11 @@ int runIfAsked(const QStringList &arguments)
             || !bus.registerService(QStringLiteral("org.freedesktop.secrets")))
             return 2;
     }
+    QThreadPool pool;
+    pool.setMaxThreadCount(4);
     QElapsedTimer clock;
     clock.start();
-    const QStringList lines = TestSupport::runTask(probe(), 4 * SystemKeychain::timeoutMs);
+    const QStringList lines = TestSupport::runTask(probe(&pool), 4 * SystemKeychain::timeoutMs);
     QTextStream out(stdout);
     for (const QString &line : lines)
         out << line << '\n';
