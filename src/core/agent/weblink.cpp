@@ -1,16 +1,14 @@
 #include "weblink.h"
 
+#include "compiledpattern.h"
+
 namespace WebLink {
 
 namespace {
 
 QRegularExpression compiled(const QString &pattern)
 {
-    QRegularExpression expression(pattern);
-    if (!expression.isValid())
-        qFatal("Agent: invalid link pattern");
-    expression.optimize();
-    return expression;
+    return compiledPattern(pattern, {}, "Agent: invalid link pattern");
 }
 
 }

@@ -1,5 +1,7 @@
 #include "linear.h"
 
+#include "compiledpattern.h"
+
 namespace Linear {
 
 namespace {
@@ -14,11 +16,8 @@ constexpr char16_t transparentCharacters[] = u"\\p{Grapheme_Extend}\\p{Cf}";
 QRegularExpression build(const QString &pattern, QRegularExpression::PatternOptions options = {})
 {
     // Unicode properties make \s and the character classes treat non-ASCII text as such.
-    QRegularExpression expression(pattern, options | QRegularExpression::UseUnicodePropertiesOption);
-    if (!expression.isValid())
-        qFatal("Linear: invalid issue key pattern");
-    expression.optimize();
-    return expression;
+    return compiledPattern(pattern, options | QRegularExpression::UseUnicodePropertiesOption,
+                           "Linear: invalid issue key pattern");
 }
 
 void appendMatches(const QRegularExpression &pattern, const QString &text, QStringList &keys)

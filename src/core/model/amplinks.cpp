@@ -1,5 +1,6 @@
 #include "amplinks.h"
 
+#include "compiledpattern.h"
 #include "jsonreader.h"
 
 namespace Amp {
@@ -13,11 +14,7 @@ QString escapedHost()
 
 QRegularExpression build(const QString &pattern)
 {
-    QRegularExpression expression(pattern);
-    if (!expression.isValid())
-        qFatal("NimbrelCore/Amp: invalid link pattern");
-    expression.optimize();
-    return expression;
+    return compiledPattern(pattern, {}, "NimbrelCore/Amp: invalid link pattern");
 }
 
 }
