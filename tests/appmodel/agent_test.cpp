@@ -2,6 +2,7 @@
 
 #include "agenterror.h"
 #include "claudecode.h"
+#include "outputbuffer.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -13,6 +14,8 @@ using TestSupport::waitUntil;
 namespace {
 
 const QString threadLink = QStringLiteral("https://ampcode.com/threads/T-0123abcd-4567-89ab-cdef-0123456789ab");
+// How often a launch looks at its tool's output.
+constexpr int launchPollMs = 200;
 const QString sessionLink = QStringLiteral("https://claude.ai/code/session_abc123");
 
 }
@@ -29,6 +32,14 @@ protected:
         agentWait = std::chrono::milliseconds(400);
         github.setDashboard(u"me"_qs, {minePR(u"M"_qs, 3)}, {reviewPR(u"R"_qs, 4)});
         startedModel();
+    }
+
+    // Launches go on after their run is shown: let every tool and every launch end, so that
+    // no launch is left suspended (and reported as leaked) when the test ends.
+    void TearDown() override
+    {
+        EXPECT_TRUE(waitUntil([] { return Agent::OutputBuffer::liveCount() == 0; }, 15000));
+        QTest::qWait(2 * launchPollMs);
     }
 
     // A tool that records its arguments, prints `output`, waits `seconds` and exits with `status`.
