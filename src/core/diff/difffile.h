@@ -26,6 +26,9 @@ struct DiffFile
 
     const QString &id() const { return path; }
 
+    // The text of one of this file's lines, without its marker.
+    QString text(const DiffLine &line) const { return line.text; }
+
     // Whether the file looks machine-made (a lock file, minified or generated source, snapshot),
     // judged by its path alone.
     bool isLikelyGenerated() const;
