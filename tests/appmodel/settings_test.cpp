@@ -67,15 +67,14 @@ TEST_F(SettingsTest, AnAgentOrDestinationOfAnotherSpellingGivesTheDefault)
         {u"claudeCode"_qs, Harness::claudeCode}, {u"codex"_qs, Harness::codex}, {u"Codex"_qs, Harness::amp},
         {u"claude"_qs, Harness::amp},           {u"amp"_qs, Harness::amp},
     };
-    AppSettings settings;
     for (const auto &[text, harness] : harnesses) {
         QSettings(u"Nimbrel"_qs, u"Nimbrel"_qs).setValue(u"harness"_qs, text);
-        EXPECT_EQ(settings.harness(), harness) << text.toStdString();
+        EXPECT_EQ(AppSettings().harness(), harness) << text.toStdString();
     }
     QSettings(u"Nimbrel"_qs, u"Nimbrel"_qs).setValue(u"commentDestination"_qs, u"Amp"_qs);
-    EXPECT_EQ(settings.commentDestination(), CommentDestination::github);
+    EXPECT_EQ(AppSettings().commentDestination(), CommentDestination::github);
     QSettings(u"Nimbrel"_qs, u"Nimbrel"_qs).setValue(u"linear.enabled"_qs, u"banana"_qs);
-    EXPECT_FALSE(settings.linearEnabled());
+    EXPECT_FALSE(AppSettings().linearEnabled());
 }
 
 TEST_F(SettingsTest, UnreadableGroupsStartEmptyAndAreNeverOverwrittenWithNothing)
@@ -99,8 +98,8 @@ TEST_F(SettingsTest, UnreadableGroupsStartEmptyAndAreNeverOverwrittenWithNothing
 
 TEST_F(SettingsTest, DraftsAreSavedOnEveryChangeAndUnreadableOnesStay)
 {
-    AppSettings settings;
     QSettings(u"Nimbrel"_qs, u"Nimbrel"_qs).setValue(u"drafts.BAD"_qs, QByteArray("[{\"id\":1}]"));
+    AppSettings settings;
     PRDetail unreadable(u"BAD"_qs, &settings);
     EXPECT_TRUE(unreadable.drafts().isEmpty());
     unreadable.setDrafts({});

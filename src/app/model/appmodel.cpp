@@ -15,6 +15,7 @@ AppModel::AppModel(AppEnvironment environment, QObject *parent)
       m_linearEnabled(m_settings->linearEnabled()),
       m_harness(m_settings->harness())
 {
+    connect(m_settings, &AppSettings::saveErrorChanged, this, &AppModel::showSettingsSaveError);
     openCache();
     start();
 }
@@ -35,6 +36,16 @@ void AppModel::openCache()
     } catch (const Error &) {
         // Without a cache the model works from the network alone.
     }
+}
+
+void AppModel::showSettingsSaveError()
+{
+    const std::optional<QString> &failure = m_settings->saveError();
+    if (failure)
+        setError(*failure);
+    else if (m_error == m_shownSaveError)
+        setError(std::nullopt);
+    m_shownSaveError = failure;
 }
 
 QList<PullRequest> AppModel::allPRs() const

@@ -227,6 +227,10 @@ private:
     void setLinearIssues(LinearIssueTable issues);
     void setLinearError(std::optional<QString> error);
 
+    // Shows a settings file that could not be written as the model's message, and takes the
+    // message back once a later write succeeds.
+    void showSettingsSaveError();
+
     // Start-up and refresh.
     void openCache();
     QCoro::Task<> start();
@@ -279,6 +283,7 @@ private:
     QList<ReviewerGroup> m_reviewerGroups;
     QSet<QString> m_autoRequested;
     std::optional<QString> m_error;
+    std::optional<QString> m_shownSaveError;
     bool m_isRefreshing = false;
     std::optional<Date> m_lastRefresh;
     std::optional<QString> m_selection;

@@ -3,6 +3,7 @@
 #include "appmodel.h"
 
 #include "githuberror.h"
+#include "logging.h"
 #include "settled.h"
 #include "store.h"
 
@@ -187,7 +188,8 @@ QCoro::Task<> AppModel::addComment(ReviewComment comment, PullRequest pr)
         co_return;
     try {
         co_await m_store->saveComments(pr.id, detail->comments());
-    } catch (const Error &) {
+    } catch (const Error &error) {
         // The next detail load brings the comments again.
+        qCWarning(lcModel).noquote() << "Keeping the comments in the cache failed:" << error.description();
     }
 }

@@ -5,6 +5,7 @@
 #include "background.h"
 #include "completion.h"
 #include "diffparser.h"
+#include "logging.h"
 #include "settled.h"
 #include "store.h"
 #include "takeresult.h"
@@ -88,8 +89,9 @@ QCoro::Task<> AppModel::loadDetail(PullRequest pr, bool force)
             if (m_store) {
                 try {
                     co_await m_store->saveDiff(pr.id, pr.headSha, *diffText.value, *fetchedComments.value);
-                } catch (const Error &) {
+                } catch (const Error &error) {
                     // The next visit simply finds no cached copy.
+                    qCWarning(lcModel).noquote() << "Keeping the diff in the cache failed:" << error.description();
                 }
             }
         }
@@ -163,8 +165,9 @@ QCoro::Task<> AppModel::runDescriptionLoad(PullRequest pr)
     if (m_store) {
         try {
             co_await m_store->saveDescription(pr.id, pr.body, *html.value);
-        } catch (const Error &) {
+        } catch (const Error &error) {
             // The next visit renders again.
+            qCWarning(lcModel).noquote() << "Keeping the description in the cache failed:" << error.description();
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "background.h"
 #include "focusgroups.h"
 #include "githuberror.h"
+#include "logging.h"
 #include "refreshrules.h"
 #include "repofilter.h"
 #include "settled.h"
@@ -110,8 +111,9 @@ QCoro::Task<> AppModel::publish(Dashboard fresh)
     if (m_store) {
         try {
             co_await m_store->saveDashboard(fresh, m_environment.now());
-        } catch (const Error &) {
+        } catch (const Error &error) {
             // The cache only speeds up the next start.
+            qCWarning(lcModel).noquote() << "Keeping the dashboard in the cache failed:" << error.description();
         }
         if (!alive)
             co_return;

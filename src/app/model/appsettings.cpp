@@ -1,5 +1,12 @@
 #include "appsettings.h"
 
+#include "logging.h"
+#include "settingsfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
 #include <algorithm>
 
 namespace {
@@ -23,9 +30,15 @@ QSet<QString> toSet(const QStringList &list)
 }
 
 AppSettings::AppSettings(QObject *parent)
-    : QObject(parent), m_settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Nimbrel"),
-                                  QStringLiteral("Nimbrel"))
+    : QObject(parent)
 {
+    // QSettings only reads: its own writing would rename a partly written file over the old one.
+    const QSettings file(
+        QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Nimbrel"), QStringLiteral("Nimbrel"));
+    m_path = file.fileName();
+    const QStringList keys = file.allKeys();
+    for (const QString &key : keys)
+        m_values.insert(key, file.value(key));
 }
 
 QString AppSettings::draftsKey(const QString &prID)
@@ -167,18 +180,18 @@ void AppSettings::setCommentDestination(CommentDestination destination)
 QStringList AppSettings::stringList(const QString &key) const
 {
     // The INI format gives a one-element list back as a plain text; toStringList takes both.
-    return m_settings.value(key).toStringList();
+    return m_values.value(key).toStringList();
 }
 
 QString AppSettings::text(const QString &key) const
 {
-    return m_settings.value(key).toString();
+    return m_values.value(key).toString();
 }
 
 template <class T>
 std::optional<QList<T>> AppSettings::jsonList(const QString &key) const
 {
-    const QVariant stored = m_settings.value(key);
+    const QVariant stored = m_values.value(key);
     if (!stored.isValid())
         return QList<T>();
     try {
@@ -190,8 +203,8 @@ std::optional<QList<T>> AppSettings::jsonList(const QString &key) const
 
 void AppSettings::write(const QString &key, const QVariant &value)
 {
-    m_settings.setValue(key, value);
-    m_settings.sync();
+    m_values.insert(key, value);
+    save();
     Q_EMIT changed(key);
 }
 
@@ -212,7 +225,23 @@ void AppSettings::writeJsonList(const QString &key, const QList<T> &items)
 
 void AppSettings::remove(const QString &key)
 {
-    m_settings.remove(key);
-    m_settings.sync();
+    m_values.remove(key);
+    save();
     Q_EMIT changed(key);
+}
+
+void AppSettings::save()
+{
+    std::optional<QString> error;
+    try {
+        QDir().mkpath(QFileInfo(m_path).absolutePath());
+        SettingsFile::write(m_path, m_values);
+    } catch (const Error &failure) {
+        error = failure.description();
+        qCWarning(lcModel).noquote() << *error;
+    }
+    if (error == m_saveError)
+        return;
+    m_saveError = std::move(error);
+    Q_EMIT saveErrorChanged();
 }

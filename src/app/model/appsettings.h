@@ -7,16 +7,20 @@
 #include "harness.h"
 #include "reviewergroup.h"
 
+#include <QMap>
 #include <QObject>
 #include <QSet>
-#include <QSettings>
 #include <QStringList>
+#include <QVariant>
 
 #include <optional>
 
 // The user's settings: every key the application keeps, with its encoding and its default.
-// Each write goes to disk at once and is announced with `changed`, so that views sharing a
-// key see it live. Reading is tolerant: an absent or unreadable value gives the default.
+// The file is read once, when the object is made; from then on the object holds the values.
+// Each write replaces the file at once, all or nothing, and is announced with `changed`, so
+// that views sharing a key see it live. A write that cannot reach the disk keeps the values
+// in memory and sets `saveError`; the next write saves them all again. Reading is tolerant:
+// an absent or unreadable value gives the default.
 // A stored value that cannot be read is user data we do not understand; it stays in place
 // until a non-empty value replaces it, and is never overwritten with an empty one.
 class AppSettings : public QObject
@@ -76,9 +80,15 @@ public:
     static QString draftsKey(const QString &prID);
     static QString focusOrderKey(FocusSection section);
 
+    // The settings file.
+    const QString &path() const { return m_path; }
+    // Why the last write did not reach the file, or nothing when it did.
+    const std::optional<QString> &saveError() const { return m_saveError; }
+
 Q_SIGNALS:
     // After every write or removal of `key`.
     void changed(const QString &key);
+    void saveErrorChanged();
 
 private:
     QStringList stringList(const QString &key) const;
@@ -93,6 +103,9 @@ private:
     template <class T>
     void writeJsonList(const QString &key, const QList<T> &items);
     void remove(const QString &key);
+    void save();
 
-    QSettings m_settings;
+    QString m_path;
+    QMap<QString, QVariant> m_values;
+    std::optional<QString> m_saveError;
 };
