@@ -33,6 +33,14 @@ TEST(JsonReader, ReadsExact64BitIntegers)
     EXPECT_EQ(json.integer(u"two"), 2);
     EXPECT_EQ(failure([] { reader(R"({"n": 1.5})").integer(u"n"); }), u"Key \"n\": expected an integer."_s);
     EXPECT_EQ(failure([] { reader(R"({"n": 1e30})").integer(u"n"); }), u"Key \"n\": expected an integer."_s);
+    // Just outside the 64-bit range: a double would round both to a bound.
+    for (const char *text : {R"({"n": -9223372036854775809})", R"({"n": 9223372036854775808})", R"({"n": 1e19})"})
+        EXPECT_EQ(failure([&] { reader(text).integer(u"n"); }), u"Key \"n\": expected an integer."_s) << text;
+    const JsonReader mixed =
+        reader(R"({"s": "a\"-99999999999999999999", "n": -99999999999999999999, "m": -9223372036854775808})");
+    EXPECT_EQ(mixed.string(u"s"), u"a\"-99999999999999999999"_s);
+    EXPECT_LT(mixed.number(u"n"), -9.2e18);
+    EXPECT_EQ(mixed.integer(u"m"), std::numeric_limits<qint64>::min());
     EXPECT_EQ(failure([] { reader(R"({"n": "1"})").integer(u"n"); }), u"Key \"n\": expected an integer."_s);
 }
 

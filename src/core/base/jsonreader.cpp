@@ -5,12 +5,64 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
+
+// Whether the digits of an integer literal name a number above 2^63.
+bool beyondMinimum(QByteArrayView digits)
+{
+    static constexpr QByteArrayView limit = "9223372036854775808";
+    return digits.size() > limit.size() || (digits.size() == limit.size() && digits.compare(limit) > 0);
+}
+
+// The parser reads an integer below -2^63 as a double, which rounds it to -2^63, and the
+// document then keeps that as the exact integer -2^63. Such literals are replaced with one
+// that stays a double below the range, so that reading it as an integer fails. Nothing is
+// copied when there is none.
+std::optional<QByteArray> withoutIntegersBelowMinimum(QByteArrayView json)
+{
+    std::optional<QByteArray> out;
+    qsizetype copied = 0;
+    bool inString = false;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            continue;
+        }
+        if (c != '-')
+            continue;
+        qsizetype end = i + 1;
+        while (end < json.size() && json[end] >= '0' && json[end] <= '9')
+            ++end;
+        const bool integer = end == json.size() || (json[end] != '.' && json[end] != 'e' && json[end] != 'E');
+        if (integer && beyondMinimum(json.sliced(i + 1, end - i - 1))) {
+            if (!out)
+                out.emplace();
+            *out += json.sliced(copied, i - copied);
+            *out += "-9223372036854777856"; // -2^63 - 2048, the next double below the range
+            copied = end;
+        }
+        i = end - 1;
+    }
+    if (out)
+        *out += json.sliced(copied);
+    return out;
+}
 
 // Parses without copying the bytes first: the document keeps nothing of them.
 QJsonDocument parseDocument(QByteArrayView json, QJsonParseError *error)
 {
+    if (const std::optional<QByteArray> replaced = withoutIntegersBelowMinimum(json))
+        return QJsonDocument::fromJson(*replaced, error);
     return QJsonDocument::fromJson(QByteArray::fromRawData(json.data(), json.size()), error);
 }
 
