@@ -92,6 +92,39 @@ TEST_F(TransportTest, ARequestWithoutAWholeReplyIsANetworkFailure)
     EXPECT_FALSE(failure<NetworkError>(client.diff(pullRequest())).isEmpty());
 }
 
+TEST_F(TransportTest, AWriteWhoseConnectionDropsIsSentOnceAndFails)
+{
+    const DraftComment draft = DraftComment::make(QStringLiteral("a.txt"), 1, std::nullopt, DiffSide::right,
+        QStringLiteral("once"));
+    struct WriteCase
+    {
+        QByteArray method;
+        QString path;
+        std::function<QCoro::Task<void>()> send;
+    };
+    const QList<WriteCase> writes {
+        { "PUT", QStringLiteral("/repos/octo/tools/pulls/42/merge"),
+            [&] { return client.merge(pullRequest(), MergeMethod::squash); } },
+        { "PATCH", QStringLiteral("/repos/octo/tools/pulls/42"), [&] { return client.close(pullRequest()); } },
+        { "POST", QStringLiteral("/repos/octo/tools/pulls/42/comments"),
+            [&]() -> QCoro::Task<void> { co_await client.comment(pullRequest(), draft); } },
+        { "DELETE", QStringLiteral("/repos/octo/tools/pulls/42/requested_reviewers"),
+            [&] { return client.removeReviewer(pullRequest(), QStringLiteral("carol")); } },
+    };
+    for (const WriteCase &write : writes) {
+        server.route(write.method, write.path, FakeReply::disconnect());
+        EXPECT_FALSE(failure<NetworkError>(write.send()).isEmpty()) << write.method.constData();
+        EXPECT_EQ(server.requests(write.method, write.path).size(), 1) << write.method.constData();
+    }
+    // A kept-alive connection that the server closes without answering the next request.
+    server.route("GET", QStringLiteral("/repos/octo/tools/pulls/42/merge"), FakeReply::json(R"({})"));
+    server.routeSequence("PUT", QStringLiteral("/repos/octo/tools/pulls/42/merge"),
+        { FakeReply::disconnect(), FakeReply::json(R"({"merged":true})") });
+    server.clearRequests();
+    EXPECT_FALSE(failure<NetworkError>(client.merge(pullRequest(), MergeMethod::merge)).isEmpty());
+    EXPECT_EQ(server.requests("PUT", QStringLiteral("/repos/octo/tools/pulls/42/merge")).size(), 1);
+}
+
 TEST_F(TransportTest, FollowsRedirectsWithinTheOriginOnly)
 {
     server.route(

@@ -3,6 +3,7 @@
 #include "githuberror.h"
 #include "lossyutf8.h"
 #include "networkerror.h"
+#include "oneshotbody.h"
 #include "replybody.h"
 #include "takeresult.h"
 #include "text.h"
@@ -20,6 +21,9 @@ constexpr int transferTimeoutMs = 60'000;
 constexpr qsizetype errorBodyBytes = 300;
 // How much of a reply body waits unread at most.
 constexpr qint64 readBufferBytes = 512 * 1024;
+// Beyond this much decompressed body, Qt fails a reply that expands more than about 40:1 (a
+// decompression bomb). Generated files make real diffs compress several hundred to one.
+constexpr qint64 diffDecompressionCheckBytes = 64 * 1024 * 1024;
 
 struct DeleteLater
 {
@@ -47,13 +51,21 @@ std::shared_ptr<ReplyBody> collectBody(QNetworkReply *reply)
     return body;
 }
 
-// The status of a reply that arrived whole.
+// The status of a reply that arrived whole. A success with an error beside it (a body that
+// failed to decompress) did not arrive whole.
 int arrivedStatus(const QNetworkReply &reply)
 {
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || NetworkError::brokeOff(reply.error()))
+    const bool success = status.isValid() && status.toInt() >= 200 && status.toInt() <= 299;
+    if (!status.isValid() || NetworkError::brokeOff(reply.error()) || (success && reply.error() != QNetworkReply::NoError))
         throw NetworkError(reply.error(), reply.errorString());
     return status.toInt();
+}
+
+// Whether a GraphQL document is a mutation, which changes data, rather than a query.
+bool isMutation(const QString &document)
+{
+    return Text::trimmedWhitespace(document).startsWith(u"mutation");
 }
 
 QByteArray successfulBody(int status, QByteArray body)
@@ -106,6 +118,14 @@ QUrl GitHubTransport::address(QStringView path) const
 QCoro::Task<QByteArray> GitHubTransport::send(QByteArray method, QString path, std::optional<QJsonObject> json,
     QByteArray accept, Cancellation cancellation) const
 {
+    const bool atMostOnce = method != "GET";
+    return transfer(std::move(method), std::move(path), std::move(json), std::move(accept), std::move(cancellation),
+        atMostOnce);
+}
+
+QCoro::Task<QByteArray> GitHubTransport::transfer(QByteArray method, QString path, std::optional<QJsonObject> json,
+    QByteArray accept, Cancellation cancellation, bool atMostOnce) const
+{
     // A header is never built from text with a control character.
     if (Text::hasControlCharacter(m_token))
         throw GitHubError::noToken();
@@ -118,13 +138,23 @@ QCoro::Task<QByteArray> GitHubTransport::send(QByteArray method, QString path, s
     request.setRawHeader("Authorization", "Bearer " + m_token.toUtf8());
     request.setRawHeader("Accept", accept);
     request.setRawHeader("X-GitHub-Api-Version", "2022-11-28");
+    if (accept == GitHubMediaType::diff)
+        request.setDecompressedSafetyCheckThreshold(diffDecompressionCheckBytes);
 
     // The manager stays alive for as long as this request, whatever happens to the client.
     const std::shared_ptr<QNetworkAccessManager> network = m_network;
     std::unique_ptr<QNetworkReply, DeleteLater> reply;
-    if (json) {
+    if (json)
         request.setRawHeader("Content-Type", "application/json");
-        reply.reset(network->sendCustomRequest(request, method, QJsonDocument(*json).toJson(QJsonDocument::Compact)));
+    const QByteArray payload = json ? QJsonDocument(*json).toJson(QJsonDocument::Compact) : QByteArray();
+    if (atMostOnce) {
+        request.setHeader(QNetworkRequest::ContentLengthHeader, payload.size());
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        auto *body = new OneShotBody(payload);
+        reply.reset(network->sendCustomRequest(request, method, body));
+        body->setParent(reply.get());
+    } else if (json) {
+        reply.reset(network->sendCustomRequest(request, method, payload));
     } else if (method == "GET") {
         reply.reset(network->get(request));
     } else {
@@ -148,7 +178,8 @@ QCoro::Task<JsonReader> GitHubTransport::graphQL(
     QJsonObject request;
     request.insert(u"query", document);
     request.insert(u"variables", variableObject);
-    const QByteArray body = co_await send(
-        "POST", QStringLiteral("/graphql"), std::move(request), GitHubMediaType::graphQL, std::move(cancellation));
+    const bool mutation = isMutation(document);
+    const QByteArray body = co_await transfer("POST", QStringLiteral("/graphql"), std::move(request),
+        GitHubMediaType::graphQL, std::move(cancellation), mutation);
     co_return readEnvelope(body);
 }

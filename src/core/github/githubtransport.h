@@ -43,7 +43,9 @@ public:
 
     // Sends one request and gives the body of a reply with a status from 200 to 299. Any
     // other status fails with GitHubError::http; no reply, or a transfer that broke off,
-    // fails with NetworkError. Without `json` no body and no content type are sent.
+    // fails with NetworkError, as does a body that fails to decompress. Without `json` no body
+    // and no content type are sent. Every method but GET reaches the server at most once: a
+    // connection that closes without an answer fails the request, which Qt would send again.
     QCoro::Task<QByteArray> send(QByteArray method, QString path, std::optional<QJsonObject> json, QByteArray accept,
         Cancellation cancellation = {}) const;
 
@@ -54,6 +56,11 @@ public:
         QString document, QMap<QString, QString> variables, Cancellation cancellation = {}) const;
 
 private:
+    // Sends one request, as send() describes. With `atMostOnce` the request is never sent again
+    // by the network layer, even when the connection closes before any answer.
+    QCoro::Task<QByteArray> transfer(QByteArray method, QString path, std::optional<QJsonObject> json,
+        QByteArray accept, Cancellation cancellation, bool atMostOnce) const;
+
     QString m_token;
     QUrl m_origin;
     QString m_originText;
