@@ -2,6 +2,7 @@
 #include "samples.h"
 #include "storetest.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -116,34 +117,84 @@ TEST_F(StoreLifecycleTest, ALockedCacheFailsWritesAfterTheBusyTimeoutAndStillRea
     runTask(store().saveDashboard(dashboard(QStringLiteral("me"), {}), Date{3}));
 }
 
-TEST_F(StoreLifecycleTest, AFileThatIsNotADatabaseFailsToOpenAndStaysAsItWas)
+// The files set aside beside the cache file.
+QStringList setAside(const QString &path)
+{
+    const QFileInfo file(path);
+    return file.dir().entryList({ file.fileName() + u".damaged-*" }, QDir::Files);
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(StoreLifecycleTest, AFileThatIsNotADatabaseIsSetAsideForAFreshCache)
 {
     QByteArray junk(8192, 'x');
-    junk.prepend("This is not a database, and it must not be overwritten.\n");
+    junk.prepend("This is not a database, and it must not be lost.\n");
     {
         QFile file(path());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(junk);
     }
-    try {
-        Store::open(path());
-        FAIL() << "the store opened";
-    } catch (const StoreError &error) {
-        EXPECT_EQ(error.description(), QStringLiteral("Local cache: file is not a database"));
-    }
-    QFile file(path());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), junk);
+    EXPECT_FALSE(runTask(store().dashboard()));
+    const QStringList aside = setAside(path());
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(contents(QFileInfo(path()).dir().filePath(aside.first())), junk);
+    runTask(store().saveDashboard(dashboard(QStringLiteral("me"), { QStringLiteral("a") }), Date { 1 }));
+    EXPECT_EQ(runTask(store().dashboard())->dashboard.mine.size(), 1);
 }
 
-TEST_F(StoreLifecycleTest, AMissingFolderFailsToOpen)
+TEST_F(StoreLifecycleTest, ACacheWithDamagedPagesIsSetAsideAtItsFirstRead)
 {
-    try {
-        Store::open(path() + u"/missing/cache.sqlite");
-        FAIL() << "the store opened";
-    } catch (const StoreError &error) {
-        EXPECT_EQ(error.description(), QStringLiteral("Local cache: unable to open database file"));
+    QStringList ids;
+    for (int n = 0; n < 200; ++n)
+        ids.append(QString::number(n));
+    runTask(store().saveDashboard(dashboard(QStringLiteral("me"), ids), Date { 1 }));
+    closeStore();
+    const QByteArray whole = contents(path());
+    ASSERT_GT(whole.size(), 8 * 4096);
+    {
+        // Pages after the schema's are overwritten, as a failing disk would leave them.
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(2 * 4096);
+        file.write(QByteArray(whole.size() - 3 * 4096, '\xa5'));
     }
+    const QByteArray damaged = contents(path());
+
+    EXPECT_FALSE(runTask(store().dashboard()));
+    const QStringList aside = setAside(path());
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(contents(QFileInfo(path()).dir().filePath(aside.first())), damaged);
+    runTask(store().saveDashboard(dashboard(QStringLiteral("me"), { QStringLiteral("a") }), Date { 2 }));
+    EXPECT_EQ(runTask(store().dashboard())->dashboard.mine.size(), 1);
+}
+
+TEST_F(StoreLifecycleTest, AMissingFolderFailsEveryWriteAndReadsNothing)
+{
+    const std::unique_ptr<Store> missing = Store::open(path() + u"/missing/cache.sqlite");
+    EXPECT_FALSE(runTask(missing->dashboard()));
+    EXPECT_EQ(failureOf(missing->saveDescription(QStringLiteral("a"), QStringLiteral("s"), QStringLiteral("h"))),
+        QStringLiteral("Local cache: unable to open database file"));
+}
+
+TEST_F(StoreLifecycleTest, OpeningACacheThatAnotherConnectionLocksNeverWaitsOnTheCaller)
+{
+    runTask(store().saveDashboard(dashboard(QStringLiteral("me"), { QStringLiteral("a") }), Date { 1 }));
+    closeStore();
+    RawDatabase other(path());
+    other.exec("PRAGMA locking_mode = EXCLUSIVE");
+    other.exec("BEGIN EXCLUSIVE");
+    QElapsedTimer timer;
+    timer.start();
+    const std::unique_ptr<Store> locked = Store::open(path());
+    auto read = locked->dashboard();
+    EXPECT_LT(timer.elapsed(), 500);
+    other.exec("ROLLBACK");
+    runTask(std::move(read));
 }
 
 TEST(StoreLocation, IsNimbrelCacheUnderTheDataFolder)

@@ -32,8 +32,9 @@ SqlConnection::SqlConnection(const QString &path)
     const QByteArray utf8Path = path.toUtf8();
     if (sqlite3_open_v2(utf8Path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+        const int code = m_db ? sqlite3_extended_errcode(m_db) : SQLITE_NOMEM;
         sqlite3_close(m_db);
-        throw StoreError(message);
+        throw StoreError(message, code);
     }
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
     try {
@@ -52,7 +53,7 @@ SqlConnection::~SqlConnection()
 
 void SqlConnection::fail() const
 {
-    throw StoreError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    throw StoreError(QString::fromUtf8(sqlite3_errmsg(m_db)), sqlite3_extended_errcode(m_db));
 }
 
 void SqlConnection::migrate()

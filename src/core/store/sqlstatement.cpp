@@ -17,7 +17,7 @@ SqlStatement::~SqlStatement()
 
 void SqlStatement::fail() const
 {
-    throw StoreError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    throw StoreError(QString::fromUtf8(sqlite3_errmsg(m_db)), sqlite3_extended_errcode(m_db));
 }
 
 void SqlStatement::bind(const QList<SqlValue> &values)

@@ -1,25 +1,55 @@
 #include "store.h"
 
 #include "background.h"
+#include "logging.h"
 #include "parallelmap.h"
 #include "storeerror.h"
 #include "takeresult.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
 
-// Reads never fail: a failed query ends with the rows handled before the failure.
+// Reads never fail: a failed query ends with the rows handled before the failure. Only a
+// damaged file goes on to the caller, which sets it aside.
 void readRows(SqlConnection &connection, const char *sql, const QList<SqlValue> &values,
               const std::function<void(const SqlStatement &)> &row)
 {
     try {
         connection.query(sql, values, row);
-    } catch (const StoreError &) {
+    } catch (const StoreError &error) {
+        if (error.isCorruption())
+            throw;
+        qCWarning(lcStore).noquote() << "Reading the cache failed:" << error.description();
     }
 }
+
+// One read transaction, so that the reads within it see one save and not parts of two.
+class ReadTransaction
+{
+public:
+    explicit ReadTransaction(SqlConnection &connection)
+        : m_connection(connection)
+    {
+        m_connection.exec("BEGIN");
+    }
+    ~ReadTransaction()
+    {
+        try {
+            m_connection.exec("COMMIT");
+        } catch (const StoreError &) {
+            // Nothing was written: ending the transaction cannot lose anything.
+        }
+    }
+    ReadTransaction(const ReadTransaction &) = delete;
+    ReadTransaction &operator=(const ReadTransaction &) = delete;
+
+private:
+    SqlConnection &m_connection;
+};
 
 // A JSON column read as a record: absent when NULL, empty or undecodable.
 template <class Decode>
@@ -50,7 +80,15 @@ struct StoredPullRequest
 
 std::unique_ptr<Store> Store::open(const QString &path)
 {
-    return std::unique_ptr<Store>(new Store(std::make_unique<SqlConnection>(path)));
+    std::unique_ptr<Store> store(new Store(path));
+    store->m_executor.start([raw = store.get()] {
+        try {
+            raw->connection();
+        } catch (const StoreError &error) {
+            qCWarning(lcStore).noquote() << "Opening the cache failed:" << error.description();
+        }
+    });
+    return store;
 }
 
 QString Store::defaultPath()
@@ -68,7 +106,8 @@ bool Store::createFolder(const QString &path)
     return QFileInfo(folder).isDir();
 }
 
-Store::Store(std::unique_ptr<SqlConnection> connection) : m_connection(std::move(connection))
+Store::Store(QString path)
+    : m_path(std::move(path))
 {
     m_executor.setMaxThreadCount(1);
     m_executor.setExpiryTimeout(-1);
@@ -83,6 +122,62 @@ template <class Function>
 auto Store::enqueue(Function function)
 {
     return takeResult(runInBackground(std::move(function), &m_executor));
+}
+
+SqlConnection &Store::connection()
+{
+    if (m_connection)
+        return *m_connection;
+    try {
+        m_connection = std::make_unique<SqlConnection>(m_path);
+    } catch (const StoreError &error) {
+        if (!error.isCorruption())
+            throw;
+        setAside(error);
+        m_connection = std::make_unique<SqlConnection>(m_path);
+    }
+    return *m_connection;
+}
+
+void Store::setAside(const StoreError &error)
+{
+    m_connection.reset();
+    const QString aside = m_path + u".damaged-" + QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd-HHmmsszzz");
+    const bool moved = QFile::rename(m_path, aside);
+    for (const QStringView journal : { u"-wal", u"-shm" }) {
+        if (QFile::exists(m_path + journal))
+            QFile::rename(m_path + journal, aside + journal);
+    }
+    qCWarning(lcStore).noquote() << "The cache is damaged (" << error.description() << "):"
+                                 << (moved ? QString(u"moved to " + aside) : QString(u"could not move " + m_path));
+}
+
+template<class Read>
+auto Store::guardedRead(Read read) -> decltype(read())
+{
+    try {
+        const ReadTransaction transaction(connection());
+        return read();
+    } catch (const StoreError &error) {
+        if (error.isCorruption())
+            setAside(error);
+        else
+            qCWarning(lcStore).noquote() << "Reading the cache failed:" << error.description();
+        return {};
+    }
+}
+
+template<class Write>
+void Store::guardedWrite(Write write)
+{
+    connection();
+    try {
+        write();
+    } catch (const StoreError &error) {
+        if (error.isCorruption())
+            setAside(error);
+        throw;
+    }
 }
 
 QCoro::Task<std::optional<Store::CachedDashboard>> Store::dashboard()
@@ -105,9 +200,11 @@ QCoro::Task<void> Store::saveDiff(const QString &prId, const QString &headSha, c
 {
     return enqueue([this, prId, headSha, diff, comments] {
         const QByteArray json = ReviewComment::encodeList(comments);
-        m_connection->run("INSERT INTO pr_details (pr_id, head_sha, diff, comments) VALUES (?1, ?2, ?3, ?4)\n"
-                          "ON CONFLICT (pr_id) DO UPDATE SET head_sha = ?2, diff = ?3, comments = ?4",
-                          {prId, headSha, diff, json});
+        guardedWrite([&] {
+            m_connection->run("INSERT INTO pr_details (pr_id, head_sha, diff, comments) VALUES (?1, ?2, ?3, ?4)\n"
+                              "ON CONFLICT (pr_id) DO UPDATE SET head_sha = ?2, diff = ?3, comments = ?4",
+                { prId, headSha, diff, json });
+        });
     });
 }
 
@@ -115,21 +212,28 @@ QCoro::Task<void> Store::saveComments(const QString &prId, const QList<ReviewCom
 {
     return enqueue([this, prId, comments] {
         const QByteArray json = ReviewComment::encodeList(comments);
-        m_connection->run("UPDATE pr_details SET comments = ? WHERE pr_id = ?", {json, prId});
+        guardedWrite([&] { m_connection->run("UPDATE pr_details SET comments = ? WHERE pr_id = ?", { json, prId }); });
     });
 }
 
 QCoro::Task<void> Store::saveDescription(const QString &prId, const QString &source, const QString &html)
 {
     return enqueue([this, prId, source, html] {
-        m_connection->run(
-            "INSERT INTO pr_details (pr_id, description_source, description_html) VALUES (?1, ?2, ?3)\n"
-            "ON CONFLICT (pr_id) DO UPDATE SET description_source = ?2, description_html = ?3",
-            {prId, source, html});
+        guardedWrite([&] {
+            m_connection->run(
+                "INSERT INTO pr_details (pr_id, description_source, description_html) VALUES (?1, ?2, ?3)\n"
+                "ON CONFLICT (pr_id) DO UPDATE SET description_source = ?2, description_html = ?3",
+                { prId, source, html });
+        });
     });
 }
 
 std::optional<Store::CachedDashboard> Store::readDashboard()
+{
+    return guardedRead([this] { return readDashboardRows(); });
+}
+
+std::optional<Store::CachedDashboard> Store::readDashboardRows()
 {
     std::optional<QString> viewer;
     double syncedAt = 0;
@@ -160,6 +264,11 @@ std::optional<Store::CachedDashboard> Store::readDashboard()
 }
 
 void Store::writeDashboard(const Dashboard &dashboard, Date syncedAt)
+{
+    guardedWrite([&] { writeDashboardTransaction(dashboard, syncedAt); });
+}
+
+void Store::writeDashboardTransaction(const Dashboard &dashboard, Date syncedAt)
 {
     m_connection->exec("BEGIN IMMEDIATE");
     try {
@@ -193,6 +302,11 @@ void Store::writeDashboardRows(const Dashboard &dashboard, Date syncedAt)
 }
 
 std::optional<Store::Detail> Store::readDetail(const QString &prId)
+{
+    return guardedRead([this, &prId] { return readDetailRow(prId); });
+}
+
+std::optional<Store::Detail> Store::readDetailRow(const QString &prId)
 {
     std::optional<Detail> detail;
     readRows(*m_connection,

@@ -4,6 +4,7 @@
 #include "date.h"
 #include "reviewcomment.h"
 #include "sqlconnection.h"
+#include "storeerror.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -19,9 +20,12 @@
 // The store owns one connection and runs every operation on an executor of its own: one
 // worker thread that runs the operations one at a time, in the order of the calls. Each
 // operation is handed to the worker when it is called and returns a QCoro::Task that the
-// caller (the main thread) awaits; writes throw StoreError, reads never fail. Only open()
-// runs on the caller's thread. Destroying the store waits for the operations already handed
-// to it, then closes the connection.
+// caller (the main thread) awaits; writes throw StoreError, reads never fail. The file is
+// opened on the worker too, so that a locked file never holds up the caller. A file that is
+// not a database, or whose pages turn out damaged, is set aside (renamed with the time, never
+// deleted) and a fresh cache takes its place: the cache holds nothing GitHub cannot give back.
+// Destroying the store waits for the operations already handed to it, then closes the
+// connection.
 class Store
 {
 public:
@@ -44,8 +48,9 @@ public:
         Date syncedAt;
     };
 
-    // Opens (creating when missing) and migrates the cache file at `path`, on the caller's
-    // thread. The folder must exist. Throws StoreError.
+    // The store of the cache file at `path`, whose folder must exist. Opening (creating when
+    // missing) and migrating the file is the worker's first operation; when it fails, every
+    // later operation tries again, reads giving nothing and writes the failure.
     static std::unique_ptr<Store> open(const QString &path);
     // <generic data location>/Nimbrel/cache.sqlite
     static QString defaultPath();
@@ -73,16 +78,29 @@ public:
     QCoro::Task<void> saveDescription(const QString &prId, const QString &source, const QString &html);
 
 private:
-    explicit Store(std::unique_ptr<SqlConnection> connection);
+    explicit Store(QString path);
 
     template <class Function>
     auto enqueue(Function function);
+    // The open connection, opened first when there is none. Throws StoreError.
+    SqlConnection &connection();
+    // Closes the connection and renames the damaged file and its journals out of the way.
+    void setAside(const StoreError &error);
+    // Runs a read inside one read transaction; nothing when it fails.
+    template<class Read>
+    auto guardedRead(Read read) -> decltype(read());
+    template<class Write>
+    void guardedWrite(Write write);
 
     std::optional<CachedDashboard> readDashboard();
+    std::optional<CachedDashboard> readDashboardRows();
     void writeDashboard(const Dashboard &dashboard, Date syncedAt);
+    void writeDashboardTransaction(const Dashboard &dashboard, Date syncedAt);
     void writeDashboardRows(const Dashboard &dashboard, Date syncedAt);
     std::optional<Detail> readDetail(const QString &prId);
+    std::optional<Detail> readDetailRow(const QString &prId);
 
+    QString m_path;
     std::unique_ptr<SqlConnection> m_connection;
     QThreadPool m_executor;
 };

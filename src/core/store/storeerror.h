@@ -8,10 +8,16 @@
 class StoreError : public Error
 {
 public:
-    explicit StoreError(QString message) : message(std::move(message)) { }
+    explicit StoreError(QString message, int code = 0)
+        : message(std::move(message))
+        , code(code)
+    { }
 
     // "Local cache: " followed by the message.
     QString description() const override;
+    // Whether the file is not a database or its pages are damaged.
+    bool isCorruption() const;
 
     QString message;
+    int code; // SQLite's result code, 0 when unknown
 };
