@@ -1,6 +1,7 @@
 #include "rawdatabase.h"
 #include "samples.h"
 #include "storetest.h"
+#include "childprocess.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -215,4 +216,56 @@ TEST(StoreLocation, CreatesTheFolderForItsOwnerOnly)
     EXPECT_TRUE(Store::open(folder + u"/cache.sqlite"));
 }
 
+}
+
+namespace {
+
+// Saves of another process that move every pull request from one list to the other and
+// change the viewer with them, each in one transaction.
+int flipDashboards(const QString &path, int saves)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
+        return 1;
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    int failures = 0;
+    for (int n = 0; n < saves; ++n) {
+        failures += sqlite3_exec(db,
+                                 "BEGIN IMMEDIATE;"
+                                 "UPDATE sync SET viewer = CASE viewer WHEN 'a' THEN 'b' ELSE 'a' END;"
+                                 "UPDATE pull_requests SET list = CASE list WHEN 'mine' THEN 'toReview' ELSE 'mine' END;"
+                                 "COMMIT;",
+                                 nullptr, nullptr, nullptr) != SQLITE_OK;
+    }
+    sqlite3_close(db);
+    return failures ? 2 : 0;
+}
+
+}
+
+TEST_F(StoreLifecycleTest, ADashboardReadSeesOneSaveOfAnotherProcessWhole)
+{
+    QStringList ids;
+    for (int n = 0; n < 20; ++n)
+        ids.append(QString::number(n));
+    runTask(store().saveDashboard(dashboard(QStringLiteral("a"), ids), Date{1}));
+
+    const QString file = path();
+    const pid_t writer = TestSupport::startChild([file] { return flipDashboards(file, 3000); });
+    int reads = 0;
+    int mixed = 0;
+    std::optional<int> ended;
+    while (!(ended = TestSupport::childResult(writer, false))) {
+        const auto cached = runTask(store().dashboard());
+        ASSERT_TRUE(cached);
+        const Dashboard &read = cached->dashboard;
+        const bool whole = read.viewer == u"a" ? read.mine.size() == 20 && read.toReview.isEmpty()
+                                               : read.toReview.size() == 20 && read.mine.isEmpty();
+        mixed += !whole;
+        ++reads;
+    }
+    EXPECT_EQ(ended, 0);
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(mixed, 0) << "of " << reads << " reads";
 }

@@ -13,14 +13,27 @@ namespace TestSupport {
 
 int runInChild(const std::function<int()> &body)
 {
+    return childResult(startChild(body), true).value_or(-1);
+}
+
+pid_t startChild(const std::function<int()> &body)
+{
     std::fflush(nullptr);
     const pid_t pid = fork();
-    if (pid < 0)
-        return -1;
     if (pid == 0)
         _exit(body());
+    return pid;
+}
+
+std::optional<int> childResult(pid_t pid, bool wait)
+{
+    if (pid <= 0)
+        return -1;
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
+    const pid_t ended = waitpid(pid, &status, wait ? 0 : WNOHANG);
+    if (ended == 0)
+        return std::nullopt;
+    if (ended != pid)
         return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+
+#include <sys/types.h>
 
 namespace TestSupport {
 
@@ -8,6 +11,11 @@ namespace TestSupport {
 // the signal that ended it). The child ends with _exit, so nothing of the test's own state is
 // torn down twice; keep `body` to plain file and database work, without the event loop.
 int runInChild(const std::function<int()> &body);
+// Starts `body` in a forked copy of the test process and returns at once with its id.
+pid_t startChild(const std::function<int()> &body);
+// What the child returned (as runInChild gives it), or nothing while it runs and `wait` is
+// false.
+std::optional<int> childResult(pid_t pid, bool wait);
 
 // In a child: makes writes that reach past `bytes` fail, as a full disk does (EFBIG instead
 // of ENOSPC), without the signal that would end the process. The hard limit stays, so

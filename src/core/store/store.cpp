@@ -152,7 +152,7 @@ void Store::setAside(const StoreError &error)
                                  << (moved ? QString(u"moved to " + aside) : QString(u"could not move " + m_path));
 }
 
-template<class Read>
+template <class Read>
 auto Store::guardedRead(Read read) -> decltype(read())
 {
     try {
@@ -167,7 +167,7 @@ auto Store::guardedRead(Read read) -> decltype(read())
     }
 }
 
-template<class Write>
+template <class Write>
 void Store::guardedWrite(Write write)
 {
     connection();
@@ -203,7 +203,7 @@ QCoro::Task<void> Store::saveDiff(const QString &prId, const QString &headSha, c
         guardedWrite([&] {
             m_connection->run("INSERT INTO pr_details (pr_id, head_sha, diff, comments) VALUES (?1, ?2, ?3, ?4)\n"
                               "ON CONFLICT (pr_id) DO UPDATE SET head_sha = ?2, diff = ?3, comments = ?4",
-                { prId, headSha, diff, json });
+                {prId, headSha, diff, json});
         });
     });
 }
@@ -212,7 +212,7 @@ QCoro::Task<void> Store::saveComments(const QString &prId, const QList<ReviewCom
 {
     return enqueue([this, prId, comments] {
         const QByteArray json = ReviewComment::encodeList(comments);
-        guardedWrite([&] { m_connection->run("UPDATE pr_details SET comments = ? WHERE pr_id = ?", { json, prId }); });
+        guardedWrite([&] { m_connection->run("UPDATE pr_details SET comments = ? WHERE pr_id = ?", {json, prId}); });
     });
 }
 
@@ -223,7 +223,7 @@ QCoro::Task<void> Store::saveDescription(const QString &prId, const QString &sou
             m_connection->run(
                 "INSERT INTO pr_details (pr_id, description_source, description_html) VALUES (?1, ?2, ?3)\n"
                 "ON CONFLICT (pr_id) DO UPDATE SET description_source = ?2, description_html = ?3",
-                { prId, source, html });
+                {prId, source, html});
         });
     });
 }
