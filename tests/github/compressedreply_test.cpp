@@ -24,6 +24,29 @@ QByteArray gzip(const QByteArray &data)
     return out;
 }
 
+// A gzip stream of `size` zero bytes, made a megabyte at a time: a decompression bomb.
+QByteArray gzippedZeros(qsizetype size)
+{
+    const QByteArray chunk(1024 * 1024, '\0');
+    z_stream stream = {};
+    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    QByteArray out;
+    char buffer[64 * 1024];
+    for (qsizetype written = 0; written < size; written += chunk.size()) {
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(chunk.constData()));
+        stream.avail_in = uInt(chunk.size());
+        const int flush = written + chunk.size() >= size ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(buffer);
+            stream.avail_out = sizeof buffer;
+            deflate(&stream, flush);
+            out.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return out;
+}
+
 FakeReply gzipped(QByteArray body, QByteArray contentType)
 {
     return FakeReply::text(std::move(body), 200, std::move(contentType)).withHeader("Content-Encoding", "gzip");
@@ -46,21 +69,38 @@ protected:
 
 TEST_F(CompressedReplyTest, ABodyThatFailsToDecompressFailsTheRequest)
 {
-    QByteArray corrupt = gzip("<p>" + QByteArray(100'000, 'a') + "</p>");
+    const QByteArray whole = gzip("<p>" + QByteArray(100'000, 'a') + "</p>");
+    QByteArray corrupt = whole;
     for (qsizetype i = 20; i < corrupt.size() - 8; i += 7)
         corrupt[i] = char(corrupt[i] ^ 0x5a);
-    const QList<std::pair<const char *, QByteArray>> bodies {
-        { "corrupt", corrupt },
-        { "a bomb", gzip(QByteArray(200 * 1024 * 1024, '\0')) },
+    const QString damaged = QStringLiteral("The reply's compressed body is damaged.");
+    const QString early = QStringLiteral("The reply's compressed body ended early.");
+    struct BodyCase
+    {
+        const char *name;
+        QByteArray body;
+        QString textFailure; // for the rendered markdown
+        QString diffFailure;
     };
-    for (const auto &[name, body] : bodies) {
-        server.route("POST", QStringLiteral("/markdown"), gzipped(body, "text/html;charset=utf-8"));
-        EXPECT_FALSE(
-            failure<NetworkError>(client.renderMarkdown(QStringLiteral("hi"), QStringLiteral("octo/tools"))).isEmpty())
-            << name;
-        server.route("GET", diffPath(), gzipped(body, "text/plain"));
-        EXPECT_FALSE(failure<NetworkError>(client.diff(pullRequest())).isEmpty()) << name;
+    const QList<BodyCase> cases {
+        { "corrupt", corrupt, damaged, damaged },
+        { "cut short", whole.left(whole.size() / 2), early, early },
+        { "without its length", whole.chopped(4), early, early },
+        { "a bomb", gzippedZeros(200 * 1024 * 1024),
+            QStringLiteral("The reply is larger than 64 MB once decompressed."),
+            QStringLiteral("The reply is larger than 128 MB once decompressed.") },
+    };
+    for (const BodyCase &c : cases) {
+        server.route("POST", QStringLiteral("/markdown"), gzipped(c.body, "text/html;charset=utf-8"));
+        EXPECT_EQ(failure<NetworkError>(client.renderMarkdown(QStringLiteral("hi"), QStringLiteral("octo/tools"))),
+            c.textFailure)
+            << c.name;
+        server.route("GET", diffPath(), gzipped(c.body, "text/plain"));
+        EXPECT_EQ(failure<NetworkError>(client.diff(pullRequest())), c.diffFailure) << c.name;
     }
+    // An encoding that was not asked for is not taken as text.
+    server.route("GET", diffPath(), gzipped(whole, "text/plain").withHeader("Content-Encoding", "br"));
+    EXPECT_FALSE(failure<NetworkError>(client.diff(pullRequest())).isEmpty());
 }
 
 TEST_F(CompressedReplyTest, ALargeDiffThatCompressesVeryWellStillLoads)

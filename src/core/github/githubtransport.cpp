@@ -1,6 +1,8 @@
 #include "githubtransport.h"
 
+#include "background.h"
 #include "githuberror.h"
+#include "gzipbody.h"
 #include "lossyutf8.h"
 #include "networkerror.h"
 #include "oneshotbody.h"
@@ -21,9 +23,10 @@ constexpr int transferTimeoutMs = 60'000;
 constexpr qsizetype errorBodyBytes = 300;
 // How much of a reply body waits unread at most.
 constexpr qint64 readBufferBytes = 512 * 1024;
-// Beyond this much decompressed body, Qt fails a reply that expands more than about 40:1 (a
-// decompression bomb). Generated files make real diffs compress several hundred to one.
-constexpr qint64 diffDecompressionCheckBytes = 64 * 1024 * 1024;
+// The most a compressed body may expand to: a decompression bomb fails here. Generated files
+// make real diffs large and compress them several hundred to one.
+constexpr qint64 diffBodyLimitBytes = 128 * 1024 * 1024;
+constexpr qint64 bodyLimitBytes = 64 * 1024 * 1024;
 
 struct DeleteLater
 {
@@ -60,6 +63,18 @@ int arrivedStatus(const QNetworkReply &reply)
     if (!status.isValid() || NetworkError::brokeOff(reply.error()) || (success && reply.error() != QNetworkReply::NoError))
         throw NetworkError(reply.error(), reply.errorString());
     return status.toInt();
+}
+
+// The body as sent, decompressed on a worker thread when it came gzipped.
+QFuture<QByteArray> decodedBody(const QNetworkReply &reply, QByteArray body, qint64 limit)
+{
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    if (encoding.isEmpty() || encoding == "identity")
+        return QtFuture::makeReadyFuture(std::move(body));
+    if (encoding != "gzip")
+        throw NetworkError(QNetworkReply::ProtocolFailure,
+            u"The reply came in an unknown encoding: " + QString::fromLatin1(encoding.left(40)));
+    return runInBackground([body = std::move(body), limit] { return GzipBody::inflate(body, limit); });
 }
 
 // Whether a GraphQL document is a mutation, which changes data, rather than a query.
@@ -138,8 +153,10 @@ QCoro::Task<QByteArray> GitHubTransport::transfer(QByteArray method, QString pat
     request.setRawHeader("Authorization", "Bearer " + m_token.toUtf8());
     request.setRawHeader("Accept", accept);
     request.setRawHeader("X-GitHub-Api-Version", "2022-11-28");
-    if (accept == GitHubMediaType::diff)
-        request.setDecompressedSafetyCheckThreshold(diffDecompressionCheckBytes);
+    // Asking for gzip ourselves leaves the decompressing to us: Qt's own takes a body that ends
+    // early for a whole one.
+    request.setRawHeader("Accept-Encoding", "gzip");
+    const qint64 bodyLimit = accept == GitHubMediaType::diff ? diffBodyLimitBytes : bodyLimitBytes;
 
     // The manager stays alive for as long as this request, whatever happens to the client.
     const std::shared_ptr<QNetworkAccessManager> network = m_network;
@@ -166,7 +183,8 @@ QCoro::Task<QByteArray> GitHubTransport::transfer(QByteArray method, QString pat
     const int status = arrivedStatus(*reply);
     body->takeArrived(*reply);
     QByteArray whole = co_await takeResult(std::move(*body).join());
-    co_return successfulBody(status, std::move(whole));
+    QByteArray decoded = co_await takeResult(decodedBody(*reply, std::move(whole), bodyLimit));
+    co_return successfulBody(status, std::move(decoded));
 }
 
 QCoro::Task<JsonReader> GitHubTransport::graphQL(
