@@ -125,6 +125,15 @@ TEST_F(TransportTest, AWriteWhoseConnectionDropsIsSentOnceAndFails)
     EXPECT_EQ(server.requests("PUT", QStringLiteral("/repos/octo/tools/pulls/42/merge")).size(), 1);
 }
 
+TEST_F(TransportTest, ARequestEndsWellAfterEveryCopyOfItsClientIsGone)
+{
+    server.route("PATCH", QStringLiteral("/repos/octo/tools/pulls/42"), FakeReply::json(R"({})").hold());
+    QCoro::Task<void> closing = GitHubClient(QString::fromLatin1(token), server.url()).close(pullRequest());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.heldCount() == 1; }));
+    server.releaseHeld();
+    TestSupport::runTask(std::move(closing));
+}
+
 TEST_F(TransportTest, FollowsRedirectsWithinTheOriginOnly)
 {
     server.route(

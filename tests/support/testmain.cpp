@@ -6,5 +6,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Objects whose deleteLater is still pending would outlive the application object: a
+    // network manager among them keeps its HTTP thread running while the process ends, which
+    // can crash it after the tests passed.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return result;
 }

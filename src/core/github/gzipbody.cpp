@@ -15,6 +15,11 @@ constexpr qsizetype chunkBytes = 256 * 1024;
     throw NetworkError(QNetworkReply::ProtocolFailure, problem);
 }
 
+[[noreturn]] void failTooLarge(qint64 limit)
+{
+    fail(u"The reply is larger than " + QString::number(limit / (1024 * 1024)) + u" MB once decompressed.");
+}
+
 }
 
 QByteArray inflate(const QByteArray &compressed, qint64 limit)
@@ -29,7 +34,7 @@ QByteArray inflate(const QByteArray &compressed, qint64 limit)
     while (result == Z_OK) {
         if (out.size() > limit) {
             inflateEnd(&stream);
-            fail(u"The reply is larger than " + QString::number(limit / (1024 * 1024)) + u" MB once decompressed.");
+            failTooLarge(limit);
         }
         const qsizetype before = out.size();
         out.resize(before + std::min<qsizetype>(chunkBytes, limit - before + 1));
@@ -46,7 +51,7 @@ QByteArray inflate(const QByteArray &compressed, qint64 limit)
         fail(result == Z_BUF_ERROR ? QStringLiteral("The reply's compressed body ended early.")
                                    : QStringLiteral("The reply's compressed body is damaged."));
     if (out.size() > limit)
-        fail(u"The reply is larger than " + QString::number(limit / (1024 * 1024)) + u" MB once decompressed.");
+        failTooLarge(limit);
     return out;
 }
 

@@ -20,28 +20,30 @@ public:
     static QObject *context()
     {
         static JobThread instance;
-        return &instance.m_context;
+        return instance.m_context;
     }
 
 private:
     JobThread()
     {
         m_thread->setObjectName(QStringLiteral("Keychain"));
-        m_context.moveToThread(m_thread);
+        m_context->moveToThread(m_thread);
         m_thread->start();
     }
 
     ~JobThread()
     {
         m_thread->quit();
-        // A thread that does not stop is left to the end of the process rather than
-        // destroyed while running.
-        if (m_thread->wait(QDeadlineTimer(2000)))
-            delete m_thread;
+        // A thread that does not stop is left to the end of the process, with the object that
+        // lives in it, rather than destroyed while running.
+        if (!m_thread->wait(QDeadlineTimer(2000)))
+            return;
+        delete m_context;
+        delete m_thread;
     }
 
     QThread *m_thread = new QThread;
-    QObject m_context;
+    QObject *m_context = new QObject;
 };
 
 struct Outcome
