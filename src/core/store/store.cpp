@@ -59,7 +59,8 @@ auto decoded(QByteArrayView json, Decode decode) noexcept -> std::optional<declt
         return std::nullopt;
     try {
         return decode(json);
-    } catch (const DecodingError &) {
+    } catch (const DecodingError &error) {
+        qCWarning(lcStore).noquote() << "A cached record could not be read:" << error.description();
         return std::nullopt;
     }
 }
