@@ -5,6 +5,7 @@ namespace LossyUtf8 {
 namespace {
 
 constexpr char byteOrderMark[] = "\xEF\xBB\xBF";
+constexpr char replacementCharacter[] = "\xEF\xBF\xBD";
 
 // The bounds of a well-formed sequence's second byte given its first; the later bytes lie in
 // 0x80 to 0xBF. A first byte outside every sequence has length 0.
@@ -28,13 +29,15 @@ Shape shapeOf(uchar first)
     return {};
 }
 
-// Decodes byte by byte; used only for text that holds ill-formed sequences.
-QString decodeReplacing(QByteArrayView bytes)
+// Walks the bytes one sequence at a time: `valid(codePoint, begin, length)` for each well-formed
+// sequence, `invalid(begin, length)` for each maximal ill-formed subpart. Used only for bytes that hold
+// ill-formed sequences.
+template<class Valid, class Invalid>
+void walk(QByteArrayView bytes, Valid valid, Invalid invalid)
 {
-    QString text;
-    text.reserve(bytes.size());
     qsizetype at = 0;
     while (at < bytes.size()) {
+        const qsizetype begin = at;
         const uchar first = uchar(bytes[at++]);
         const Shape shape = shapeOf(first);
         char32_t codePoint = shape.length == 1 ? first : first & (0x7F >> shape.length);
@@ -46,10 +49,19 @@ QString decodeReplacing(QByteArrayView bytes)
             codePoint = (codePoint << 6) | (next & 0x3F);
         }
         if (shape.length > 0 && matched == shape.length)
-            text.append(QStringView(QChar::fromUcs4(codePoint)));
+            valid(codePoint, begin, at - begin);
         else
-            text.append(QChar::ReplacementCharacter);
+            invalid(begin, at - begin);
     }
+}
+
+QString decodeReplacing(QByteArrayView bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    walk(
+        bytes, [&](char32_t codePoint, qsizetype, qsizetype) { text.append(QStringView(QChar::fromUcs4(codePoint))); },
+        [&](qsizetype, qsizetype) { text.append(QChar::ReplacementCharacter); });
     return text;
 }
 
@@ -64,6 +76,25 @@ QString decode(QByteArrayView bytes)
     if (bytes.startsWith(byteOrderMark))
         text.prepend(QChar(QChar::ByteOrderMark));
     return text;
+}
+
+QByteArray repaired(QByteArray bytes)
+{
+    if (QByteArrayView(bytes).isValidUtf8())
+        return bytes;
+    // Runs of well-formed sequences are copied whole.
+    QByteArray result;
+    result.reserve(bytes.size() + bytes.size() / 2);
+    qsizetype runStart = 0;
+    walk(
+        bytes, [](char32_t, qsizetype, qsizetype) {},
+        [&](qsizetype begin, qsizetype length) {
+            result.append(bytes.constData() + runStart, begin - runStart);
+            result.append(replacementCharacter, 3);
+            runStart = begin + length;
+        });
+    result.append(bytes.constData() + runStart, bytes.size() - runStart);
+    return result;
 }
 
 }
