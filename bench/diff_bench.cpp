@@ -196,13 +196,19 @@ qint64 highlight(const QList<DiffFile> &files)
     return tokens;
 }
 
+// The heap in use, large blocks (which the allocator maps on their own) included.
+size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 // The heap a parse result holds beyond the diff bytes it shares.
 size_t parsedHeap(const QByteArray &bytes, QList<DiffFile> *files)
 {
-    malloc_trim(0);
-    const size_t before = mallinfo2().uordblks;
+    const size_t before = heapInUse();
     *files = DiffParser::parse(bytes);
-    return mallinfo2().uordblks - before;
+    return heapInUse() - before;
 }
 
 void describe(benchmark::State &state)
