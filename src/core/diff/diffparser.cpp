@@ -181,6 +181,7 @@ public:
                 readHeaderLine(line);
         }
         finishFile();
+        m_files.squeeze();
         return std::move(m_files);
     }
 
@@ -294,6 +295,7 @@ private:
         file.additions = std::exchange(m_additions, 0);
         file.deletions = std::exchange(m_deletions, 0);
         file.lineCount = std::exchange(m_lineCount, 0);
+        file.hunks.squeeze(); // the list grew hunk by hunk: give back what it did not fill
         file.setBytes(m_diff);
         m_files.append(std::move(file));
         m_file.reset();
