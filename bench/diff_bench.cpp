@@ -4,6 +4,7 @@
 // Without --patch the input is a generated patch of many files in several languages, with hunks
 // of mixed context, deletion and addition runs, long and short lines and some non-ASCII text.
 //
+// diff_bench --save-generated FILE writes the generated patch.
 // diff_bench --cold [--rounds N] [--patch FILE] [--no-npm] measures as a user meets it: each read
 // and parse runs in a fresh process, interleaved with `git apply --numstat` on the same file, and
 // reports times and the peak resident memory of each whole process. The inputs are the generated
@@ -493,6 +494,12 @@ int main(int argc, char **argv)
     if (!parseOnceFile.isEmpty())
         return parseOnce(parseOnceFile, takeArgument(argc, argv, "--report"));
     QCoreApplication app(argc, argv);
+    // The generated patch alone, for runs of other tools on it.
+    const QString saveGenerated = takeArgument(argc, argv, "--save-generated");
+    if (!saveGenerated.isEmpty()) {
+        QFile out(saveGenerated);
+        return out.open(QIODevice::WriteOnly) && out.write(PatchGenerator().generate(generatedBodyLines)) >= 0 ? 0 : 1;
+    }
     if (takeFlag(argc, argv, "--cold"))
         return runCold(argc, argv);
     QTemporaryDir folder;
