@@ -258,7 +258,7 @@ void BM_DetailLoad20MBDiffFromCache(benchmark::State &state)
         const QString path = dir.path() + QStringLiteral("/cache/cache.sqlite");
         Store::createFolder(path);
         const std::unique_ptr<Store> store = Store::open(path);
-        TestSupport::runTask(store->saveDiff(pr.id, pr.headSha, QString::fromUtf8(largeDiff()), {}), 60000);
+        TestSupport::runTask(store->saveDiff(pr.id, pr.headSha, largeDiff(), {}), 60000);
     }
     StallMonitor monitor;
     qsizetype files = 0;

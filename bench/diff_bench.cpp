@@ -3,20 +3,36 @@
 // Run a Release build: diff_bench [--patch FILE] [Google Benchmark options]
 // Without --patch the input is a generated patch of many files in several languages, with hunks
 // of mixed context, deletion and addition runs, long and short lines and some non-ASCII text.
+//
+// diff_bench --save-generated FILE writes the generated patch.
+// diff_bench --cold [--rounds N] [--patch FILE] [--no-npm] measures as a user meets it: each read
+// and parse runs in a fresh process, interleaved with `git apply --numstat` on the same file, and
+// reports times and the peak resident memory of each whole process. The inputs are the generated
+// patch, a real patch made now from two releases of a large npm package (unless --no-npm), and
+// FILE.
 
 #include "diffparser.h"
 #include "inlinediff.h"
+#include "lossyutf8.h"
 #include "syntaxhighlighter.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <random>
 
 namespace {
@@ -137,7 +153,6 @@ struct Input
 {
     QString patchPath;
     QByteArray bytes;
-    QString text;
     QList<DiffFile> files;
 };
 
@@ -161,7 +176,9 @@ qint64 pairAndRange(const QList<DiffFile> &files)
     for (const DiffFile &file : files) {
         for (const DiffHunk &hunk : file.hunks) {
             for (const LinePair &pair : hunk.pairedLines())
-                ranges += InlineDiff::changedRanges(hunk.lines[pair.deletion].text, hunk.lines[pair.addition].text).has_value();
+                ranges += InlineDiff::changedRanges(
+                    file.text(hunk.lines[pair.deletion]), file.text(hunk.lines[pair.addition]))
+                              .has_value();
         }
     }
     return ranges;
@@ -174,10 +191,25 @@ qint64 highlight(const QList<DiffFile> &files)
         const SyntaxHighlighter highlighter(file.path);
         for (const DiffHunk &hunk : file.hunks) {
             for (const DiffLine &line : hunk.lines)
-                tokens += highlighter.tokens(line.text).size();
+                tokens += highlighter.tokens(file.text(line)).size();
         }
     }
     return tokens;
+}
+
+// The heap in use, large blocks (which the allocator maps on their own) included.
+size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// The heap a parse result holds beyond the diff bytes it shares.
+size_t parsedHeap(const QByteArray &bytes, QList<DiffFile> *files)
+{
+    const size_t before = heapInUse();
+    *files = DiffParser::parse(bytes);
+    return heapInUse() - before;
 }
 
 void describe(benchmark::State &state)
@@ -190,31 +222,28 @@ void describe(benchmark::State &state)
 void BM_Parse(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(DiffParser::parse(input().text));
+        benchmark::DoNotOptimize(DiffParser::parse(input().bytes));
     describe(state);
 }
 
-void BM_DecodeAndParse(benchmark::State &state)
+void BM_RepairAndParse(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(DiffParser::parse(QString::fromUtf8(input().bytes)));
+        benchmark::DoNotOptimize(DiffParser::parse(LossyUtf8::repaired(input().bytes)));
     describe(state);
 }
 
-// The heap the parsed records hold, against the patch's size in UTF-8 and in UTF-16.
+// The heap the parsed records hold beyond the shared bytes, against the patch's size.
 void BM_ParsedMemory(benchmark::State &state)
 {
     size_t held = 0;
     for (auto _ : state) {
-        malloc_trim(0);
-        const size_t before = mallinfo2().uordblks;
-        QList<DiffFile> files = DiffParser::parse(input().text);
-        held = mallinfo2().uordblks - before;
+        QList<DiffFile> files;
+        held = parsedHeap(input().bytes, &files);
         benchmark::DoNotOptimize(files);
     }
     state.counters["resultMB"] = double(held) / 1e6;
-    state.counters["perUtf8Byte"] = double(held) / double(input().bytes.size());
-    state.counters["perUtf16Byte"] = double(held) / double(input().text.size() * 2);
+    state.counters["perPatchByte"] = double(held) / double(input().bytes.size());
 }
 
 void BM_PairAndRanges(benchmark::State &state)
@@ -237,7 +266,7 @@ void BM_Highlight(benchmark::State &state)
 void BM_Pipeline(benchmark::State &state)
 {
     for (auto _ : state) {
-        const QList<DiffFile> files = DiffParser::parse(input().text);
+        const QList<DiffFile> files = DiffParser::parse(input().bytes);
         benchmark::DoNotOptimize(pairAndRange(files));
         benchmark::DoNotOptimize(highlight(files));
     }
@@ -259,53 +288,231 @@ void BM_GitApplyNumstat(benchmark::State &state)
 }
 
 BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DecodeAndParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepairAndParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParsedMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PairAndRanges)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Highlight)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pipeline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GitApplyNumstat)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Takes "--patch FILE" or "--patch=FILE" out of the arguments.
-QString takePatchArgument(int &argc, char **argv)
+// Takes "--NAME VALUE" or "--NAME=VALUE" out of the arguments.
+QString takeArgument(int &argc, char **argv, const QByteArray &name)
 {
-    QString path;
+    QString value;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument = argv[i];
-        if (argument == "--patch" && i + 1 < argc)
-            path = QString::fromLocal8Bit(argv[++i]);
-        else if (argument.startsWith("--patch="))
-            path = QString::fromLocal8Bit(argument.sliced(8));
+        if (argument == name && i + 1 < argc)
+            value = QString::fromLocal8Bit(argv[++i]);
+        else if (argument.startsWith(QByteArray(name + '=')))
+            value = QString::fromLocal8Bit(argument.sliced(name.size() + 1));
         else
             argv[kept++] = argv[i];
     }
     argc = kept;
-    return path;
+    return value;
+}
+
+// Takes the flag "--NAME" out of the arguments; whether it was there.
+bool takeFlag(int &argc, char **argv, const QByteArray &name)
+{
+    const int before = argc;
+    argc = int(std::remove_if(argv + 1, argv + argc, [&](const char *argument) { return name == argument; }) - argv);
+    return argc != before;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        exit(1);
+    }
+    return file.readAll();
+}
+
+// --- Cold measurements ---------------------------------------------------------------------
+
+// What the child process of one cold parse does: read the file, repair, parse, and write the
+// heap the records hold and their line count to `report`.
+int parseOnce(const QString &path, const QString &report)
+{
+    const QByteArray bytes = LossyUtf8::repaired(readFile(path));
+    QList<DiffFile> files;
+    const size_t records = parsedHeap(bytes, &files);
+    QFile out(report);
+    if (!out.open(QIODevice::WriteOnly))
+        return 1;
+    out.write(QByteArray::number(qulonglong(records)) + ' ' + QByteArray::number(lineCount(files)) + ' '
+        + QByteArray::number(files.size()));
+    return 0;
+}
+
+struct Run
+{
+    double seconds = 0;
+    double peakMB = 0;
+    bool ok = false;
+};
+
+// Runs a program to its end with its output thrown away: its wall time and peak memory.
+Run runProcess(const QList<QByteArray> &arguments)
+{
+    std::vector<char *> argv;
+    for (const QByteArray &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.constData()));
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    const auto end = std::chrono::steady_clock::now();
+    return { std::chrono::duration<double>(end - start).count(), double(usage.ru_maxrss) / 1024.0,
+        WIFEXITED(status) && WEXITSTATUS(status) == 0 };
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values[values.size() / 2];
+}
+
+// A real patch between two releases of a large package, made with npm and git; empty when the
+// machine cannot fetch them.
+QString makeNpmPatch(const QTemporaryDir &folder)
+{
+    const QString package = QStringLiteral("typescript");
+    const QStringList versions { QStringLiteral("4.9.5"), QStringLiteral("5.4.5") };
+    const auto run = [&](const QString &program, const QStringList &arguments, const QString &output = QString()) {
+        QProcess process;
+        process.setWorkingDirectory(folder.path());
+        process.setStandardOutputFile(output.isEmpty() ? QProcess::nullDevice() : output);
+        process.start(program, arguments);
+        return process.waitForFinished(600000) ? process.exitCode() : -1;
+    };
+    for (qsizetype i = 0; i < versions.size(); ++i) {
+        const QString tarball = package + u'-' + versions[i] + u".tgz";
+        const QString tree = QString::number(i);
+        if (run(QStringLiteral("npm"), { QStringLiteral("pack"), package + u'@' + versions[i] }) != 0
+            || !QDir(folder.path()).mkpath(tree)
+            || run(QStringLiteral("tar"), { QStringLiteral("xzf"), tarball, QStringLiteral("-C"), tree }) != 0)
+            return QString();
+    }
+    const QString patch = folder.filePath(QStringLiteral("npm.diff"));
+    // git diff --no-index exits with 1 when the trees differ.
+    if (run(QStringLiteral("git"),
+            { QStringLiteral("diff"), QStringLiteral("--no-index"), QStringLiteral("0/package"),
+                QStringLiteral("1/package") },
+            patch)
+        != 1)
+        return QString();
+    printf("npm patch: %s %s -> %s\n", qPrintable(package), qPrintable(versions[0]), qPrintable(versions[1]));
+    return patch;
+}
+
+void measureCold(const QString &name, const QString &patch, int rounds, const QString &report, double baselineMB)
+{
+    const QByteArray self = QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
+    const QByteArray file = QFile::encodeName(patch);
+    const double patchMB = double(QFileInfo(patch).size()) / (1024.0 * 1024.0);
+    QList<double> ours, git, oursRss, gitRss;
+    for (int round = 0; round < rounds; ++round) {
+        const Run parse = runProcess({ self, "--parse-once", file, "--report", QFile::encodeName(report) });
+        const Run apply = runProcess({ "git", "apply", "--numstat", file });
+        if (!parse.ok || !apply.ok) {
+            printf("%s: a run failed\n", qPrintable(name));
+            return;
+        }
+        ours.append(parse.seconds);
+        git.append(apply.seconds);
+        oursRss.append(parse.peakMB);
+        gitRss.append(apply.peakMB);
+    }
+    const QList<QByteArray> counts = readFile(report).split(' ');
+    const double records = counts.value(0).toDouble();
+    printf("%-10s patch %7.1f MiB, %lld lines, %lld files\n", qPrintable(name), patchMB, counts.value(1).toLongLong(),
+        counts.value(2).toLongLong());
+    printf("  read+parse   median %8.1f ms   peak RSS %7.1f MiB (%.2f x patch; %.2f x above an empty run)\n",
+        median(ours) * 1e3, median(oursRss), median(oursRss) / patchMB, (median(oursRss) - baselineMB) / patchMB);
+    printf("  git numstat  median %8.1f ms   peak RSS %7.1f MiB (%.2f x patch)\n", median(git) * 1e3, median(gitRss),
+        median(gitRss) / patchMB);
+    printf("  ratio ours/git: time %.2f, peak RSS %.2f; records %.3f bytes per patch byte\n",
+        median(ours) / median(git), median(oursRss) / median(gitRss), records / (patchMB * 1024 * 1024));
+}
+
+int runCold(int argc, char **argv)
+{
+    const QString patch = takeArgument(argc, argv, "--patch");
+    const int rounds = std::max(1, takeArgument(argc, argv, "--rounds").toInt());
+    const bool npm = !takeFlag(argc, argv, "--no-npm");
+    QTemporaryDir folder;
+    const QString generated = folder.filePath(QStringLiteral("generated.diff"));
+    QFile out(generated);
+    if (!out.open(QIODevice::WriteOnly) || out.write(PatchGenerator().generate(generatedBodyLines)) < 0)
+        return 1;
+    out.close();
+    const QString empty = folder.filePath(QStringLiteral("empty.diff"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    const QString report = folder.filePath(QStringLiteral("report"));
+
+    const QByteArray self = QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
+    QList<double> baseline;
+    for (int round = 0; round < rounds; ++round)
+        baseline.append(
+            runProcess({ self, "--parse-once", QFile::encodeName(empty), "--report", QFile::encodeName(report) })
+                .peakMB);
+    printf("empty run: peak RSS %.1f MiB; %d rounds, medians\n", median(baseline), rounds);
+
+    QList<std::pair<QString, QString>> inputs { { QStringLiteral("generated"), generated } };
+    if (npm) {
+        const QString made = makeNpmPatch(folder);
+        if (made.isEmpty())
+            printf("npm patch: could not be made (no network or npm?)\n");
+        else
+            inputs.append({ QStringLiteral("npm"), made });
+    }
+    if (!patch.isEmpty())
+        inputs.append({ QFileInfo(patch).fileName(), patch });
+    for (const auto &[name, path] : inputs)
+        measureCold(name, path, rounds, report, median(baseline));
+    return 0;
 }
 
 }
 
 int main(int argc, char **argv)
 {
+    // The child of a cold measurement runs without an application object, as lean as it can.
+    const QString parseOnceFile = takeArgument(argc, argv, "--parse-once");
+    if (!parseOnceFile.isEmpty())
+        return parseOnce(parseOnceFile, takeArgument(argc, argv, "--report"));
     QCoreApplication app(argc, argv);
+    // The generated patch alone, for runs of other tools on it.
+    const QString saveGenerated = takeArgument(argc, argv, "--save-generated");
+    if (!saveGenerated.isEmpty()) {
+        QFile out(saveGenerated);
+        return out.open(QIODevice::WriteOnly) && out.write(PatchGenerator().generate(generatedBodyLines)) >= 0 ? 0 : 1;
+    }
+    if (takeFlag(argc, argv, "--cold"))
+        return runCold(argc, argv);
     QTemporaryDir folder;
     Input &in = input();
-    in.patchPath = takePatchArgument(argc, argv);
+    in.patchPath = takeArgument(argc, argv, "--patch");
     if (in.patchPath.isEmpty()) {
         in.patchPath = folder.filePath(QStringLiteral("generated.diff"));
         QFile file(in.patchPath);
         if (!file.open(QIODevice::WriteOnly) || file.write(PatchGenerator().generate(generatedBodyLines)) < 0)
             return 1;
     }
-    QFile file(in.patchPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        fprintf(stderr, "cannot read %s\n", qPrintable(in.patchPath));
-        return 1;
-    }
-    in.bytes = file.readAll();
-    in.text = QString::fromUtf8(in.bytes);
-    in.files = DiffParser::parse(in.text);
+    in.bytes = LossyUtf8::repaired(readFile(in.patchPath));
+    in.files = DiffParser::parse(in.bytes);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -86,13 +86,14 @@ QList<ReviewComment> sampleComments()
     return comments;
 }
 
-QString sampleDiff()
+QByteArray sampleDiff()
 {
     return repeatedText(u"diff --git a/src/session/manager.cpp b/src/session/manager.cpp\n"
                         u"@@ -10,7 +10,9 @@ void SessionManager::refresh()\n"
                         u"-    if (token.expired())\n+    if (token.expired() && !m_refreshing)\n"
                         u"     {\n         retry();\n     }\n",
-                        diffBytes);
+        diffBytes)
+        .toUtf8();
 }
 
 struct Fixture
@@ -123,7 +124,7 @@ void readDashboard(benchmark::State &state)
 void saveDetail(benchmark::State &state)
 {
     Fixture fixture;
-    const QString diff = sampleDiff();
+    const QByteArray diff = sampleDiff();
     const QList<ReviewComment> comments = sampleComments();
     const QString id = QStringLiteral("PR_kwDOAbCdEf0");
     for (auto _ : state)

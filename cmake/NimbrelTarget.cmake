@@ -18,9 +18,21 @@ endfunction()
 # A GoogleTest executable of one area: every .cpp in the folder.
 function(nimbrel_test target)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  nimbrel_test_executable(${target} "${sources}" ${ARGN})
+endfunction()
+
+# A GoogleTest executable of the given sources.
+function(nimbrel_test_executable target sources)
   add_executable(${target} ${sources})
   nimbrel_target_defaults(${target})
   target_link_libraries(${target} PRIVATE ${ARGN} nimbrel_testsupport GTest::gtest GTest::gmock)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300)
+endfunction()
+
+# A GoogleTest executable of views: every .cpp in the folder, a main with a QApplication on
+# the offscreen platform (unless another is asked for), the views and the model's test world.
+function(nimbrel_ui_test target)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  nimbrel_test_executable(${target} "${sources};${NIMBREL_UI_TEST_MAIN}" nimbrel_uitestsupport ${ARGN})
 endfunction()

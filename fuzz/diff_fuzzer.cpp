@@ -1,7 +1,9 @@
-// Feeds arbitrary bytes through the whole diff pipeline the diff view runs: parse, pair, changed
-// ranges, highlighting. Besides crashes and sanitizer reports it traps on broken invariants.
+// Feeds arbitrary bytes through the whole diff pipeline from the download to the diff view: the
+// UTF-8 repair, parse, pair, changed ranges, highlighting. Besides crashes and sanitizer reports
+// it traps on broken invariants.
 #include "diffparser.h"
 #include "inlinediff.h"
+#include "lossyutf8.h"
 #include "syntaxhighlighter.h"
 
 #include <QString>
@@ -18,14 +20,25 @@ void require(bool condition)
         __builtin_trap();
 }
 
-void checkRanges(const DiffLine &oldLine, const DiffLine &newLine)
+void checkRanges(const QString &oldText, const QString &newText)
 {
-    const auto ranges = InlineDiff::changedRanges(oldLine.text, newLine.text);
+    const auto ranges = InlineDiff::changedRanges(oldText, newText);
     if (!ranges)
         return;
     require(ranges->oldRange.location == ranges->newRange.location);
     require(ranges->oldRange.location >= 0 && ranges->oldRange.length >= 0 && ranges->newRange.length >= 0);
-    require(ranges->oldRange.end() <= oldLine.text.size() && ranges->newRange.end() <= newLine.text.size());
+    require(ranges->oldRange.end() <= oldText.size() && ranges->newRange.end() <= newText.size());
+}
+
+// A line's text lies inside the diff, on one line, and decodes without loss: the repaired bytes
+// are well-formed UTF-8.
+void checkText(const DiffFile &file, const DiffLine &line)
+{
+    const QByteArrayView bytes = file.textBytes(line);
+    require(bytes.data() >= file.bytes().constData() && bytes.data() + bytes.size() <= file.bytes().constEnd());
+    require(!bytes.contains('\n'));
+    require(bytes.isValidUtf8());
+    require(LossyUtf8::decode(bytes).toUtf8() == bytes);
 }
 
 void checkTokens(const SyntaxHighlighter &highlighter, const QString &line)
@@ -38,7 +51,7 @@ void checkTokens(const SyntaxHighlighter &highlighter, const QString &line)
     }
 }
 
-void checkHunk(const DiffHunk &hunk)
+void checkHunk(const DiffFile &file, const DiffHunk &hunk)
 {
     qint64 previousDeletion = -1;
     qint64 previousAddition = -1;
@@ -49,7 +62,7 @@ void checkHunk(const DiffHunk &hunk)
         require(hunk.lines[pair.addition].kind == DiffLine::Kind::addition);
         previousDeletion = pair.deletion;
         previousAddition = pair.addition;
-        checkRanges(hunk.lines[pair.deletion], hunk.lines[pair.addition]);
+        checkRanges(file.text(hunk.lines[pair.deletion]), file.text(hunk.lines[pair.addition]));
     }
 }
 
@@ -60,14 +73,19 @@ void checkFile(const DiffFile &file, const SyntaxHighlighter &other)
     qint64 deletions = 0;
     qint64 lines = 0;
     for (const DiffHunk &hunk : file.hunks) {
-        checkHunk(hunk);
+        checkHunk(file, hunk);
+        require(hunk.lines.capacity() == hunk.lines.size());
         for (const DiffLine &line : hunk.lines) {
+            checkText(file, line);
             additions += line.kind == DiffLine::Kind::addition;
             deletions += line.kind == DiffLine::Kind::deletion;
-            require(line.oldLine.has_value() == (line.kind == DiffLine::Kind::context || line.kind == DiffLine::Kind::deletion));
-            require(line.newLine.has_value() == (line.kind == DiffLine::Kind::context || line.kind == DiffLine::Kind::addition));
-            checkTokens(highlighter, line.text);
-            checkTokens(other, line.text);
+            require(line.oldLine.has_value()
+                == (line.kind == DiffLine::Kind::context || line.kind == DiffLine::Kind::deletion));
+            require(line.newLine.has_value()
+                == (line.kind == DiffLine::Kind::context || line.kind == DiffLine::Kind::addition));
+            const QString text = file.text(line);
+            checkTokens(highlighter, text);
+            checkTokens(other, text);
         }
         lines += hunk.lines.size();
     }
@@ -84,8 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         u"a.swift", u"a.ts",  u"a.py",   u"a.go",   u"a.rs",  u"a.rb",   u"a.java", u"a.cpp",
         u"a.sh",    u"a.sql", u"a.gql",  u"a.yaml", u"a.json", u"a.css", u"Makefile"};
     const SyntaxHighlighter other(samplePaths[size == 0 ? 0 : data[0] % samplePaths.size()]);
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    for (const DiffFile &file : DiffParser::parse(text))
+    const QByteArray bytes = LossyUtf8::repaired(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    require(QByteArrayView(bytes).isValidUtf8());
+    for (const DiffFile &file : DiffParser::parse(bytes))
         checkFile(file, other);
     return 0;
 }

@@ -13,7 +13,7 @@ namespace {
 
 QList<DiffFile> parsed(const QByteArray &diff)
 {
-    return DiffParser::parse(QString::fromUtf8(diff));
+    return DiffParser::parse(diff);
 }
 
 }
@@ -68,7 +68,7 @@ TEST_F(DetailTest, ShowsTheCachedDiffAtOnceThenTheFreshOne)
     EXPECT_EQ(diffRequests(), 1);
     destroyModel();
     const std::optional<Store::Detail> cached = runTask(Store::open(cachePath())->detail(a.id));
-    EXPECT_EQ(cached->diff, QString::fromUtf8(freshDiff));
+    EXPECT_EQ(cached->diff, freshDiff);
     EXPECT_EQ(cached->comments->size(), 2);
 }
 

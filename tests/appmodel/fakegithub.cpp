@@ -36,7 +36,33 @@ QJsonObject FakePR::node() const
     for (const QString &reviewer : reviewedBy)
         reviews.append(QJsonObject{{QStringLiteral("author"), login(reviewer)},
                                    {QStringLiteral("state"), QStringLiteral("COMMENTED")}});
+    for (const QString &reviewer : approvedBy)
+        reviews.append(QJsonObject{{QStringLiteral("author"), login(reviewer)},
+                                   {QStringLiteral("state"), QStringLiteral("APPROVED")}});
+    QJsonArray labelNodes;
+    for (const QString &label : labels)
+        labelNodes.append(QJsonObject{{QStringLiteral("name"), label}});
+    QJsonArray commits;
+    if (!checksState.isEmpty()) {
+        QJsonArray contexts;
+        for (const auto &[name, conclusion] : checkRuns) {
+            QJsonObject run{{QStringLiteral("name"), name},
+                            {QStringLiteral("status"), conclusion.isEmpty() ? QStringLiteral("IN_PROGRESS")
+                                                                            : QStringLiteral("COMPLETED")},
+                            {QStringLiteral("detailsUrl"), QString(QStringLiteral("https://ci.example.com/") + name)}};
+            if (!conclusion.isEmpty())
+                run.insert(QStringLiteral("conclusion"), conclusion);
+            contexts.append(run);
+        }
+        const QJsonObject rollup{{QStringLiteral("state"), checksState}, {QStringLiteral("contexts"), nodes(contexts)}};
+        commits.append(QJsonObject{{QStringLiteral("commit"), QJsonObject{{QStringLiteral("statusCheckRollup"), rollup}}}});
+    }
     return QJsonObject{
+        {QStringLiteral("labels"), nodes(labelNodes)},
+        {QStringLiteral("commits"), nodes(commits)},
+        {QStringLiteral("additions"), additions},
+        {QStringLiteral("deletions"), deletions},
+        {QStringLiteral("changedFiles"), changedFiles},
         {QStringLiteral("id"), id},
         {QStringLiteral("number"), number},
         {QStringLiteral("title"), title},
@@ -79,6 +105,12 @@ PullRequest FakePR::toPullRequest() const
     pr.mergeMethods = {MergeMethod::merge, MergeMethod::squash, MergeMethod::rebase};
     for (const QString &reviewer : reviewedBy)
         pr.latestReviews.append(Review{reviewer, QStringLiteral("COMMENTED")});
+    for (const QString &reviewer : approvedBy)
+        pr.latestReviews.append(Review{reviewer, QStringLiteral("APPROVED")});
+    pr.labels = labels;
+    pr.additions = additions;
+    pr.deletions = deletions;
+    pr.changedFiles = changedFiles;
     return pr;
 }
 

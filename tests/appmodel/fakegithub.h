@@ -28,6 +28,15 @@ struct FakePR
     QStringList reviewedBy; // authors of "COMMENTED" reviews
     bool isDraft = false;
     QString updatedAt = QStringLiteral("2024-05-01T10:00:00Z");
+    QStringList labels;
+    qint64 additions = 0;
+    qint64 deletions = 0;
+    qint64 changedFiles = 0;
+    QStringList approvedBy; // authors of "APPROVED" reviews
+    // The head commit's check rollup: its state ("SUCCESS", "FAILURE", "PENDING") and its
+    // runs as check-run name and conclusion (empty for one still running); none without a state.
+    QString checksState;
+    QList<std::pair<QString, QString>> checkRuns;
 
     // The GraphQL node of the dashboard search.
     QJsonObject node() const;

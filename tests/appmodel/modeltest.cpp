@@ -123,7 +123,7 @@ void ModelTest::cacheDiff(const FakePR &pr, const QByteArray &diff, const QList<
 {
     Store::createFolder(cachePath());
     const std::unique_ptr<Store> store = Store::open(cachePath());
-    TestSupport::runTask(store->saveDiff(pr.id, pr.headSha, QString::fromUtf8(diff), comments));
+    TestSupport::runTask(store->saveDiff(pr.id, pr.headSha, diff, comments));
 }
 
 void ModelTest::cacheDescription(const QString &prID, const QString &source, const QString &html)

@@ -90,7 +90,7 @@ TEST(DiffHunkPairing, Runs)
     for (const Case &c : cases) {
         DiffHunk hunk;
         for (K kind : c.kinds)
-            hunk.lines.append({kind, QString(), std::nullopt, std::nullopt});
+            hunk.lines.append({ kind });
         EXPECT_EQ(hunk.pairedLines(), c.pairs) << "case of " << c.kinds.size() << " lines";
     }
 }

@@ -1,10 +1,13 @@
 #include "diffparser.h"
 #include "diffprinters.h"
+#include "lossyutf8.h"
+#include "plainline.h"
 
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
 
 namespace {
@@ -14,50 +17,93 @@ using Status = DiffFile::Status;
 
 QString text(const QStringList &lines, QStringView end = u"\n") { return lines.join(end) + end; }
 
-DiffLine context(const char16_t *t, qint64 oldLine, qint64 newLine) { return {Kind::context, QString::fromUtf16(t), oldLine, newLine}; }
-DiffLine addition(const char16_t *t, qint64 newLine) { return {Kind::addition, QString::fromUtf16(t), std::nullopt, newLine}; }
-DiffLine deletion(const char16_t *t, qint64 oldLine) { return {Kind::deletion, QString::fromUtf16(t), oldLine, std::nullopt}; }
-DiffLine meta(const char16_t *t) { return {Kind::meta, QString::fromUtf16(t), std::nullopt, std::nullopt}; }
+QList<DiffFile> parsed(QStringView diff)
+{
+    return DiffParser::parse(diff.toUtf8());
+}
 
-const QStringList workedExample{
-    QStringLiteral("diff --git a/f b/f"), QStringLiteral("index 1..2 100644"), QStringLiteral("--- a/f"),
-    QStringLiteral("+++ b/f"),            QStringLiteral("@@ -1,2 +1,2 @@"),   QStringLiteral(" x"),
-    QStringLiteral("-y"),                 QStringLiteral("+z"),
+PlainLine context(const char16_t *t, qint64 oldLine, qint64 newLine)
+{
+    return { Kind::context, QString::fromUtf16(t), oldLine, newLine };
+}
+PlainLine addition(const char16_t *t, qint64 newLine)
+{
+    return { Kind::addition, QString::fromUtf16(t), std::nullopt, newLine };
+}
+PlainLine deletion(const char16_t *t, qint64 oldLine)
+{
+    return { Kind::deletion, QString::fromUtf16(t), oldLine, std::nullopt };
+}
+PlainLine meta(const char16_t *t)
+{
+    return { Kind::meta, QString::fromUtf16(t), std::nullopt, std::nullopt };
+}
+
+// The lines of every hunk of a file, decoded.
+QList<QList<PlainLine>> hunkLines(const DiffFile &file)
+{
+    QList<QList<PlainLine>> hunks;
+    for (const DiffHunk &hunk : file.hunks)
+        hunks.append(plainLines(file, hunk));
+    return hunks;
+}
+
+const QStringList workedExample {
+    QStringLiteral("diff --git a/f b/f"),
+    QStringLiteral("index 1..2 100644"),
+    QStringLiteral("--- a/f"),
+    QStringLiteral("+++ b/f"),
+    QStringLiteral("@@ -1,2 +1,2 @@"),
+    QStringLiteral(" x"),
+    QStringLiteral("-y"),
+    QStringLiteral("+z"),
 };
 
 }
 
 TEST(DiffParser, WorkedExampleWithLfAndCrLf)
 {
-    DiffFile expected;
-    expected.oldPath = expected.newPath = expected.path = QStringLiteral("f");
-    expected.hunks = {{QStringLiteral("@@ -1,2 +1,2 @@"), 1, 2, 1, 2, {context(u"x", 1, 1), deletion(u"y", 2), addition(u"z", 2)}}};
-    expected.additions = 1;
-    expected.deletions = 1;
-    expected.lineCount = 3;
-    EXPECT_EQ(DiffParser::parse(text(workedExample)), QList<DiffFile>{expected});
-    EXPECT_EQ(DiffParser::parse(text(workedExample, u"\r\n")), QList<DiffFile>{expected});
+    for (QStringView end : { u"\n", u"\r\n" }) {
+        const QList<DiffFile> files = parsed(text(workedExample, end));
+        ASSERT_EQ(files.size(), 1);
+        const DiffFile &file = files[0];
+        EXPECT_EQ(file.oldPath, QStringLiteral("f"));
+        EXPECT_EQ(file.newPath, QStringLiteral("f"));
+        EXPECT_EQ(file.path, QStringLiteral("f"));
+        EXPECT_EQ(file.status, Status::modified);
+        EXPECT_FALSE(file.isBinary);
+        ASSERT_EQ(file.hunks.size(), 1);
+        const DiffHunk &hunk = file.hunks[0];
+        EXPECT_EQ(hunk.header, QStringLiteral("@@ -1,2 +1,2 @@"));
+        EXPECT_EQ((std::array { hunk.oldStart, hunk.oldCount, hunk.newStart, hunk.newCount }),
+            (std::array<qint64, 4> { 1, 2, 1, 2 }));
+        EXPECT_EQ(
+            plainLines(file, hunk), (QList<PlainLine> { context(u"x", 1, 1), deletion(u"y", 2), addition(u"z", 2) }));
+        EXPECT_EQ(file.additions, 1);
+        EXPECT_EQ(file.deletions, 1);
+        EXPECT_EQ(file.lineCount, 3);
+    }
+    EXPECT_EQ(parsed(text(workedExample)), parsed(text(workedExample, u"\r\n")));
 }
 
 TEST(DiffParser, NoFilesWithoutGitHeader)
 {
-    EXPECT_TRUE(DiffParser::parse(u"").isEmpty());
-    EXPECT_TRUE(DiffParser::parse(u"\n\n").isEmpty());
-    EXPECT_TRUE(DiffParser::parse(text({QStringLiteral("--- a/f"), QStringLiteral("+++ b/f"), QStringLiteral("@@ -1 +1 @@"),
-                                        QStringLiteral("-a"), QStringLiteral("+b")}))
+    EXPECT_TRUE(parsed(u"").isEmpty());
+    EXPECT_TRUE(parsed(u"\n\n").isEmpty());
+    EXPECT_TRUE(parsed(text({ QStringLiteral("--- a/f"), QStringLiteral("+++ b/f"), QStringLiteral("@@ -1 +1 @@"),
+                           QStringLiteral("-a"), QStringLiteral("+b") }))
                     .isEmpty());
 }
 
 TEST(DiffParser, HunkNumbering)
 {
-    const QList<DiffFile> files = DiffParser::parse(text({QStringLiteral("diff --git a/n b/n"),
-                                                          QStringLiteral("@@ -0,0 +1,2 @@ struct Section {"),
-                                                          QStringLiteral("+one"), QStringLiteral("+two")}));
+    const QList<DiffFile> files = parsed(text({ QStringLiteral("diff --git a/n b/n"),
+        QStringLiteral("@@ -0,0 +1,2 @@ struct Section {"), QStringLiteral("+one"), QStringLiteral("+two") }));
     ASSERT_EQ(files.size(), 1);
     ASSERT_EQ(files[0].hunks.size(), 1);
     const DiffHunk &hunk = files[0].hunks[0];
     EXPECT_EQ(hunk.header, QStringLiteral("@@ -0,0 +1,2 @@ struct Section {"));
-    EXPECT_EQ(hunk.lines, (QList<DiffLine>{addition(u"one", 1), addition(u"two", 2)}));
+    EXPECT_EQ(plainLines(files[0], hunk), (QList<PlainLine> { addition(u"one", 1), addition(u"two", 2) }));
 }
 
 // Each case is one file's text after its "diff --git" line; the expectation is on that file.
@@ -70,7 +116,7 @@ struct FileCase
     QString path;
     Status status;
     bool isBinary;
-    QList<QList<DiffLine>> hunkLines;
+    QList<QList<PlainLine>> hunkLines;
 };
 
 // Names the case in test output.
@@ -86,7 +132,7 @@ class ParserFileCases : public testing::TestWithParam<FileCase>
 TEST_P(ParserFileCases, Records)
 {
     const FileCase &c = GetParam();
-    const QList<DiffFile> files = DiffParser::parse(text(c.lines));
+    const QList<DiffFile> files = parsed(text(c.lines));
     ASSERT_EQ(files.size(), 1);
     const DiffFile &file = files[0];
     EXPECT_EQ(file.oldPath, c.oldPath);
@@ -94,10 +140,10 @@ TEST_P(ParserFileCases, Records)
     EXPECT_EQ(file.path, c.path);
     EXPECT_EQ(file.status, c.status);
     EXPECT_EQ(file.isBinary, c.isBinary);
-    QList<QList<DiffLine>> hunkLines;
+    EXPECT_EQ(hunkLines(file), c.hunkLines);
+    // Each hunk's list is made once at its final size.
     for (const DiffHunk &hunk : file.hunks)
-        hunkLines.append(hunk.lines);
-    EXPECT_EQ(hunkLines, c.hunkLines);
+        EXPECT_EQ(hunk.lines.capacity(), hunk.lines.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -203,9 +249,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DiffParser, HeaderLinesOutsideAFileAreIgnored)
 {
-    const QList<DiffFile> files = DiffParser::parse(text({QStringLiteral("From 123 Mon Sep 17 00:00:00 2001"),
-                                                          QStringLiteral("+++ b/x"), QStringLiteral("@@ -1 +1 @@"),
-                                                          QStringLiteral("-a"), QStringLiteral("diff --git a/y b/y")}));
+    const QList<DiffFile> files
+        = parsed(text({ QStringLiteral("From 123 Mon Sep 17 00:00:00 2001"), QStringLiteral("+++ b/x"),
+            QStringLiteral("@@ -1 +1 @@"), QStringLiteral("-a"), QStringLiteral("diff --git a/y b/y") }));
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(files[0].path, QStringLiteral("y"));
     EXPECT_TRUE(files[0].hunks.isEmpty());
@@ -213,28 +259,40 @@ TEST(DiffParser, HeaderLinesOutsideAFileAreIgnored)
 
 TEST(DiffParser, ShortHunkEndsAtNextFile)
 {
-    const QList<DiffFile> files = DiffParser::parse(text({
-        QStringLiteral("diff --git a/a b/a"), QStringLiteral("@@ -1,2 +1,3 @@"), QStringLiteral(" x"), QStringLiteral("+y"),
-        QStringLiteral("diff --git a/b b/b"), QStringLiteral("diff --git a/c b/c"), QStringLiteral("@@ -1 +1 @@"),
-        QStringLiteral("-p"), QStringLiteral("+q"),
+    const QList<DiffFile> files = parsed(text({
+        QStringLiteral("diff --git a/a b/a"),
+        QStringLiteral("@@ -1,2 +1,3 @@"),
+        QStringLiteral(" x"),
+        QStringLiteral("+y"),
+        QStringLiteral("diff --git a/b b/b"),
+        QStringLiteral("diff --git a/c b/c"),
+        QStringLiteral("@@ -1 +1 @@"),
+        QStringLiteral("-p"),
+        QStringLiteral("+q"),
     }));
     ASSERT_EQ(files.size(), 3);
     EXPECT_EQ(files[0].hunks.size(), 1);
-    EXPECT_EQ(files[0].hunks[0].lines, (QList<DiffLine>{context(u"x", 1, 1), addition(u"y", 2)}));
+    EXPECT_EQ(hunkLines(files[0]), (QList<QList<PlainLine>> { { context(u"x", 1, 1), addition(u"y", 2) } }));
     EXPECT_EQ(files[0].lineCount, 2);
     EXPECT_TRUE(files[1].hunks.isEmpty());
     EXPECT_EQ(files[1].path, QStringLiteral("b"));
-    EXPECT_EQ(files[2].hunks[0].lines, (QList<DiffLine>{deletion(u"p", 1), addition(u"q", 1)}));
+    EXPECT_EQ(hunkLines(files[2]), (QList<QList<PlainLine>> { { deletion(u"p", 1), addition(u"q", 1) } }));
     EXPECT_EQ(files[2].additions, 1);
     EXPECT_EQ(files[2].deletions, 1);
 }
 
 TEST(DiffParser, CountsOverAllHunks)
 {
-    const QList<DiffFile> files = DiffParser::parse(text({
-        QStringLiteral("diff --git a/a b/a"), QStringLiteral("@@ -1,2 +1 @@"), QStringLiteral("-x"), QStringLiteral("-y"),
-        QStringLiteral("+z"), QStringLiteral("\\ No newline at end of file"), QStringLiteral("@@ -10 +10,2 @@"),
-        QStringLiteral(" k"), QStringLiteral("+l"),
+    const QList<DiffFile> files = parsed(text({
+        QStringLiteral("diff --git a/a b/a"),
+        QStringLiteral("@@ -1,2 +1 @@"),
+        QStringLiteral("-x"),
+        QStringLiteral("-y"),
+        QStringLiteral("+z"),
+        QStringLiteral("\\ No newline at end of file"),
+        QStringLiteral("@@ -10 +10,2 @@"),
+        QStringLiteral(" k"),
+        QStringLiteral("+l"),
     }));
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(files[0].hunks.size(), 2);
@@ -246,15 +304,16 @@ TEST(DiffParser, CountsOverAllHunks)
 TEST(DiffParser, LineNumbersStopAtTheEdgeOfTheIntegerRange)
 {
     constexpr qint64 maxInt = std::numeric_limits<qint64>::max();
-    const QList<DiffFile> files = DiffParser::parse(text({
+    const QList<DiffFile> files = parsed(text({
         QStringLiteral("diff --git a/a b/a"),
         QStringLiteral("@@ -9223372036854775806,3 +9223372036854775807,-9223372036854775808 @@"),
         QStringLiteral(" x"), QStringLiteral(" y"), QStringLiteral("-z"), QStringLiteral("-after"),
     }));
     ASSERT_EQ(files.size(), 1);
     ASSERT_EQ(files[0].hunks.size(), 1);
-    EXPECT_EQ(files[0].hunks[0].lines,
-              (QList<DiffLine>{context(u"x", maxInt - 1, maxInt), context(u"y", maxInt, maxInt), deletion(u"z", maxInt)}));
+    EXPECT_EQ(hunkLines(files[0]),
+        (QList<QList<PlainLine>> {
+            { context(u"x", maxInt - 1, maxInt), context(u"y", maxInt, maxInt), deletion(u"z", maxInt) } }));
 }
 
 TEST(DiffParser, BadInputGivesRecordsNotCrashes)
@@ -273,7 +332,7 @@ TEST(DiffParser, BadInputGivesRecordsNotCrashes)
         megabyteLine,
     };
     for (const QString &input : inputs) {
-        const QList<DiffFile> files = DiffParser::parse(input);
+        const QList<DiffFile> files = parsed(input);
         for (const DiffFile &file : files) {
             qint64 lines = 0;
             for (const DiffHunk &hunk : file.hunks)
@@ -281,10 +340,83 @@ TEST(DiffParser, BadInputGivesRecordsNotCrashes)
             EXPECT_EQ(lines, file.lineCount);
         }
     }
-    const QList<DiffFile> nul = DiffParser::parse(inputs[4]);
+    const QList<DiffFile> nul = parsed(inputs[4]);
     ASSERT_EQ(nul.size(), 1);
     EXPECT_EQ(nul[0].hunks[0].lines.size(), 0); // a NUL is no marker: the body ends at once
-    const QList<DiffFile> longLines = DiffParser::parse(inputs[8]);
+    const QList<DiffFile> longLines = parsed(inputs[8]);
     ASSERT_EQ(longLines.size(), 1);
-    EXPECT_EQ(longLines[0].hunks[0].lines[1].text.size(), 1 << 20);
+    EXPECT_EQ(longLines[0].text(longLines[0].hunks[0].lines[1]).size(), 1 << 20);
+}
+
+// One body line as bytes, repaired as the download repairs them, and the line it gives.
+struct LineBytesCase
+{
+    const char *name;
+    QByteArray body;
+    Kind kind;
+    std::u16string text;
+};
+
+void PrintTo(const LineBytesCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ParserLineBytes : public testing::TestWithParam<LineBytesCase>
+{
+};
+
+TEST_P(ParserLineBytes, DecodedText)
+{
+    const LineBytesCase &c = GetParam();
+    const QByteArray diff = "diff --git a/f b/f\n@@ -1,1 +1,1 @@\n" + c.body + "\n";
+    const QList<DiffFile> files = DiffParser::parse(LossyUtf8::repaired(diff));
+    ASSERT_EQ(files.size(), 1);
+    ASSERT_EQ(files[0].hunks.size(), 1);
+    const DiffHunk &hunk = files[0].hunks[0];
+    ASSERT_GE(hunk.lines.size(), 1);
+    const DiffLine line = hunk.lines[0];
+    EXPECT_EQ(line.kind, c.kind);
+    // Not fromStdU16String, which drops a leading byte-order mark.
+    const QString expected(reinterpret_cast<const QChar *>(c.text.data()), qsizetype(c.text.size()));
+    EXPECT_EQ(files[0].text(line), expected);
+    EXPECT_EQ(files[0].textBytes(line), expected.toUtf8());
+}
+
+INSTANTIATE_TEST_SUITE_P(DiffParser, ParserLineBytes,
+    testing::Values(LineBytesCase { "WellFormed", "+caf\xc3\xa9 \xf0\x9f\x94\x91", Kind::addition, u"café 🔑" },
+        LineBytesCase { "StrayByte",
+            "+a\xff"
+            "b",
+            Kind::addition, u"a\ufffdb" },
+        LineBytesCase { "CutSequenceIsOneReplacement", "-x\xe2\x82", Kind::deletion, u"x\ufffd" },
+        LineBytesCase { "SurrogateIsThreeReplacements", "+\xed\xa0\x80", Kind::addition, u"\ufffd\ufffd\ufffd" },
+        LineBytesCase { "OverlongForm", " \xc0\xaf", Kind::context, u"\ufffd\ufffd" },
+        LineBytesCase { "ByteOrderMarkStays",
+            "+\xef\xbb\xbf"
+            "bom",
+            Kind::addition, u"\ufeffbom" },
+        LineBytesCase { "CrLfLosesItsReturn", "-x\r", Kind::deletion, u"x" },
+        LineBytesCase { "OnlyOneReturnGoes", "+x\r\r", Kind::addition, u"x\r" },
+        LineBytesCase { "ReturnInside", "+a\rb", Kind::addition, u"a\rb" },
+        LineBytesCase { "EmptyCrLfLineIsContext", "\r", Kind::context, u"" },
+        LineBytesCase { "MarkerOnlyCrLf", " \r", Kind::context, u"" },
+        LineBytesCase { "NulInside", QByteArray("+a\0b", 4), Kind::addition, std::u16string(u"a\0b", 3) },
+        LineBytesCase { "NulOnly", QByteArray("-\0", 2), Kind::deletion, std::u16string(u"\0", 1) },
+        LineBytesCase { "RemarkWithBadByteAndCrLf", "\\  \xfeNo newline\r", Kind::meta, u"\ufffdNo newline" },
+        LineBytesCase { "RemarkOfSpacesOnly", "\\   \r", Kind::meta, u"" }),
+    [](const testing::TestParamInfo<LineBytesCase> &info) { return std::string(info.param.name); });
+
+TEST(DiffParser, HunkListsAreMadeAtTheirSize)
+{
+    // Remarks after the body, with ignored lines between, still belong to the hunk.
+    const QList<DiffFile> files = parsed(text({ QStringLiteral("diff --git a/f b/f"), QStringLiteral("@@ -1,2 +1,2 @@"),
+        QStringLiteral(" a"), QStringLiteral("-b"), QStringLiteral("+c"), QStringLiteral("index 1..2"),
+        QStringLiteral("\\ No newline at end of file"), QStringLiteral("@@ -9 +9 @@"), QStringLiteral("plain") }));
+    ASSERT_EQ(files.size(), 1);
+    ASSERT_EQ(files[0].hunks.size(), 2);
+    EXPECT_EQ(files[0].hunks[0].lines.size(), 4);
+    EXPECT_EQ(files[0].hunks[1].lines.size(), 0);
+    for (const DiffHunk &hunk : files[0].hunks)
+        EXPECT_EQ(hunk.lines.capacity(), hunk.lines.size());
 }

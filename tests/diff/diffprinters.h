@@ -13,8 +13,8 @@ inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.
 inline void PrintTo(const DiffLine &line, std::ostream *os)
 {
     const auto number = [](const std::optional<qint64> &n) { return n ? std::to_string(*n) : std::string("-"); };
-    *os << "{kind " << int(line.kind) << ", \"" << line.text.toStdString() << "\", old " << number(line.oldLine)
-        << ", new " << number(line.newLine) << "}";
+    *os << "{kind " << int(line.kind) << ", at " << line.textOffset << ", old " << number(line.oldLine) << ", new "
+        << number(line.newLine) << "}";
 }
 
 inline void PrintTo(const LinePair &pair, std::ostream *os) { *os << "(" << pair.deletion << ", " << pair.addition << ")"; }

@@ -1,8 +1,12 @@
 #include "difffile.h"
+#include "diffparser.h"
+#include "diffprinters.h"
 
 #include <QSet>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using Kind = DiffLine::Kind;
 
@@ -19,10 +23,10 @@ TEST(DiffLineKind, RawValues)
 
 TEST(DiffLine, NumberOnEachSide)
 {
-    const DiffLine context{Kind::context, QStringLiteral("x"), 4, 7};
-    const DiffLine addition{Kind::addition, QStringLiteral("x"), std::nullopt, 8};
-    const DiffLine deletion{Kind::deletion, QStringLiteral("x"), 5, std::nullopt};
-    const DiffLine meta{Kind::meta, QStringLiteral("No newline at end of file"), std::nullopt, std::nullopt};
+    const DiffLine context { Kind::context, 4, 7 };
+    const DiffLine addition { Kind::addition, std::nullopt, 8 };
+    const DiffLine deletion { Kind::deletion, 5, std::nullopt };
+    const DiffLine meta { Kind::meta, std::nullopt, std::nullopt };
     EXPECT_EQ(context.number(DiffSide::left), 4);
     EXPECT_EQ(context.number(DiffSide::right), 7);
     EXPECT_EQ(addition.number(DiffSide::left), std::nullopt);
@@ -49,12 +53,7 @@ TEST(DiffFile, FreshFromHeader)
 
 TEST(DiffFile, EqualityAndHashCoverEveryField)
 {
-    DiffHunk hunk{QStringLiteral("@@ -1 +1 @@"), 1, 1, 1, 1, {{Kind::addition, QStringLiteral("a"), std::nullopt, 1}}};
-    DiffFile file = DiffFile::fromGitHeader(u"diff --git a/f b/f");
-    file.path = file.newPath;
-    file.hunks = {hunk};
-    file.additions = 1;
-    file.lineCount = 1;
+    const DiffFile file = DiffParser::parse("diff --git a/f b/f\n@@ -0,0 +1 @@\n+a\n")[0];
 
     DiffFile same = file;
     EXPECT_EQ(same, file);
@@ -65,12 +64,47 @@ TEST(DiffFile, EqualityAndHashCoverEveryField)
     EXPECT_NE(otherCount, file);
 
     DiffFile otherLine = file;
-    otherLine.hunks[0].lines[0].oldLine = 0;
+    DiffLine line = otherLine.hunks[0].lines[0];
+    line.oldLine = 0;
+    otherLine.hunks[0].lines.replace(0, line);
     EXPECT_NE(otherLine, file);
     EXPECT_NE(qHash(otherLine), qHash(file));
 
     EXPECT_EQ(QSet<DiffFile>({file, same, otherCount}).size(), 2);
     EXPECT_EQ(file.id(), QStringLiteral("f"));
+}
+
+TEST(DiffFile, LinesCompareByTextNotByWhereItLies)
+{
+    const DiffFile file = DiffParser::parse("diff --git a/f b/f\n@@ -0,0 +1 @@\n+a\n")[0];
+    // The same file after a longer header: its text lies elsewhere in other bytes.
+    const DiffFile moved = DiffParser::parse("diff --git a/f b/f\nindex 1..2\n@@ -0,0 +1 @@\n+a\n")[0];
+    const DiffFile otherText = DiffParser::parse("diff --git a/f b/f\n@@ -0,0 +1 @@\n+b\n")[0];
+    EXPECT_EQ(moved, file);
+    EXPECT_EQ(qHash(moved), qHash(file));
+    EXPECT_NE(otherText, file);
+    EXPECT_NE(qHash(otherText), qHash(file));
+}
+
+TEST(DiffLines, KeepEveryNumberAndPresence)
+{
+    constexpr qint64 maxInt = std::numeric_limits<qint64>::max();
+    const QList<DiffLine> lines {
+        { Kind::context, 0, 0, 0 }, { Kind::addition, std::nullopt, 4294967295, 7 },
+        { Kind::deletion, 4294967296, std::nullopt, (qint64(1) << 47) }, { Kind::context, -3, maxInt, 9 },
+        { Kind::meta, std::nullopt, std::nullopt, 12 },
+        { Kind::addition, 5, 6, 13 }, // a combination only a hand-made line has
+    };
+    DiffLines packed;
+    for (const DiffLine &line : lines)
+        packed.append(line);
+    EXPECT_EQ(packed.toList(), lines);
+    EXPECT_EQ(packed.size(), lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(packed.kind(i), lines[i].kind);
+    packed.replace(0, lines[3]);
+    EXPECT_EQ(packed[0], lines[3]);
+    EXPECT_EQ(packed[3], lines[3]);
 }
 
 TEST(DiffFile, LikelyGenerated)

@@ -250,7 +250,7 @@ TEST_P(GitOracle, ParserAgreesWithGitApply)
     const QByteArray patch = repo.git(GetParam() + QStringList{QStringLiteral("HEAD~1"), QStringLiteral("HEAD")});
     const QList<GitVerdict> verdicts = repo.verdicts(patch);
     ASSERT_GE(verdicts.size(), 24);
-    expectAgreement(DiffParser::parse(QString::fromUtf8(patch)), verdicts);
+    expectAgreement(DiffParser::parse(patch), verdicts);
 }
 
 INSTANTIATE_TEST_SUITE_P(

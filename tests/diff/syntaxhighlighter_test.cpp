@@ -144,3 +144,19 @@ TEST(SyntaxHighlighter, SharedAcrossThreads)
     for (size_t i = 0; i < counts.size(); ++i)
         EXPECT_EQ(counts[i], i % 2 ? 4 : 3);
 }
+
+TEST(SyntaxHighlighter, VeryLongLineIsColouredOnlyAtItsStart)
+{
+    QString line;
+    for (int i = 0; i < 100000; ++i)
+        line += u"1 ";
+    line += u"// the end";
+    const QList<SyntaxHighlighter::Token> tokens = SyntaxHighlighter(u"a.swift").tokens(line);
+    ASSERT_EQ(tokens.size(), SyntaxHighlighter::highlightedUnits / 2);
+    EXPECT_EQ(tokens.back().range.end(), SyntaxHighlighter::highlightedUnits - 1);
+    // A token that runs past the limit is cut there.
+    const QString comment = u"/* " + QString(SyntaxHighlighter::highlightedUnits, u'x');
+    const QList<SyntaxHighlighter::Token> cut = SyntaxHighlighter(u"a.swift").tokens(comment);
+    ASSERT_EQ(cut.size(), 1);
+    EXPECT_EQ(cut[0].range.end(), SyntaxHighlighter::highlightedUnits);
+}

@@ -51,16 +51,16 @@ protected:
     {
         server.route("GET", diffPath, tooLarge());
         server.route("GET", filesPath, FakeReply::json(QJsonDocument(page).toJson()));
-        return TestSupport::runTask(client.diff(pullRequest()));
+        return QString::fromUtf8(TestSupport::runTask(client.diff(pullRequest())));
     }
 };
 
-TEST_F(DiffDownloadTest, DownloadsTheDiffAsText)
+TEST_F(DiffDownloadTest, DownloadsTheDiffAsItsBytes)
 {
     const QByteArray diff = fixture("pull.diff");
     server.route("GET", diffPath, FakeReply::text(diff, 200, "text/plain; charset=utf-8"));
 
-    EXPECT_EQ(TestSupport::runTask(client.diff(pullRequest())), QString::fromUtf8(diff));
+    EXPECT_EQ(TestSupport::runTask(client.diff(pullRequest())), diff);
     const RecordedRequest request = server.requests().first();
     EXPECT_EQ(request.target, diffPath.toUtf8());
     EXPECT_EQ(request.header("Accept"), "application/vnd.github.v3.diff");
@@ -69,12 +69,13 @@ TEST_F(DiffDownloadTest, DownloadsTheDiffAsText)
 TEST_F(DiffDownloadTest, ReplacesBytesThatAreNotUtf8)
 {
     // Each cut or stray sequence stands for one character; a byte-order mark is text too.
-    const QChar bad = QChar::ReplacementCharacter;
-    const QChar mark = QChar::ByteOrderMark;
-    const QList<std::pair<QByteArray, QString>> cases {
+    const QByteArray bad = "\xef\xbf\xbd";
+    const QByteArray mark = "\xef\xbb\xbf";
+    const QList<std::pair<QByteArray, QByteArray>> cases {
         { "\xef\xbb\xbf+caf\xe9 \xff \xe2\x82 \xf0\x9f\x99\n+ok\n",
-            QString(mark + u"+caf" + bad + u' ' + bad + u' ' + bad + u' ' + bad + u"\n+ok\n") },
-        { "\xef\xbb\xbf+caf\xc3\xa9\n", QString(mark + u"+café\n") },
+            mark + "+caf" + bad + ' ' + bad + ' ' + bad + ' ' + bad + "\n+ok\n" },
+        { "\xef\xbb\xbf+caf\xc3\xa9\n", mark + "+caf\xc3\xa9\n" },
+        { QByteArray("+a\0b\r\n\xed\xa0\x80", 9), QByteArray("+a\0b\r\n", 6) + bad + bad + bad },
     };
     for (const auto &[bytes, text] : cases) {
         server.route("GET", diffPath, FakeReply::text(bytes));
@@ -102,7 +103,7 @@ TEST_F(DiffDownloadTest, StitchesTheDiffFromTheFileListWhenGitHubRefusesIt)
         server.route("GET", diffPath, tooLarge(status));
         server.route("GET", filesPath, FakeReply::json(fixture("files-page.json")));
 
-        EXPECT_EQ(TestSupport::runTask(client.diff(pullRequest())), expected);
+        EXPECT_EQ(QString::fromUtf8(TestSupport::runTask(client.diff(pullRequest()))), expected);
         const QList<RecordedRequest> pages = server.requests("GET", filesPath);
         ASSERT_EQ(pages.size(), 1);
         EXPECT_EQ(pages.first().target, "/repos/octo/tools/pulls/42/files?per_page=100&page=1");
@@ -155,7 +156,7 @@ TEST_F(DiffDownloadTest, ReadsFurtherPagesOnlyAfterAFullOne)
     server.route("GET", filesPath, [](const RecordedRequest &request) {
         return FakeReply::json(QJsonDocument(files(pageOf(request) == 1 ? 100 : 0, QStringLiteral("f"))).toJson());
     });
-    EXPECT_EQ(TestSupport::runTask(client.diff(pullRequest())).count(u"diff --git "), 100);
+    EXPECT_EQ(TestSupport::runTask(client.diff(pullRequest())).count("diff --git "), 100);
     EXPECT_EQ(server.requests("GET", filesPath).size(), 2);
 }
 
@@ -167,7 +168,7 @@ TEST_F(DiffDownloadTest, ReadsAtMostThirtyPages)
             QJsonDocument(files(100, QString(u"p" + QString::number(pageOf(request)) + u"/f"))).toJson());
     });
 
-    const QString diff = TestSupport::runTask(client.diff(pullRequest()));
+    const QString diff = QString::fromUtf8(TestSupport::runTask(client.diff(pullRequest())));
 
     EXPECT_EQ(diff.count(u"diff --git "), 3000);
     EXPECT_TRUE(diff.endsWith(u"diff --git a/p30/f99 b/p30/f99\n--- a/p30/f99\n+++ b/p30/f99\n@@ -1 +1 @@\n-a\n+b\n"));
@@ -206,7 +207,7 @@ TEST_F(DiffDownloadTest, PassesATwentyMegabyteDiffThrough)
         diff += line;
     server.route("GET", diffPath, FakeReply::text(diff));
 
-    const QString text = TestSupport::runTask(client.diff(pullRequest()), 60000);
+    const QString text = QString::fromUtf8(TestSupport::runTask(client.diff(pullRequest()), 60000));
     EXPECT_EQ(text.size(), QString::fromUtf8(gitDiff).size() + diff.size() - gitDiff.size());
     EXPECT_TRUE(text.endsWith(QString::fromLatin1(line)));
 }

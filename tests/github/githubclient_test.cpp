@@ -24,7 +24,7 @@ TEST_F(GitHubClientTest, ChecksDiffAndCommentsRunAtTheSameTime)
     server.releaseHeld();
 
     EXPECT_EQ(TestSupport::runTask(std::move(checks)), CheckSummary {});
-    EXPECT_EQ(TestSupport::runTask(std::move(diff)), QStringLiteral("diff"));
+    EXPECT_EQ(TestSupport::runTask(std::move(diff)), QByteArray("diff"));
     EXPECT_TRUE(TestSupport::runTask(std::move(comments)).isEmpty());
 }
 

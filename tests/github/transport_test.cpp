@@ -139,7 +139,7 @@ TEST_F(TransportTest, FollowsRedirectsWithinTheOriginOnly)
     server.route(
         "GET", QStringLiteral("/repos/octo/tools/pulls/42"), FakeReply::redirect("/repos/octo/moved/pulls/42"));
     server.route("GET", QStringLiteral("/repos/octo/moved/pulls/42"), FakeReply::text("moved diff"));
-    EXPECT_EQ(TestSupport::runTask(client.diff(pullRequest())), QStringLiteral("moved diff"));
+    EXPECT_EQ(TestSupport::runTask(client.diff(pullRequest())), QByteArray("moved diff"));
     EXPECT_EQ(server.requests("GET", u"/repos/octo/moved/pulls/42").first().header("Authorization"),
         "Bearer ghp_testtoken123");
 
@@ -177,7 +177,7 @@ TEST_F(TransportTest, RefusesRepositoryNamesThatWouldChangeThePath)
     for (const char *repo : { "my-org/repo.name_2", "octo/.github", "Octo-Cat/..hidden" }) {
         pr.repo = QString::fromUtf8(repo);
         server.route("GET", QString(u"/repos/" + pr.repo + u"/pulls/42"), FakeReply::text("ok"));
-        EXPECT_EQ(TestSupport::runTask(client.diff(pr)), QStringLiteral("ok")) << repo;
+        EXPECT_EQ(TestSupport::runTask(client.diff(pr)), QByteArray("ok")) << repo;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <random>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,5 +49,44 @@ TEST_P(Utf8Test, DecodesWithOneReplacementPerIllFormedSequence)
 
 INSTANTIATE_TEST_SUITE_P(Cases, Utf8Test, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+}
+
+namespace {
+
+TEST_P(Utf8Test, RepairsTheBytesAsItDecodes)
+{
+    const Case &c = GetParam();
+    const QByteArray repaired = LossyUtf8::repaired(c.bytes);
+    EXPECT_TRUE(QByteArrayView(repaired).isValidUtf8());
+    EXPECT_EQ(repaired, LossyUtf8::decode(c.bytes).toUtf8());
+}
+
+TEST(Utf8Repair, WellFormedBytesComeBackShared)
+{
+    const QByteArray bytes("caf\xc3\xa9 \xef\xbb\xbf"
+                           "bom");
+    EXPECT_TRUE(LossyUtf8::repaired(bytes).isSharedWith(bytes));
+}
+
+TEST(Utf8Repair, LongBytesWithFewOrManyBadSequences)
+{
+    // Few ill-formed subparts are replaced in place, many in a copy: both as the decoder reads them.
+    std::mt19937 random(7);
+    const QByteArray pieces[] = { "plain ascii text ", "caf\xc3\xa9 ", "\xf0\x9f\x94\x91", "\xff", "\xe2\x82",
+        "\xed\xa0\x80", "\xc0\xaf", "\xf4\x90\x80\x80", "\n", QByteArray("\0", 1) };
+    for (const int badShare : { 1, 50 }) {
+        QByteArray bytes;
+        while (bytes.size() < 200000) {
+            const bool bad = int(random() % 100) < badShare;
+            bytes += pieces[bad ? 3 + random() % 5 : random() % 3];
+            if (random() % 7 == 0)
+                bytes += pieces[8 + random() % 2];
+        }
+        const QByteArray repaired = LossyUtf8::repaired(bytes);
+        EXPECT_TRUE(QByteArrayView(repaired).isValidUtf8()) << badShare;
+        EXPECT_EQ(repaired, LossyUtf8::decode(bytes).toUtf8()) << badShare;
+    }
+}
 
 }

@@ -256,8 +256,8 @@ private:
     // Pull-request details.
     // Shows the cached diff and comments when they belong to the head commit; `onScreen`
     // receives the diff text shown.
-    QCoro::Task<> showCachedDiff(PRDetail *detail, PullRequest pr, quint64 generation,
-                                 std::optional<QString> *onScreen);
+    QCoro::Task<> showCachedDiff(
+        PRDetail *detail, PullRequest pr, quint64 generation, std::optional<QByteArray> *onScreen);
     QCoro::Task<> runDescriptionLoad(PullRequest pr);
 
     // Pull-request actions.

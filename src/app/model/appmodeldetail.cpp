@@ -18,16 +18,16 @@ namespace {
 // list on show itself, so that telling them apart on the main thread takes no time, and the
 // duplicate is freed on the worker. A plain function, not a coroutine: the background work gets
 // its own copies.
-QFuture<QList<DiffFile>> parseInBackground(QString text, QList<DiffFile> shown)
+QFuture<QList<DiffFile>> parseInBackground(QByteArray diff, QList<DiffFile> shown)
 {
-    return runInBackground([text = std::move(text), shown = std::move(shown)] {
-        QList<DiffFile> files = DiffParser::parse(text);
+    return runInBackground([diff = std::move(diff), shown = std::move(shown)] {
+        QList<DiffFile> files = DiffParser::parse(diff);
         return files == shown ? shown : files;
     });
 }
 
-// Frees a diff, as text or parsed, on a worker thread: a large one takes milliseconds to free.
-template <class Diff>
+// Frees a diff, as bytes or parsed, on a worker thread: a large one takes milliseconds to free.
+template<class Diff>
 void releaseInBackground(Diff diff)
 {
     runInBackground([diff = std::move(diff)]() mutable { Diff released = std::move(diff); });
@@ -52,7 +52,7 @@ QCoro::Task<> AppModel::loadDetail(PullRequest pr, bool force)
     // A load superseded by a newer one, or abandoned by its view, writes nothing more.
     const auto current = [&] { return detail && detail->isCurrentLoad(generation); };
 
-    std::optional<QString> onScreen;
+    std::optional<QByteArray> onScreen;
     if (detail->files().isEmpty() && m_store) {
         co_await showCachedDiff(detail, pr, generation, &onScreen);
         if (!current())
@@ -68,7 +68,7 @@ QCoro::Task<> AppModel::loadDetail(PullRequest pr, bool force)
     auto diff = settle(m_client->diff(pr));
     auto comments = settle(m_client->reviewComments(pr));
 
-    Settled<QString> diffText = co_await std::move(diff);
+    Settled<QByteArray> diffText = co_await std::move(diff);
     if (current() && !diffText.value)
         detail->setError(diffText.failure);
     if (current() && diffText.value && diffText.value != onScreen) {
@@ -106,8 +106,8 @@ QCoro::Task<> AppModel::loadDetail(PullRequest pr, bool force)
     detail->setLoading(false);
 }
 
-QCoro::Task<> AppModel::showCachedDiff(PRDetail *detailObject, PullRequest pr, quint64 generation,
-                                        std::optional<QString> *onScreen)
+QCoro::Task<> AppModel::showCachedDiff(
+    PRDetail *detailObject, PullRequest pr, quint64 generation, std::optional<QByteArray> *onScreen)
 {
     const QPointer<PRDetail> detail = detailObject;
     const std::optional<Store::Detail> cached = co_await m_store->detail(pr.id);

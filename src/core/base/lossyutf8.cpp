@@ -1,10 +1,16 @@
 #include "lossyutf8.h"
 
+#include <QList>
+
+#include <cstring>
+#include <optional>
+
 namespace LossyUtf8 {
 
 namespace {
 
 constexpr char byteOrderMark[] = "\xEF\xBB\xBF";
+constexpr char replacementCharacter[] = "\xEF\xBF\xBD";
 
 // The bounds of a well-formed sequence's second byte given its first; the later bytes lie in
 // 0x80 to 0xBF. A first byte outside every sequence has length 0.
@@ -28,13 +34,64 @@ Shape shapeOf(uchar first)
     return {};
 }
 
-// Decodes byte by byte; used only for text that holds ill-formed sequences.
-QString decodeReplacing(QByteArrayView bytes)
+// The length of the well-formed sequence at `at`, or 0 when an ill-formed subpart begins there.
+qsizetype sequenceLength(const uchar *data, qsizetype at, qsizetype size)
 {
-    QString text;
-    text.reserve(bytes.size());
+    const Shape shape = shapeOf(data[at]);
+    if (shape.length <= 1)
+        return shape.length;
+    if (at + shape.length > size || data[at + 1] < shape.low || data[at + 1] > shape.high)
+        return 0;
+    for (int k = 2; k < shape.length; ++k) {
+        if (data[at + k] < 0x80 || data[at + k] > 0xBF)
+            return 0;
+    }
+    return shape.length;
+}
+
+// Where the first ill-formed subpart at or after `from` begins; `size` when there is none. Runs of
+// ASCII are stepped over eight bytes at a time.
+qsizetype firstIllFormed(const uchar *data, qsizetype from, qsizetype size)
+{
+    constexpr quint64 highBits = 0x8080808080808080ULL;
+    qsizetype at = from;
+    while (at < size) {
+        while (at + 8 <= size) {
+            quint64 word;
+            std::memcpy(&word, data + at, 8);
+            if (word & highBits)
+                break;
+            at += 8;
+        }
+        if (at >= size)
+            break;
+        if (data[at] < 0x80) {
+            ++at;
+            continue;
+        }
+        const qsizetype length = sequenceLength(data, at, size);
+        if (length == 0)
+            return at;
+        at += length;
+    }
+    return size;
+}
+
+bool isWellFormed(QByteArrayView bytes)
+{
+    const auto *data = reinterpret_cast<const uchar *>(bytes.data());
+    return firstIllFormed(data, 0, bytes.size()) == bytes.size();
+}
+
+// Walks the bytes one sequence at a time: `valid(codePoint, begin, length)` for each well-formed
+// sequence, `invalid(begin, length)` for each maximal ill-formed subpart. Used only for bytes that hold
+// ill-formed sequences.
+template<class Valid, class Invalid>
+void walk(QByteArrayView bytes, Valid valid, Invalid invalid)
+{
     qsizetype at = 0;
     while (at < bytes.size()) {
+        const qsizetype begin = at;
         const uchar first = uchar(bytes[at++]);
         const Shape shape = shapeOf(first);
         char32_t codePoint = shape.length == 1 ? first : first & (0x7F >> shape.length);
@@ -46,10 +103,19 @@ QString decodeReplacing(QByteArrayView bytes)
             codePoint = (codePoint << 6) | (next & 0x3F);
         }
         if (shape.length > 0 && matched == shape.length)
-            text.append(QStringView(QChar::fromUcs4(codePoint)));
+            valid(codePoint, begin, at - begin);
         else
-            text.append(QChar::ReplacementCharacter);
+            invalid(begin, at - begin);
     }
+}
+
+QString decodeReplacing(QByteArrayView bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    walk(
+        bytes, [&](char32_t codePoint, qsizetype, qsizetype) { text.append(QStringView(QChar::fromUcs4(codePoint))); },
+        [&](qsizetype, qsizetype) { text.append(QChar::ReplacementCharacter); });
     return text;
 }
 
@@ -57,13 +123,105 @@ QString decodeReplacing(QByteArrayView bytes)
 
 QString decode(QByteArrayView bytes)
 {
-    if (!bytes.isValidUtf8())
+    if (!isWellFormed(bytes))
         return decodeReplacing(bytes);
     // The fast decoder drops a leading byte-order mark; the text keeps it.
     QString text = QString::fromUtf8(bytes);
     if (bytes.startsWith(byteOrderMark))
         text.prepend(QChar(QChar::ByteOrderMark));
     return text;
+}
+
+namespace {
+
+// The end of the maximal ill-formed subpart that begins at `at`: the start of a sequence and as
+// many of its continuation bytes as fit.
+qsizetype subpartEnd(const uchar *data, qsizetype at, qsizetype size)
+{
+    const Shape shape = shapeOf(data[at]);
+    qsizetype end = at + 1;
+    for (int k = 1; k < shape.length && end < size; ++k, ++end) {
+        const uchar next = data[end];
+        if (next < (k == 1 ? shape.low : 0x80) || next > (k == 1 ? shape.high : 0xBF))
+            break;
+    }
+    return end;
+}
+
+struct Subpart
+{
+    qsizetype begin = 0;
+    qsizetype end = 0;
+};
+
+// The ill-formed subparts from `first` on, the first of which begins there; nothing when there
+// are more than `limit`.
+std::optional<QList<Subpart>> illFormedSubparts(const QByteArray &bytes, qsizetype first, qsizetype limit)
+{
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    QList<Subpart> subparts;
+    for (qsizetype at = first; at < bytes.size(); at = firstIllFormed(data, subparts.last().end, bytes.size())) {
+        if (subparts.size() == limit)
+            return std::nullopt;
+        subparts.append({ at, subpartEnd(data, at, bytes.size()) });
+    }
+    return subparts;
+}
+
+// Replaces the subparts inside the bytes themselves, moving the text between them towards the
+// end from the last one back: a large buffer grows where it is (the allocator remaps it) rather
+// than being copied, so that its memory is not needed twice.
+QByteArray replacedInPlace(QByteArray bytes, const QList<Subpart> &subparts)
+{
+    const qsizetype oldSize = bytes.size();
+    qsizetype newSize = oldSize;
+    for (const Subpart &subpart : subparts)
+        newSize += 3 - (subpart.end - subpart.begin);
+    if (newSize > oldSize)
+        bytes.resize(newSize);
+    char *data = bytes.data();
+    qsizetype sourceEnd = oldSize;
+    qsizetype targetEnd = newSize;
+    for (qsizetype k = subparts.size() - 1; k >= 0; --k) {
+        const qsizetype run = sourceEnd - subparts[k].end;
+        std::memmove(data + targetEnd - run, data + subparts[k].end, size_t(run));
+        targetEnd -= run;
+        std::memcpy(data + targetEnd - 3, replacementCharacter, 3);
+        targetEnd -= 3;
+        sourceEnd = subparts[k].begin;
+    }
+    bytes.resize(newSize);
+    return bytes;
+}
+
+// Replaces the subparts in a copy: for bytes with very many of them.
+QByteArray replacedInCopy(const QByteArray &bytes, qsizetype first)
+{
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    QByteArray result;
+    result.reserve(bytes.size() + bytes.size() / 2);
+    qsizetype at = 0;
+    for (qsizetype bad = first; bad < bytes.size(); bad = firstIllFormed(data, at, bytes.size())) {
+        result.append(bytes.constData() + at, bad - at);
+        result.append(replacementCharacter, 3);
+        at = subpartEnd(data, bad, bytes.size());
+    }
+    result.append(bytes.constData() + at, bytes.size() - at);
+    return result;
+}
+
+}
+
+QByteArray repaired(QByteArray bytes)
+{
+    const qsizetype first = firstIllFormed(reinterpret_cast<const uchar *>(bytes.constData()), 0, bytes.size());
+    if (first == bytes.size())
+        return bytes;
+    // A list of subparts costs 16 bytes each; past one per 64 bytes a copy costs less.
+    std::optional<QList<Subpart>> subparts = illFormedSubparts(bytes, first, bytes.size() / 64 + 16);
+    if (!subparts)
+        return replacedInCopy(bytes, first);
+    return replacedInPlace(std::move(bytes), *subparts);
 }
 
 }

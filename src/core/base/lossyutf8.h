@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -9,5 +10,9 @@
 namespace LossyUtf8 {
 
 QString decode(QByteArrayView bytes);
+
+// The same repair on the bytes themselves: well-formed UTF-8 in which each ill-formed subpart is
+// replaced by the UTF-8 of U+FFFD. Well-formed input comes back as it is, shared, not copied.
+QByteArray repaired(QByteArray bytes);
 
 }

@@ -2,6 +2,9 @@
 
 #include "diffhashing.h"
 #include "gitpath.h"
+#include "lossyutf8.h"
+
+#include <cstring>
 
 #include <algorithm>
 #include <array>
@@ -81,9 +84,72 @@ bool DiffFile::isLikelyGenerated() const
         || name.endsWith(u"_pb2.py") || path.contains(u"__generated__") || path.contains(u"/generated/");
 }
 
+QByteArrayView DiffFile::textBytes(const DiffLine &line) const
+{
+    const char *data = m_bytes.constData();
+    const qsizetype size = m_bytes.size();
+    const qsizetype begin = std::clamp<qsizetype>(line.textOffset, 0, size);
+    const void *lineFeed = std::memchr(data + begin, '\n', size_t(size - begin));
+    qsizetype end = lineFeed ? static_cast<const char *>(lineFeed) - data : size;
+    if (end > begin && data[end - 1] == '\r')
+        --end;
+    return QByteArrayView(data + begin, end - begin);
+}
+
+QString DiffFile::text(const DiffLine &line) const
+{
+    return LossyUtf8::decode(textBytes(line));
+}
+
+namespace {
+
+bool sameHunkFields(const DiffHunk &a, const DiffHunk &b)
+{
+    return a.header == b.header && a.oldStart == b.oldStart && a.oldCount == b.oldCount && a.newStart == b.newStart
+        && a.newCount == b.newCount && a.lines.size() == b.lines.size();
+}
+
+}
+
+bool DiffFile::operator==(const DiffFile &other) const
+{
+    if (oldPath != other.oldPath || newPath != other.newPath || path != other.path || status != other.status
+        || isBinary != other.isBinary || additions != other.additions || deletions != other.deletions
+        || lineCount != other.lineCount || hunks.size() != other.hunks.size())
+        return false;
+    // Lines of one parse compare by where their text lies.
+    const bool sameBytes = m_bytes.isSharedWith(other.m_bytes);
+    for (qsizetype h = 0; h < hunks.size(); ++h) {
+        const DiffHunk &hunk = hunks[h];
+        const DiffHunk &otherHunk = other.hunks[h];
+        if (!sameHunkFields(hunk, otherHunk))
+            return false;
+        for (qsizetype i = 0; i < hunk.lines.size(); ++i) {
+            const DiffLine line = hunk.lines[i];
+            const DiffLine otherLine = otherHunk.lines[i];
+            if (line.kind != otherLine.kind || line.oldLine != otherLine.oldLine || line.newLine != otherLine.newLine)
+                return false;
+            if (!(sameBytes && line.textOffset == otherLine.textOffset)
+                && textBytes(line) != other.textBytes(otherLine))
+                return false;
+        }
+    }
+    return true;
+}
+
 size_t qHash(const DiffFile &file, size_t seed)
 {
     seed = qHashMulti(seed, file.oldPath, file.newPath, file.path, int(file.status), file.isBinary);
-    seed = DiffHashing::hashList(file.hunks, seed);
+    QtPrivate::QHashCombine combine;
+    seed = combine(seed, file.hunks.size());
+    for (const DiffHunk &hunk : file.hunks) {
+        seed = qHashMulti(
+            seed, hunk.header, hunk.oldStart, hunk.oldCount, hunk.newStart, hunk.newCount, hunk.lines.size());
+        for (const DiffLine &line : hunk.lines) {
+            seed = qHashMulti(seed, rawValue(line.kind), file.textBytes(line));
+            seed = DiffHashing::hashOptional(line.oldLine, seed);
+            seed = DiffHashing::hashOptional(line.newLine, seed);
+        }
+    }
     return qHashMulti(seed, file.additions, file.deletions, file.lineCount);
 }

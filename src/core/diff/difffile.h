@@ -2,10 +2,12 @@
 
 #include "diffhunk.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
-// One file of a diff with its hunks. Identified by `path`.
+// One file of a diff with its hunks. Identified by `path`. The lines' texts stay in the diff's
+// UTF-8 bytes, which every file of one parse shares; a line's text is decoded when asked for.
 struct DiffFile
 {
     enum class Status { added, deleted, modified, renamed };
@@ -26,14 +28,24 @@ struct DiffFile
 
     const QString &id() const { return path; }
 
-    // The text of one of this file's lines, without its marker.
-    QString text(const DiffLine &line) const { return line.text; }
+    // The text of one of this file's lines, without its marker (for a meta line, the remark).
+    QString text(const DiffLine &line) const;
+    // The same text as the UTF-8 bytes of the diff; valid until the file goes.
+    QByteArrayView textBytes(const DiffLine &line) const;
+
+    // The diff bytes the lines point into.
+    const QByteArray &bytes() const { return m_bytes; }
+    void setBytes(QByteArray bytes) { m_bytes = std::move(bytes); }
 
     // Whether the file looks machine-made (a lock file, minified or generated source, snapshot),
     // judged by its path alone.
     bool isLikelyGenerated() const;
 
-    bool operator==(const DiffFile &) const = default;
+    // Field by field, lines by their kind, numbers and text (not where the text lies).
+    bool operator==(const DiffFile &other) const;
+
+private:
+    QByteArray m_bytes;
 };
 Q_DECLARE_TYPEINFO(DiffFile, Q_RELOCATABLE_TYPE);
 

@@ -82,13 +82,13 @@ QList<LinePair> DiffHunk::pairedLines() const
     QList<LinePair> pairs;
     const qint64 n = lines.size();
     const auto runEnd = [&](qint64 from, DiffLine::Kind kind) {
-        while (from < n && lines[from].kind == kind)
+        while (from < n && lines.kind(from) == kind)
             ++from;
         return from;
     };
     qint64 i = 0;
     while (i < n) {
-        if (lines[i].kind != DiffLine::Kind::deletion) {
+        if (lines.kind(i) != DiffLine::Kind::deletion) {
             ++i;
             continue;
         }
@@ -106,5 +106,5 @@ QList<LinePair> DiffHunk::pairedLines() const
 size_t qHash(const DiffHunk &hunk, size_t seed)
 {
     seed = qHashMulti(seed, hunk.header, hunk.oldStart, hunk.oldCount, hunk.newStart, hunk.newCount);
-    return DiffHashing::hashList(hunk.lines, seed);
+    return qHash(hunk.lines, seed);
 }

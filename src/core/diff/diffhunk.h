@@ -1,6 +1,6 @@
 #pragma once
 
-#include "diffline.h"
+#include "difflines.h"
 
 #include <QList>
 #include <QString>
@@ -25,7 +25,7 @@ struct DiffHunk
     qint64 oldCount = 1;
     qint64 newStart = 0;
     qint64 newCount = 1;
-    QList<DiffLine> lines;
+    DiffLines lines;
 
     // Reads a hunk header such as "@@ -1,2 +3,4 @@ section": the hunk with that header, its
     // four numbers and no lines, or no hunk when the header does not parse.

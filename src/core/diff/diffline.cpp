@@ -4,7 +4,8 @@
 
 size_t qHash(const DiffLine &line, size_t seed)
 {
-    seed = qHashMulti(seed, rawValue(line.kind), line.text);
+    seed = qHash(rawValue(line.kind), seed);
     seed = DiffHashing::hashOptional(line.oldLine, seed);
-    return DiffHashing::hashOptional(line.newLine, seed);
+    seed = DiffHashing::hashOptional(line.newLine, seed);
+    return qHash(line.textOffset, seed);
 }

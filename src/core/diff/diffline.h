@@ -3,12 +3,13 @@
 #include "rawvalue.h"
 #include "reviewenums.h"
 
-#include <QString>
+#include <QtGlobal>
 
 #include <array>
 #include <optional>
 
-// One line of a hunk.
+// One line of a hunk. Its text lives in the diff bytes its file shares: read it with
+// DiffFile::text(line), which decodes it when asked.
 struct DiffLine
 {
     enum class Kind : quint8 {
@@ -19,19 +20,19 @@ struct DiffLine
     };
 
     Kind kind = Kind::context;
-    // The line without its marker; for a meta line the remark after the backslash and the
-    // spaces that follow it.
-    QString text;
     // Line numbers on the old and the new side; absent where the line does not exist.
     std::optional<qint64> oldLine;
     std::optional<qint64> newLine;
+    // Where the line's text begins in its file's diff bytes: after the marker, or for a meta line
+    // after the backslash and the spaces that follow it. The text runs to the line's end, a
+    // carriage return before the line feed left out.
+    qint64 textOffset = 0;
 
     // The old line number for the left side, the new one for the right side.
     std::optional<qint64> number(DiffSide side) const { return side == DiffSide::left ? oldLine : newLine; }
 
     bool operator==(const DiffLine &) const = default;
 };
-Q_DECLARE_TYPEINFO(DiffLine, Q_RELOCATABLE_TYPE);
 
 size_t qHash(const DiffLine &line, size_t seed = 0);
 

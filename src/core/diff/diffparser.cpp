@@ -1,9 +1,10 @@
 #include "diffparser.h"
 
 #include "gitpath.h"
+#include "lossyutf8.h"
 
+#include <cstring>
 #include <limits>
-#include <vector>
 
 namespace DiffParser {
 
@@ -16,13 +17,52 @@ constexpr QStringView devNull = u"/dev/null";
 qint64 risen(qint64 value) { return value == std::numeric_limits<qint64>::max() ? value : value + 1; }
 qint64 fallen(qint64 value) { return value == std::numeric_limits<qint64>::min() ? value : value - 1; }
 
-// A remark such as "\ No newline at end of file": the text after the backslash and its spaces.
-QString remark(QStringView line)
+// One line of the diff, without its line feed and a carriage return before it.
+struct Line
+{
+    qsizetype begin = 0;
+    QByteArrayView bytes;
+
+    bool startsWith(QByteArrayView prefix) const { return bytes.startsWith(prefix); }
+    QString text(qsizetype from = 0) const { return LossyUtf8::decode(bytes.sliced(from)); }
+};
+
+// Cuts the diff at its line feeds: every line feed ends a line, and the text after the last one
+// (empty when the diff ends with a line feed) is the last line.
+class LineCutter
+{
+public:
+    explicit LineCutter(QByteArrayView diff)
+        : m_data(diff.data())
+        , m_size(diff.size())
+    { }
+
+    bool atEnd() const { return m_next > m_size; }
+    qsizetype position() const { return m_next; }
+
+    Line next()
+    {
+        const qsizetype begin = m_next;
+        const void *lineFeed = std::memchr(m_data + begin, '\n', size_t(m_size - begin));
+        const qsizetype end = lineFeed ? static_cast<const char *>(lineFeed) - m_data : m_size;
+        m_next = end + 1;
+        const qsizetype length = end - begin - (end > begin && m_data[end - 1] == '\r' ? 1 : 0);
+        return { begin, QByteArrayView(m_data + begin, length) };
+    }
+
+private:
+    const char *m_data;
+    qsizetype m_size;
+    qsizetype m_next = 0;
+};
+
+// Where a remark's text begins: after the backslash and the spaces that follow it.
+qsizetype remarkStart(const Line &line)
 {
     qsizetype start = 1;
-    while (start < line.size() && line[start] == u' ')
+    while (start < line.bytes.size() && line.bytes[start] == ' ')
         ++start;
-    return line.sliced(start).toString();
+    return start;
 }
 
 // The path of a "--- " or "+++ " line's rest: up to the first tab after any leading tabs,
@@ -50,128 +90,193 @@ QString path(QStringView value, QStringView prefix)
 }
 
 // The path of a "rename from " or "rename to " line's rest, unquoted when git quoted it.
-QString renamePath(QStringView value) { return GitPath::unquoted(value).value_or(value.toString()); }
+QString renamePath(const QString &value)
+{
+    return GitPath::unquoted(value).value_or(value);
+}
+
+// How the body of a hunk reads its lines: the numbers the next lines get and the counts still
+// expected on each side.
+struct BodyState
+{
+    qint64 oldNext = 0;
+    qint64 newNext = 0;
+    qint64 oldRemaining = 0;
+    qint64 newRemaining = 0;
+
+    bool expectsLines() const { return oldRemaining > 0 || newRemaining > 0; }
+
+    // Reads one line while the hunk expects lines: its kind, or no kind when the line is no body
+    // line (which ends the body).
+    std::optional<DiffLine::Kind> read(const Line &line)
+    {
+        // An empty line is a context line.
+        switch (line.bytes.isEmpty() ? ' ' : line.bytes.front()) {
+        case ' ':
+            oldNext = risen(oldNext);
+            newNext = risen(newNext);
+            oldRemaining = fallen(oldRemaining);
+            newRemaining = fallen(newRemaining);
+            return DiffLine::Kind::context;
+        case '+':
+            newNext = risen(newNext);
+            newRemaining = fallen(newRemaining);
+            return DiffLine::Kind::addition;
+        case '-':
+            oldNext = risen(oldNext);
+            oldRemaining = fallen(oldRemaining);
+            return DiffLine::Kind::deletion;
+        case '\\':
+            return DiffLine::Kind::meta;
+        default:
+            oldRemaining = 0;
+            newRemaining = 0;
+            return std::nullopt;
+        }
+    }
+};
+
+bool endsHunk(const Line &line)
+{
+    return line.startsWith("@@") || line.startsWith("diff --git ");
+}
+
+// The number of lines the hunk whose body begins at `cutter` will hold: its body lines, then the
+// remarks among the lines up to the next hunk or file. Counting first lets the hunk's list be
+// made once at its size.
+qsizetype countHunkLines(LineCutter cutter, BodyState state)
+{
+    qsizetype count = 0;
+    while (!cutter.atEnd() && state.expectsLines()) {
+        const LineCutter before = cutter;
+        if (!state.read(cutter.next())) {
+            cutter = before;
+            break;
+        }
+        ++count;
+    }
+    while (!cutter.atEnd()) {
+        const Line line = cutter.next();
+        if (endsHunk(line))
+            break;
+        count += line.startsWith("\\");
+    }
+    return count;
+}
 
 // The state of one forward pass over the lines.
 class Reader
 {
 public:
-    void read(QStringView line)
-    {
-        if (!readBodyLine(line))
-            readHeaderLine(line);
-    }
+    explicit Reader(QByteArray diff)
+        : m_diff(std::move(diff))
+        , m_cutter(m_diff)
+    { }
 
-    QList<DiffFile> finish()
+    QList<DiffFile> run()
     {
+        while (!m_cutter.atEnd()) {
+            const Line line = m_cutter.next();
+            if (!readBodyLine(line))
+                readHeaderLine(line);
+        }
         finishFile();
+        m_files.squeeze();
         return std::move(m_files);
     }
 
 private:
     // A line of the current hunk's body while the hunk still expects lines; false when the line
     // is something else.
-    bool readBodyLine(QStringView line)
+    bool readBodyLine(const Line &line)
     {
-        if (!m_hunk || (m_oldRemaining <= 0 && m_newRemaining <= 0))
+        if (!m_hunk || !m_body.expectsLines())
             return false;
-        switch (line.isEmpty() ? u' ' : line.front().unicode()) {
-        case u' ':
-            append(DiffLine::Kind::context, line, m_oldNext, m_newNext);
-            m_oldNext = risen(m_oldNext);
-            m_newNext = risen(m_newNext);
-            m_oldRemaining = fallen(m_oldRemaining);
-            m_newRemaining = fallen(m_newRemaining);
-            return true;
-        case u'+':
-            append(DiffLine::Kind::addition, line, std::nullopt, m_newNext);
-            m_newNext = risen(m_newNext);
-            m_newRemaining = fallen(m_newRemaining);
-            return true;
-        case u'-':
-            append(DiffLine::Kind::deletion, line, m_oldNext, std::nullopt);
-            m_oldNext = risen(m_oldNext);
-            m_oldRemaining = fallen(m_oldRemaining);
-            return true;
-        case u'\\':
+        const qint64 oldNext = m_body.oldNext;
+        const qint64 newNext = m_body.newNext;
+        const std::optional<DiffLine::Kind> kind = m_body.read(line);
+        if (!kind)
+            return false;
+        switch (*kind) {
+        case DiffLine::Kind::context:
+            append(*kind, line, oldNext, newNext);
+            break;
+        case DiffLine::Kind::addition:
+            append(*kind, line, std::nullopt, newNext);
+            break;
+        case DiffLine::Kind::deletion:
+            append(*kind, line, oldNext, std::nullopt);
+            break;
+        case DiffLine::Kind::meta:
             appendRemark(line);
-            return true;
-        default:
-            m_oldRemaining = 0;
-            m_newRemaining = 0;
-            return false;
+            break;
         }
+        return true;
     }
 
-    void readHeaderLine(QStringView line)
+    void readHeaderLine(const Line &line)
     {
-        if (line.startsWith(u"diff --git ")) {
+        if (line.startsWith("diff --git ")) {
             finishFile();
-            m_file = DiffFile::fromGitHeader(line);
+            m_file = DiffFile::fromGitHeader(line.text());
             return;
         }
         if (!m_file)
             return;
         DiffFile &file = *m_file;
-        if (line.startsWith(u'\\')) {
+        if (line.startsWith("\\")) {
             if (m_hunk)
                 appendRemark(line);
-        } else if (line.startsWith(u"@@")) {
+        } else if (line.startsWith("@@")) {
             beginHunk(line);
-        } else if (line.startsWith(u"--- ")) {
-            file.oldPath = path(line.sliced(4), u"a/");
-        } else if (line.startsWith(u"+++ ")) {
-            file.newPath = path(line.sliced(4), u"b/");
-        } else if (line.startsWith(u"new file mode")) {
+        } else if (line.startsWith("--- ")) {
+            file.oldPath = path(line.text(4), u"a/");
+        } else if (line.startsWith("+++ ")) {
+            file.newPath = path(line.text(4), u"b/");
+        } else if (line.startsWith("new file mode")) {
             file.status = DiffFile::Status::added;
-        } else if (line.startsWith(u"deleted file mode")) {
+        } else if (line.startsWith("deleted file mode")) {
             file.status = DiffFile::Status::deleted;
-        } else if (line.startsWith(u"rename from ")) {
-            file.oldPath = renamePath(line.sliced(12));
+        } else if (line.startsWith("rename from ")) {
+            file.oldPath = renamePath(line.text(12));
             file.status = DiffFile::Status::renamed;
-        } else if (line.startsWith(u"rename to ")) {
-            file.newPath = renamePath(line.sliced(10));
+        } else if (line.startsWith("rename to ")) {
+            file.newPath = renamePath(line.text(10));
             file.status = DiffFile::Status::renamed;
-        } else if (line.startsWith(u"Binary files") || line.startsWith(u"GIT binary patch")) {
+        } else if (line.startsWith("Binary files") || line.startsWith("GIT binary patch")) {
             file.isBinary = true;
         }
     }
 
-    // Appends a body line; `line` still holds its one-character marker.
-    void append(DiffLine::Kind kind, QStringView line, std::optional<qint64> oldLine, std::optional<qint64> newLine)
+    // Appends a body line; its text begins after the one-character marker (an empty line has
+    // none).
+    void append(DiffLine::Kind kind, const Line &line, std::optional<qint64> oldLine, std::optional<qint64> newLine)
     {
-        m_lines.push_back({kind, line.isEmpty() ? QString() : line.sliced(1).toString(), oldLine, newLine});
+        m_hunk->lines.append({ kind, oldLine, newLine, line.begin + (line.bytes.isEmpty() ? 0 : 1) });
         m_additions += kind == DiffLine::Kind::addition;
         m_deletions += kind == DiffLine::Kind::deletion;
     }
 
-    void appendRemark(QStringView line)
+    void appendRemark(const Line &line)
     {
-        m_lines.push_back({DiffLine::Kind::meta, remark(line), std::nullopt, std::nullopt});
+        m_hunk->lines.append({ DiffLine::Kind::meta, std::nullopt, std::nullopt, line.begin + remarkStart(line) });
     }
 
-    void beginHunk(QStringView header)
+    void beginHunk(const Line &header)
     {
         closeHunk();
-        m_hunk = DiffHunk::fromHeader(header);
+        m_hunk = DiffHunk::fromHeader(header.text());
         if (!m_hunk)
             return;
-        m_oldNext = m_hunk->oldStart;
-        m_oldRemaining = m_hunk->oldCount;
-        m_newNext = m_hunk->newStart;
-        m_newRemaining = m_hunk->newCount;
+        m_body = { m_hunk->oldStart, m_hunk->newStart, m_hunk->oldCount, m_hunk->newCount };
+        m_hunk->lines.reserve(countHunkLines(m_cutter, m_body));
     }
 
-    // Moves the current hunk, with its lines in a list of their exact size, into the file.
     void closeHunk()
     {
         if (!m_hunk)
             return;
-        m_hunk->lines.reserve(qsizetype(m_lines.size()));
-        for (DiffLine &line : m_lines)
-            m_hunk->lines.append(std::move(line));
         m_lineCount += m_hunk->lines.size();
-        m_lines.clear();
         m_file->hunks.append(std::move(*m_hunk));
         m_hunk.reset();
     }
@@ -190,18 +295,18 @@ private:
         file.additions = std::exchange(m_additions, 0);
         file.deletions = std::exchange(m_deletions, 0);
         file.lineCount = std::exchange(m_lineCount, 0);
+        file.hunks.squeeze(); // the list grew hunk by hunk: give back what it did not fill
+        file.setBytes(m_diff);
         m_files.append(std::move(file));
         m_file.reset();
     }
 
+    const QByteArray m_diff;
+    LineCutter m_cutter;
     QList<DiffFile> m_files;
     std::optional<DiffFile> m_file;
     std::optional<DiffHunk> m_hunk;
-    std::vector<DiffLine> m_lines; // the current hunk's lines, moved into it when it closes
-    qint64 m_oldNext = 0;
-    qint64 m_newNext = 0;
-    qint64 m_oldRemaining = 0;
-    qint64 m_newRemaining = 0;
+    BodyState m_body;
     // Counts of the current file's lines.
     qint64 m_additions = 0;
     qint64 m_deletions = 0;
@@ -210,21 +315,9 @@ private:
 
 }
 
-QList<DiffFile> parse(QStringView text)
+QList<DiffFile> parse(QByteArray diff)
 {
-    Reader reader;
-    qsizetype start = 0;
-    while (true) {
-        const qsizetype end = text.indexOf(u'\n', start);
-        QStringView line = text.sliced(start, (end < 0 ? text.size() : end) - start);
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        reader.read(line);
-        if (end < 0)
-            break;
-        start = end + 1;
-    }
-    return reader.finish();
+    return Reader(std::move(diff)).run();
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "difffile.h"
 
+#include <QByteArray>
 #include <QList>
 
 // Reads the unified diff of a whole pull request, with git's extended header lines, into its
@@ -9,7 +10,9 @@
 // any thread.
 namespace DiffParser {
 
-// One file per "diff --git " line, in the order of the text.
-QList<DiffFile> parse(QStringView text);
+// One file per "diff --git " line, in the order of the text. The diff is UTF-8 (ill-formed
+// sequences already replaced); the files share it and their lines point into it, so that no
+// line text is copied.
+QList<DiffFile> parse(QByteArray diff);
 
 }

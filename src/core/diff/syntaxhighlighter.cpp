@@ -159,5 +159,5 @@ QList<SyntaxHighlighter::Token> SyntaxHighlighter::tokens(QStringView line) cons
 {
     if (!m_grammar || line.isEmpty())
         return {};
-    return Tokenizer(*m_grammar, line).run();
+    return Tokenizer(*m_grammar, line.first(std::min(line.size(), highlightedUnits))).run();
 }

@@ -49,7 +49,12 @@ public:
     // component (lower-cased); none when no entry does.
     explicit SyntaxHighlighter(QStringView path);
 
-    // The tokens of one line (without its line end), in order and never overlapping.
+    // How much of a line is coloured: past this many units (a minified file, a data blob) the
+    // line stays plain, so that a very long line costs bounded time and memory.
+    static constexpr qsizetype highlightedUnits = 20000;
+
+    // The tokens of one line (without its line end), in order and never overlapping; none past
+    // the first highlightedUnits units, where a token that runs on is cut.
     QList<Token> tokens(QStringView line) const;
 
     const Grammar *grammar() const { return m_grammar; }

@@ -30,29 +30,29 @@ struct FileDTO
     }
 };
 
-void appendBlock(QString &diff, const FileDTO &file)
+void appendBlock(QByteArray &diff, const FileDTO &file)
 {
-    const QString &newPath = file.filename;
-    const QString &oldPath = file.previousFilename ? *file.previousFilename : file.filename;
-    diff += u"diff --git a/" + oldPath + u" b/" + newPath + u'\n';
+    const QByteArray newPath = file.filename.toUtf8();
+    const QByteArray oldPath = file.previousFilename ? file.previousFilename->toUtf8() : newPath;
+    diff += "diff --git a/" + oldPath + " b/" + newPath + '\n';
     if (file.status == u"added")
-        diff += u"new file mode 100644\n";
+        diff += "new file mode 100644\n";
     else if (file.status == u"removed")
-        diff += u"deleted file mode 100644\n";
+        diff += "deleted file mode 100644\n";
     else if (file.status == u"renamed")
-        diff += u"rename from " + oldPath + u"\nrename to " + newPath + u'\n';
+        diff += "rename from " + oldPath + "\nrename to " + newPath + '\n';
 
     if (file.patch) {
-        diff += file.status == u"added" ? QStringLiteral("--- /dev/null\n") : QString(u"--- a/" + oldPath + u'\n');
-        diff += file.status == u"removed" ? QStringLiteral("+++ /dev/null\n") : QString(u"+++ b/" + newPath + u'\n');
-        diff += *file.patch;
-        diff += u'\n';
+        diff += file.status == u"added" ? QByteArray("--- /dev/null\n") : QByteArray("--- a/" + oldPath + '\n');
+        diff += file.status == u"removed" ? QByteArray("+++ /dev/null\n") : QByteArray("+++ b/" + newPath + '\n');
+        diff += file.patch->toUtf8();
+        diff += '\n';
     } else if (file.status != u"renamed") {
-        diff += u"Binary files differ\n";
+        diff += "Binary files differ\n";
     }
 }
 
-void appendFileBlocks(QString &diff, const QJsonArray &files)
+void appendFileBlocks(QByteArray &diff, const QJsonArray &files)
 {
     const QList<FileDTO> entries = JsonReader::readList<FileDTO>(files, QString(), &FileDTO::decode);
     for (const FileDTO &file : entries)
@@ -60,19 +60,20 @@ void appendFileBlocks(QString &diff, const QJsonArray &files)
 }
 
 // A diff stitched from the file list's per-file patches, with the headers the parser reads.
-QCoro::Task<QString> diffFromFiles(GitHubTransport github, PullRequest pr)
+QCoro::Task<QByteArray> diffFromFiles(GitHubTransport github, PullRequest pr)
 {
-    QString diff;
+    QByteArray diff;
     co_await RestPages::read(github, RepositoryPath::pullRequest(pr, u"/files"), filePages,
         [&diff](const QJsonArray &files) { appendFileBlocks(diff, files); });
-    co_return diff;
+    // Text from JSON may hold lone surrogates, which have no UTF-8 form.
+    co_return LossyUtf8::repaired(std::move(diff));
 }
 
-// A large diff takes a noticeable time to decode: keep it off the calling (main) thread.
+// Checking a large diff's bytes takes a noticeable time: keep it off the calling (main) thread.
 // A plain function, so that the lambda captures a local of its own and not a coroutine's.
-QFuture<QString> decodeInBackground(QByteArray bytes)
+QFuture<QByteArray> repairInBackground(QByteArray bytes)
 {
-    return runInBackground([bytes = std::move(bytes)] { return LossyUtf8::decode(bytes); });
+    return runInBackground([bytes = std::move(bytes)]() mutable { return LossyUtf8::repaired(std::move(bytes)); });
 }
 
 bool tooLarge(const GitHubError &error)
@@ -82,12 +83,12 @@ bool tooLarge(const GitHubError &error)
 
 }
 
-QCoro::Task<QString> diff(GitHubTransport github, PullRequest pr)
+QCoro::Task<QByteArray> diff(GitHubTransport github, PullRequest pr)
 {
     const QString path = RepositoryPath::pullRequest(pr);
     try {
-        QByteArray text = co_await github.send("GET", path, std::nullopt, GitHubMediaType::diff);
-        co_return co_await takeResult(decodeInBackground(std::move(text)));
+        QByteArray bytes = co_await github.send("GET", path, std::nullopt, GitHubMediaType::diff);
+        co_return co_await takeResult(repairInBackground(std::move(bytes)));
     } catch (const GitHubError &error) {
         if (!tooLarge(error))
             throw;

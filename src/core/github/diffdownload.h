@@ -3,15 +3,16 @@
 #include "githubtransport.h"
 #include "pullrequest.h"
 
-#include <QString>
+#include <QByteArray>
 
 #include <QCoro/QCoroTask>
 
-// The whole change of one pull request as unified diff text.
+// The whole change of one pull request as unified diff text, in UTF-8 bytes.
 namespace DiffDownload {
 
 // GitHub's diff of the pull request; when GitHub refuses that form as too large (422 or 406),
-// a diff stitched from the first 3,000 entries of its file list.
-QCoro::Task<QString> diff(GitHubTransport github, PullRequest pr);
+// a diff stitched from the first 3,000 entries of its file list. Always well-formed UTF-8: each
+// ill-formed sequence of the reply is replaced by U+FFFD.
+QCoro::Task<QByteArray> diff(GitHubTransport github, PullRequest pr);
 
 }

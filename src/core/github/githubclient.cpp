@@ -40,7 +40,7 @@ QCoro::Task<QString> GitHubClient::descriptionHTML(PullRequest pr) const
     return PullRequestQueries::descriptionHTML(m_transport, std::move(pr));
 }
 
-QCoro::Task<QString> GitHubClient::diff(PullRequest pr) const
+QCoro::Task<QByteArray> GitHubClient::diff(PullRequest pr) const
 {
     return DiffDownload::diff(m_transport, std::move(pr));
 }

@@ -45,7 +45,7 @@ public:
 
     QCoro::Task<CheckSummary> checks(PullRequest pr) const;
     QCoro::Task<QString> descriptionHTML(PullRequest pr) const;
-    QCoro::Task<QString> diff(PullRequest pr) const;
+    QCoro::Task<QByteArray> diff(PullRequest pr) const;
 
     QCoro::Task<QList<ReviewComment>> reviewComments(PullRequest pr) const;
     QCoro::Task<void> submitReview(PullRequest pr, ReviewEvent event, QString body, QList<DraftComment> drafts) const;

@@ -35,6 +35,9 @@ void SqlStatement::bind(const QList<SqlValue> &values)
                     return sqlite3_bind_int64(m_statement, index, value);
                 } else if constexpr (std::is_same_v<T, double>) {
                     return sqlite3_bind_double(m_statement, index, value);
+                } else if constexpr (std::is_same_v<T, SqlUtf8Text>) {
+                    return sqlite3_bind_text64(m_statement, index, value.bytes.constData(),
+                        sqlite3_uint64(value.bytes.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
                 } else {
                     // constData() is never null, so an empty value binds a zero-length blob.
                     return sqlite3_bind_blob64(m_statement, index, value.constData(), sqlite3_uint64(value.size()),
@@ -77,6 +80,15 @@ QByteArrayView SqlStatement::blob(int column) const
 {
     const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
     return QByteArrayView(data, data ? sqlite3_column_bytes(m_statement, column) : 0);
+}
+
+std::optional<QByteArray> SqlStatement::bytes(int column) const
+{
+    if (sqlite3_column_type(m_statement, column) == SQLITE_NULL)
+        return std::nullopt;
+    // For a text value this gives its UTF-8 bytes unchanged.
+    const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
+    return QByteArray(data, data ? sqlite3_column_bytes(m_statement, column) : 0);
 }
 
 double SqlStatement::real(int column) const

@@ -11,8 +11,14 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// One statement parameter: text, 64-bit integer, double or bytes (a blob).
-using SqlValue = std::variant<QString, qint64, double, QByteArray>;
+// Text already in UTF-8, bound as text without a conversion.
+struct SqlUtf8Text
+{
+    QByteArray bytes;
+};
+
+// One statement parameter: text, 64-bit integer, double, bytes (a blob) or UTF-8 text.
+using SqlValue = std::variant<QString, qint64, double, QByteArray, SqlUtf8Text>;
 
 // A prepared statement of one use. It is finalized when it goes out of scope, on every path,
 // so that no statement keeps a read transaction open or the connection from closing.
@@ -37,6 +43,8 @@ public:
     std::optional<QString> text(int column) const;
     // The bytes of a blob column, empty for NULL; they live until the next step.
     QByteArrayView blob(int column) const;
+    // A copy of a column's bytes, whether stored as text or as a blob; absent for NULL.
+    std::optional<QByteArray> bytes(int column) const;
     double real(int column) const;
     qint64 integer(int column) const;
 

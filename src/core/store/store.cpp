@@ -196,15 +196,15 @@ QCoro::Task<std::optional<Store::Detail>> Store::detail(const QString &prId)
     return enqueue([this, prId] { return readDetail(prId); });
 }
 
-QCoro::Task<void> Store::saveDiff(const QString &prId, const QString &headSha, const QString &diff,
-                                  const QList<ReviewComment> &comments)
+QCoro::Task<void> Store::saveDiff(
+    const QString &prId, const QString &headSha, const QByteArray &diff, const QList<ReviewComment> &comments)
 {
     return enqueue([this, prId, headSha, diff, comments] {
         const QByteArray json = ReviewComment::encodeList(comments);
         guardedWrite([&] {
             m_connection->run("INSERT INTO pr_details (pr_id, head_sha, diff, comments) VALUES (?1, ?2, ?3, ?4)\n"
                               "ON CONFLICT (pr_id) DO UPDATE SET head_sha = ?2, diff = ?3, comments = ?4",
-                {prId, headSha, diff, json});
+                {prId, headSha, SqlUtf8Text{diff}, json});
         });
     });
 }
@@ -311,10 +311,11 @@ std::optional<Store::Detail> Store::readDetailRow(const QString &prId)
 {
     std::optional<Detail> detail;
     readRows(*m_connection,
-             "SELECT head_sha, diff, comments, description_source, description_html FROM pr_details WHERE pr_id = ?",
-             {prId}, [&](const SqlStatement &row) {
-                 detail = Detail{row.text(0), row.text(1), decoded(row.blob(2), &ReviewComment::decodeList),
-                                 row.text(3), row.text(4)};
-             });
+        "SELECT head_sha, diff, comments, description_source, description_html FROM pr_details WHERE pr_id = ?",
+        { prId }, [&](const SqlStatement &row) {
+            // The diff's bytes as stored, also where it came from a text before.
+            detail = Detail { row.text(0), row.bytes(1), decoded(row.blob(2), &ReviewComment::decodeList), row.text(3),
+                row.text(4) };
+        });
     return detail;
 }

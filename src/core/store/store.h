@@ -33,7 +33,7 @@ public:
     struct Detail
     {
         std::optional<QString> headSha; // the head commit that diff and comments belong to
-        std::optional<QString> diff;
+        std::optional<QByteArray> diff; // the diff's UTF-8 bytes as fetched
         std::optional<QList<ReviewComment>> comments;
         std::optional<QString> descriptionSource; // the body the description was rendered from
         std::optional<QString> descriptionHTML;
@@ -69,9 +69,10 @@ public:
     QCoro::Task<void> saveDashboard(const Dashboard &dashboard, Date syncedAt);
     // The cached details of one pull request, or nothing.
     QCoro::Task<std::optional<Detail>> detail(const QString &prId);
-    // Keeps the diff and comments of a head commit; the description stays.
-    QCoro::Task<void> saveDiff(const QString &prId, const QString &headSha, const QString &diff,
-                               const QList<ReviewComment> &comments);
+    // Keeps the diff (its UTF-8 bytes, stored as they are) and comments of a head commit; the
+    // description stays.
+    QCoro::Task<void> saveDiff(
+        const QString &prId, const QString &headSha, const QByteArray &diff, const QList<ReviewComment> &comments);
     // Replaces the comments of a pull request that has cached details; nothing otherwise.
     QCoro::Task<void> saveComments(const QString &prId, const QList<ReviewComment> &comments);
     // Keeps a rendered description with the body it came from; diff and comments stay.

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+
+// The centred empty-state view: a large symbol, a title and an optional description, all
+// shown verbatim.
+class EmptyState : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit EmptyState(QWidget *parent = nullptr);
+
+    void set(const QString &symbol, const QString &title, const QString &description = {});
+    QString title() const;
+    QString description() const;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void restyle();
+
+    QString m_symbol;
+    QLabel *m_icon;
+    QLabel *m_title;
+    QLabel *m_description;
+};

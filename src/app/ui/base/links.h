@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QUrl>
+
+// Links leave the application only for the browser, and only as web addresses.
+namespace Links {
+
+// Whether the link is a valid http or https address.
+bool isWebLink(const QUrl &url);
+// Opens a web link in the default browser; anything else is refused. False when refused or
+// when no browser could be opened.
+bool openWebLink(const QUrl &url);
+
+}

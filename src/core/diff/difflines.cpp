@@ -1,0 +1,97 @@
+#include "difflines.h"
+
+#include "diffhashing.h"
+
+namespace {
+
+bool fitsNarrow(const std::optional<qint64> &number)
+{
+    return !number || (*number >= 0 && *number <= qint64(std::numeric_limits<quint32>::max()));
+}
+
+}
+
+DiffLines::DiffLines(std::initializer_list<DiffLine> lines)
+{
+    m_lines.reserve(qsizetype(lines.size()));
+    for (const DiffLine &line : lines)
+        append(line);
+}
+
+DiffLine DiffLines::at(qsizetype i) const
+{
+    const Packed &packed = m_lines[i];
+    DiffLine line;
+    line.kind = DiffLine::Kind((packed.bits >> kindShift) & 3);
+    line.textOffset = qint64(packed.bits & offsetMask);
+    if (packed.bits & wide) {
+        const WideNumbers &numbers = m_wide[packed.oldLine];
+        if (packed.bits & hasOld)
+            line.oldLine = numbers.oldLine;
+        if (packed.bits & hasNew)
+            line.newLine = numbers.newLine;
+    } else {
+        if (packed.bits & hasOld)
+            line.oldLine = packed.oldLine;
+        if (packed.bits & hasNew)
+            line.newLine = packed.newLine;
+    }
+    return line;
+}
+
+DiffLines::Packed DiffLines::pack(const DiffLine &line)
+{
+    Packed packed;
+    packed.bits = (quint64(line.textOffset) & offsetMask) | (quint64(rawValue(line.kind) & 3) << kindShift)
+        | (line.oldLine ? hasOld : 0) | (line.newLine ? hasNew : 0);
+    if (fitsNarrow(line.oldLine) && fitsNarrow(line.newLine)) {
+        packed.oldLine = quint32(line.oldLine.value_or(0));
+        packed.newLine = quint32(line.newLine.value_or(0));
+    } else {
+        packed.bits |= wide;
+        packed.oldLine = quint32(m_wide.size());
+        m_wide.append({ line.oldLine.value_or(0), line.newLine.value_or(0) });
+    }
+    return packed;
+}
+
+void DiffLines::append(const DiffLine &line)
+{
+    m_lines.append(pack(line));
+}
+
+void DiffLines::replace(qsizetype i, const DiffLine &line)
+{
+    m_lines[i] = pack(line);
+}
+
+void DiffLines::clear()
+{
+    m_lines.clear();
+    m_wide.clear();
+}
+
+bool DiffLines::operator==(const DiffLines &other) const
+{
+    if (size() != other.size())
+        return false;
+    for (qsizetype i = 0; i < size(); ++i) {
+        if (at(i) != other.at(i))
+            return false;
+    }
+    return true;
+}
+
+qsizetype DiffLines::heapBytes() const
+{
+    return m_lines.capacity() * qsizetype(sizeof(Packed)) + m_wide.capacity() * qsizetype(sizeof(WideNumbers));
+}
+
+size_t qHash(const DiffLines &lines, size_t seed)
+{
+    QtPrivate::QHashCombine combine;
+    seed = combine(seed, lines.size());
+    for (const DiffLine &line : lines)
+        seed = combine(seed, line);
+    return seed;
+}

@@ -1,0 +1,94 @@
+#include "actionstatus.h"
+#include "error.h"
+#include "links.h"
+#include "plaintext.h"
+#include "taskrunner.h"
+
+#include <QCoro/QCoroTimer>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PlainText, LabelsAndTooltipsShowMarkupVerbatim)
+{
+    const QString hostile = QStringLiteral("<b>bold</b> <img src=file:///etc/passwd> & more\nline two");
+    std::unique_ptr<QLabel> label(PlainText::label(hostile));
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    QTextDocument document;
+    document.setHtml(PlainText::toolTip(hostile));
+    EXPECT_EQ(document.toPlainText().replace(QChar::LineSeparator, QLatin1Char('\n')), hostile);
+    EXPECT_TRUE(PlainText::toolTip(QString()).isEmpty());
+}
+
+class LinkRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+TEST(Links, OnlyWebAddressesAreOpened)
+{
+    LinkRecorder recorder;
+    for (const char *scheme : {"http", "https", "file", "javascript", "ssh", "mailto"})
+        QDesktopServices::setUrlHandler(QString::fromUtf8(scheme), &recorder, "open");
+    for (const char *link : {"https://github.com/acme/app/pull/1", "HTTP://example.com/a", "file:///etc/passwd",
+                             "javascript:alert(1)", "ssh://host/x", "mailto:a@b.c", "https://", "not a link"})
+        Links::openWebLink(QUrl(QString::fromUtf8(link)));
+    EXPECT_EQ(recorder.opened,
+              (QList<QUrl>{QUrl(QStringLiteral("https://github.com/acme/app/pull/1")),
+                           QUrl(QStringLiteral("HTTP://example.com/a"))}));
+    for (const char *scheme : {"http", "https", "file", "javascript", "ssh", "mailto"})
+        QDesktopServices::unsetUrlHandler(QString::fromUtf8(scheme));
+}
+
+QCoro::Task<> failing()
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+    throw MessageError(QStringLiteral("Pull request is not mergeable"));
+}
+
+QCoro::Task<> succeeding()
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+}
+
+TEST(ActionStatus, BusyWhileRunningThenTheFailureText)
+{
+    ActionStatus status;
+    status.run(failing());
+    EXPECT_TRUE(status.busy());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !status.busy(); }));
+    EXPECT_EQ(status.error(), QStringLiteral("Pull request is not mergeable"));
+
+    bool succeeded = false;
+    status.run(succeeding(), [&] { succeeded = true; });
+    EXPECT_FALSE(status.error());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return succeeded; }));
+    EXPECT_FALSE(status.busy());
+    EXPECT_FALSE(status.error());
+}
+
+TEST(ActionStatus, ATaskOutlivesItsView)
+{
+    bool finished = false;
+    auto action = [](bool *finished) -> QCoro::Task<> {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+        *finished = true;
+    };
+    {
+        ActionStatus status;
+        status.run(action(&finished));
+    }
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return finished; }));
+}
+
+}
+
+#include "base_test.moc"
