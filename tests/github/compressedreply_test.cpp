@@ -1,3 +1,4 @@
+#include "githuberror.h"
 #include "githubtest.h"
 #include "networkerror.h"
 
@@ -98,6 +99,9 @@ TEST_F(CompressedReplyTest, ABodyThatFailsToDecompressFailsTheRequest)
         server.route("GET", diffPath(), gzipped(c.body, "text/plain"));
         EXPECT_EQ(failure<NetworkError>(client.diff(pullRequest())), c.diffFailure) << c.name;
     }
+    // An error reply stays an error of its status.
+    server.route("GET", diffPath(), FakeReply::text(corrupt, 500).withHeader("Content-Encoding", "gzip"));
+    EXPECT_TRUE(failure<GitHubError>(client.diff(pullRequest())).startsWith(u"GitHub returned 500"));
     // An encoding that was not asked for is not taken as text.
     server.route("GET", diffPath(), gzipped(whole, "text/plain").withHeader("Content-Encoding", "br"));
     EXPECT_FALSE(failure<NetworkError>(client.diff(pullRequest())).isEmpty());

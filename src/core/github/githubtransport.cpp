@@ -77,12 +77,6 @@ QFuture<QByteArray> decodedBody(const QNetworkReply &reply, QByteArray body, qin
     return runInBackground([body = std::move(body), limit] { return GzipBody::inflate(body, limit); });
 }
 
-// Whether a GraphQL document is a mutation, which changes data, rather than a query.
-bool isMutation(const QString &document)
-{
-    return Text::trimmedWhitespace(document).startsWith(u"mutation");
-}
-
 QByteArray successfulBody(int status, QByteArray body)
 {
     if (status < 200 || status > 299)
@@ -183,7 +177,14 @@ QCoro::Task<QByteArray> GitHubTransport::transfer(QByteArray method, QString pat
     const int status = arrivedStatus(*reply);
     body->takeArrived(*reply);
     QByteArray whole = co_await takeResult(std::move(*body).join());
-    QByteArray decoded = co_await takeResult(decodedBody(*reply, std::move(whole), bodyLimit));
+    QByteArray decoded;
+    try {
+        decoded = co_await takeResult(decodedBody(*reply, std::move(whole), bodyLimit));
+    } catch (const NetworkError &) {
+        // An error reply stays an error of its status, with or without a readable message.
+        if (status >= 200 && status <= 299)
+            throw;
+    }
     co_return successfulBody(status, std::move(decoded));
 }
 
@@ -196,8 +197,8 @@ QCoro::Task<JsonReader> GitHubTransport::graphQL(
     QJsonObject request;
     request.insert(u"query", document);
     request.insert(u"variables", variableObject);
-    const bool mutation = isMutation(document);
+    // The documents sent here are queries, which read: Qt may send them again.
     const QByteArray body = co_await transfer("POST", QStringLiteral("/graphql"), std::move(request),
-        GitHubMediaType::graphQL, std::move(cancellation), mutation);
+        GitHubMediaType::graphQL, std::move(cancellation), false);
     co_return readEnvelope(body);
 }

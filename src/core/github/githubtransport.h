@@ -49,7 +49,7 @@ public:
     QCoro::Task<QByteArray> send(QByteArray method, QString path, std::optional<QJsonObject> json, QByteArray accept,
         Cancellation cancellation = {}) const;
 
-    // Posts a GraphQL document with text variables and gives the reply's "data" object.
+    // Posts a GraphQL query with text variables and gives the reply's "data" object.
     // Partial data wins over errors; without data the error messages, joined by "; ", fail
     // with GitHubError::graphQL ("empty response" when there are none).
     QCoro::Task<JsonReader> graphQL(
