@@ -6,6 +6,7 @@ QWidget *placeholder(const char *name, QWidget *parent)
 {
     auto *widget = new QWidget(parent);
     widget->setObjectName(QString::fromLatin1(name));
+    widget->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return widget;
 }
 
