@@ -53,7 +53,8 @@ CommentCard::CommentCard(int inset, QColor tint, QWidget *parent)
     m_panel = new CardPanel(tint, this);
     m_panel->setMaximumWidth(760);
     m_panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    outer->addWidget(m_panel, 1, Qt::AlignLeft | Qt::AlignTop);
+    outer->addWidget(m_panel, 1);
+    outer->addStretch(0);
     m_content = new QVBoxLayout(m_panel);
     m_content->setContentsMargins(12, 12, 12, 14);
     m_content->setSpacing(10);

@@ -148,6 +148,7 @@ CommentComposer::CommentComposer(ComposerState *state, const QString &title, boo
     m_error->setPalette(red);
     m_error->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     buttons->addWidget(m_error, 1);
+    buttons->addStretch(0);
     m_spinner = new Spinner(14, panel());
     buttons->addWidget(m_spinner);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), panel());
