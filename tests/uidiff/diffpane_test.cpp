@@ -91,6 +91,24 @@ TEST(DiffPane, ScrollingToAFilePinsItsHeaderAndCardsAreLiveWidgets)
         std::min<qint64>(controller->rowTop(controller->fileRows()[1]), pane->verticalScrollBar()->maximum()));
 }
 
+TEST(DiffPane, CardsAreMeasuredOncePerWidthWhenTheyComeIntoView)
+{
+    const auto pane = shownPane(longDiff(3, 60), {DiffSample::thread(77, u"src/f2.c"_qs, 30, DiffSide::right)});
+    DiffController *controller = pane->controller();
+    const int row = rowOf(controller, Kind::thread);
+    EXPECT_FALSE(controller->isMeasured(row));
+    EXPECT_EQ(controller->rowHeight(row), DiffController::estimatedCommentHeight);
+    pane->verticalScrollBar()->setValue(int(controller->rowTop(row) - 100));
+    EXPECT_TRUE(controller->isMeasured(row));
+    QWidget *card = pane->commentWidget(u"t77-1"_qs);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->height(), controller->rowHeight(row));
+    EXPECT_EQ(card->geometry().top(), controller->rowTop(row) - pane->scrollY());
+    EXPECT_EQ(controller->rowTop(row + 1), controller->rowTop(row) + controller->rowHeight(row));
+    controller->setViewportWidth(250);
+    EXPECT_EQ(controller->measureWidth(), 300);
+}
+
 TEST(DiffPane, GutterClickOpensTheComposerAndTextDragSelectsAndCopies)
 {
     const auto pane = shownPane(DiffSample::file(a, { u" alpha"_qs, u"-beta"_qs, u"+gamma"_qs, u" delta"_qs }));

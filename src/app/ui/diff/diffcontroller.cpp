@@ -345,16 +345,47 @@ QString DiffController::commentKey(const Row &row) const
     return {};
 }
 
+QString DiffController::measureKey(const Row &row) const
+{
+    return commentKey(row) + QLatin1Char('@') + QString::number(measureWidth());
+}
+
 int DiffController::commentHeight(const Row &row)
 {
-    const int width = measureWidth();
-    const QString key = commentKey(row) + QLatin1Char('@') + QString::number(width);
-    const auto found = m_commentHeights.constFind(key);
-    if (found != m_commentHeights.constEnd())
-        return *found;
-    const int height = std::max(m_measure ? m_measure(row, width) : 40, 40);
-    m_commentHeights.insert(key, height);
-    return height;
+    const auto found = m_commentHeights.constFind(measureKey(row));
+    return found != m_commentHeights.constEnd() ? *found : estimatedCommentHeight;
+}
+
+bool DiffController::isMeasured(int row) const
+{
+    const Row &r = m_rows[size_t(row)];
+    if (r.kind != Row::Kind::thread && r.kind != Row::Kind::draft)
+        return true;
+    return m_commentHeights.contains(measureKey(r));
+}
+
+void DiffController::measureRows(const QList<int> &rows)
+{
+    int first = -1;
+    for (int r : rows) {
+        if (isMeasured(r))
+            continue;
+        const Row &row = m_rows[size_t(r)];
+        const int height = std::max(m_measure ? m_measure(row, measureWidth()) : 40, 40);
+        m_commentHeights.insert(measureKey(row), height);
+        first = first < 0 ? r : std::min(first, r);
+    }
+    if (first < 0)
+        return;
+    qint64 top = m_tops[size_t(first)];
+    for (size_t r = size_t(first); r < m_rows.size(); ++r) {
+        const Row::Kind kind = m_rows[r].kind;
+        const qint64 height
+            = kind == Row::Kind::thread || kind == Row::Kind::draft ? heightOf(m_rows[r]) : m_tops[r + 1] - m_tops[r];
+        m_tops[r] = top;
+        top += height;
+    }
+    m_tops[m_rows.size()] = top;
 }
 
 void DiffController::recomputeHeights()

@@ -139,6 +139,11 @@ public:
     void setMeasure(Measure measure) { m_measure = std::move(measure); }
     QString commentKey(const Row &row) const;
     int measureWidth() const { return std::max(m_width, 300); }
+    // Comment rows not yet measured at the current width stand at an estimated height until
+    // they come into view: the pane then measures them (measureRows) and the sums follow.
+    static constexpr int estimatedCommentHeight = 120;
+    bool isMeasured(int row) const;
+    void measureRows(const QList<int> &rows);
     // The number of visual lines of a line row at the current cols.
     int visualLines(const Row &row);
 
@@ -205,6 +210,7 @@ private:
     void recomputeHeights();
     int heightOf(const Row &row);
     int commentHeight(const Row &row);
+    QString measureKey(const Row &row) const;
     void appendFileRows(int file, const struct Annotations &annotations);
     void openComposer(ComposerTarget target, const QString &text = {});
     void send(std::function<QCoro::Task<>()> operation);

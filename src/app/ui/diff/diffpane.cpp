@@ -250,8 +250,42 @@ int DiffPane::measure(const Row &row, int width)
     return height;
 }
 
+QList<int> DiffPane::visibleRows() const
+{
+    QList<int> rows;
+    const qint64 top = scrollY();
+    const qint64 bottom = top + viewport()->height();
+    const int count = int(m_controller->rows().size());
+    for (int r = std::max(0, m_controller->rowAt(top)); r >= 0 && r < count; ++r) {
+        if (m_controller->rowTop(r) >= bottom)
+            break;
+        rows.append(r);
+    }
+    return rows;
+}
+
+void DiffPane::measureVisibleCards()
+{
+    // Measuring can shrink cards and bring more rows into view: settle in a few rounds.
+    for (int round = 0; round < 4; ++round) {
+        QList<int> unmeasured;
+        for (int r : visibleRows()) {
+            if (!m_controller->isMeasured(r))
+                unmeasured.append(r);
+        }
+        if (unmeasured.isEmpty())
+            return;
+        m_controller->measureRows(unmeasured);
+        syncScrollBar();
+    }
+}
+
 void DiffPane::layoutWidgets()
 {
+    if (m_layingOut)
+        return;
+    m_layingOut = true;
+    measureVisibleCards();
     const qint64 top = scrollY();
     const qint64 bottom = top + viewport()->height();
     QSet<QString> shown;
@@ -286,6 +320,7 @@ void DiffPane::layoutWidgets()
         it = m_widgets.erase(it);
     }
     placeFloatingHeader();
+    m_layingOut = false;
 }
 
 void DiffPane::placeFloatingHeader()

@@ -62,6 +62,8 @@ protected:
 private:
     QPointF contentPoint(QPointF viewportPoint) const;
     void syncScrollBar();
+    QList<int> visibleRows() const;
+    void measureVisibleCards();
     void layoutWidgets();
     void placeFloatingHeader();
     void setHoveredRow(int row);
@@ -86,5 +88,6 @@ private:
     int m_floatingFile = -1;
     int m_hoveredRow = -1;
     bool m_dragging = false;
+    bool m_layingOut = false;
     bool m_pressHandled = false;
 };
