@@ -1,5 +1,6 @@
 #include "filelistview.h"
 
+#include "filestatus.h"
 #include "palette.h"
 #include "plaintext.h"
 #include "symbols.h"
@@ -26,36 +27,6 @@ QString folded(const QString &text)
             result += c;
     }
     return result.toCaseFolded();
-}
-
-QString statusLetter(DiffFile::Status status)
-{
-    switch (status) {
-    case DiffFile::Status::added:
-        return QStringLiteral("A");
-    case DiffFile::Status::deleted:
-        return QStringLiteral("D");
-    case DiffFile::Status::modified:
-        return QStringLiteral("M");
-    case DiffFile::Status::renamed:
-        return QStringLiteral("R");
-    }
-    return {};
-}
-
-QColor statusColor(DiffFile::Status status)
-{
-    switch (status) {
-    case DiffFile::Status::added:
-        return Palette::green();
-    case DiffFile::Status::deleted:
-        return Palette::red();
-    case DiffFile::Status::modified:
-        return Palette::orange();
-    case DiffFile::Status::renamed:
-        return Palette::blue();
-    }
-    return {};
 }
 
 // Paints one file row: status letter, name over folder, comment badge, counts.
@@ -87,8 +58,8 @@ public:
         QFont letterFont = TextStyle::fixed(10);
         letterFont.setBold(true);
         painter->setFont(letterFont);
-        painter->setPen(statusColor(file.status));
-        painter->drawText(QRect(x, rect.top(), 12, rect.height()), Qt::AlignCenter, statusLetter(file.status));
+        painter->setPen(FileStatus::color(file.status));
+        painter->drawText(QRect(x, rect.top(), 12, rect.height()), Qt::AlignCenter, FileStatus::letter(file.status));
         x += 18;
 
         // Right side: counts, then the badge, right to left.

@@ -1,6 +1,7 @@
 #include "diffpane.h"
 
 #include "commentviews.h"
+#include "filestatus.h"
 #include "palette.h"
 #include "plaintext.h"
 #include "symbols.h"
@@ -19,36 +20,6 @@
 using Row = DiffController::Row;
 
 namespace {
-
-QString statusLetter(DiffFile::Status status)
-{
-    switch (status) {
-    case DiffFile::Status::added:
-        return QStringLiteral("A");
-    case DiffFile::Status::deleted:
-        return QStringLiteral("D");
-    case DiffFile::Status::modified:
-        return QStringLiteral("M");
-    case DiffFile::Status::renamed:
-        return QStringLiteral("R");
-    }
-    return {};
-}
-
-QColor statusColor(DiffFile::Status status)
-{
-    switch (status) {
-    case DiffFile::Status::added:
-        return Palette::green();
-    case DiffFile::Status::deleted:
-        return Palette::red();
-    case DiffFile::Status::modified:
-        return Palette::orange();
-    case DiffFile::Status::renamed:
-        return Palette::blue();
-    }
-    return {};
-}
 
 // The pinned copy of the current file's header, drawn above the cards.
 class FloatingHeader : public QWidget
@@ -405,9 +376,9 @@ void DiffPane::paintFileHeader(QPainter &painter, const QRect &rect, int index) 
     letterFont.setPixelSize(11);
     letterFont.setBold(true);
     painter.setFont(letterFont);
-    painter.setPen(statusColor(file.status));
+    painter.setPen(FileStatus::color(file.status));
     const QRect textBand(0, middle - 8, width, 17);
-    painter.drawText(textBand.adjusted(30, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, statusLetter(file.status));
+    painter.drawText(textBand.adjusted(30, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, FileStatus::letter(file.status));
 
     QFont countFont = m_controller->metrics().font;
     countFont.setPixelSize(11);
