@@ -1,5 +1,6 @@
 #include "commentmarkdown.h"
 #include "commentviews.h"
+#include "detailparts.h"
 #include "diffpane.h"
 #include "diffsample.h"
 #include "emptystate.h"
@@ -93,7 +94,7 @@ TEST(DiffPane, ScrollingToAFilePinsItsHeaderAndCardsAreLiveWidgets)
 
 TEST(DiffPane, CardsAreMeasuredOncePerWidthWhenTheyComeIntoView)
 {
-    const auto pane = shownPane(longDiff(3, 60), {DiffSample::thread(77, u"src/f2.c"_qs, 30, DiffSide::right)});
+    const auto pane = shownPane(longDiff(3, 60), { DiffSample::thread(77, u"src/f2.c"_qs, 30, DiffSide::right) });
     DiffController *controller = pane->controller();
     const int row = rowOf(controller, Kind::thread);
     EXPECT_FALSE(controller->isMeasured(row));
@@ -369,6 +370,35 @@ TEST_F(ComposerSendTest, PaneShowsTitleToolbarAndPicksScrollTheDiff)
     EXPECT_EQ(view->diffPane()->scrollY(),
         std::min<qint64>(
             controller()->rowTop(controller()->fileRows()[1]), view->diffPane()->verticalScrollBar()->maximum()));
+}
+
+TEST_F(ComposerSendTest, TheRunBannerShowsOnlyForThisPullRequestAndPartsComeFromTheSeam)
+{
+    EXPECT_FALSE(view->runBanner());
+    AgentRun run;
+    run.id = QUuid::createUuid();
+    run.prID = fake.id;
+    model->setAgentRun(run);
+    ASSERT_TRUE(view->runBanner());
+    EXPECT_EQ(view->runBanner()->objectName(), u"runBannerSlot"_qs);
+    run.id = QUuid::createUuid();
+    run.prID = u"PR_other"_qs;
+    model->setAgentRun(run);
+    EXPECT_FALSE(view->runBanner());
+
+    DetailParts parts;
+    int headers = 0;
+    parts.header = [&headers](AppModel *, const PullRequest &pr, PRDetail *detail, QWidget *parent) {
+        ++headers;
+        EXPECT_EQ(pr.number, 12);
+        EXPECT_TRUE(detail);
+        return new QLabel(u"header"_qs, parent);
+    };
+    DetailParts::install(parts);
+    PRDetailView second(model.get(), this->pr(fake.id));
+    DetailParts::install(DetailParts::placeholders());
+    EXPECT_EQ(headers, 1);
+    EXPECT_TRUE(second.findChild<QWidget *>(u"reviewButtonSlot"_qs));
 }
 
 class DetailStateTest : public UiTest

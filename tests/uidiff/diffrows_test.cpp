@@ -166,7 +166,8 @@ TEST(DiffRows, LineHeightsFollowDisplayLengthAndCols)
         DiffController::LineRender &render = controller.render(DiffController::lineKey(controller.rows()[2]));
         EXPECT_EQ(render.starts.size() * 19, height) << "drawing and height agree";
     }
-    EXPECT_EQ(LineBreaks::starts(QString(QString(119, QLatin1Char('a')) + u"😀b"_qs), 120), (QList<qsizetype> { 0, 119 }));
+    EXPECT_EQ(
+        LineBreaks::starts(QString(QString(119, QLatin1Char('a')) + u"😀b"_qs), 120), (QList<qsizetype> { 0, 119 }));
     DiffController narrow;
     narrow.update(DiffSample::parse(twoFiles()), 0, {}, {});
     narrow.setViewportWidth(10);

@@ -13,8 +13,10 @@
 #include "textstyle.h"
 
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPropertyAnimation>
 #include <QResizeEvent>
 #include <QSplitter>
 #include <QToolButton>
@@ -258,6 +260,25 @@ void PRDetailView::refreshBanner()
     placeBanner();
     m_banner->raise();
     m_banner->show();
+    // The banner comes in from the bottom edge while it fades in.
+    const QPoint target = m_banner->pos();
+    auto *slide = new QPropertyAnimation(m_banner, "pos", m_banner);
+    slide->setDuration(350);
+    slide->setEasingCurve(QEasingCurve::OutCubic);
+    slide->setStartValue(QPoint(target.x(), height()));
+    slide->setEndValue(target);
+    auto *opacity = new QGraphicsOpacityEffect(m_banner);
+    m_banner->setGraphicsEffect(opacity);
+    auto *fade = new QPropertyAnimation(opacity, "opacity", m_banner);
+    fade->setDuration(350);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    connect(fade, &QPropertyAnimation::finished, m_banner, [banner = QPointer<QWidget>(m_banner)] {
+        if (banner)
+            banner->setGraphicsEffect(nullptr);
+    });
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void PRDetailView::placeBanner()
