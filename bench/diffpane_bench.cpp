@@ -25,7 +25,8 @@ namespace {
 size_t heapInUse()
 {
     malloc_trim(0);
-    return mallinfo2().uordblks;
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 // Comments on random lines of random files, as GitHub returns them.
@@ -75,6 +76,23 @@ double median(QList<double> values)
     return values.isEmpty() ? 0 : values[values.size() / 2];
 }
 
+// Loads fonts, styles and glyph caches once, so that the figures hold only the pane's own work.
+void warmUp()
+{
+    const QList<DiffFile> files = DiffParser::parse(QString::fromUtf8(PatchGenerator().generate(2000)));
+    QList<CommentThread> threads;
+    QList<DraftComment> drafts;
+    annotate(files, threads, drafts);
+    DiffPane pane;
+    pane.resize(1200, 900);
+    pane.show();
+    pane.update(files, 0, threads, drafts);
+    for (int step = 0; step < 40; ++step) {
+        pane.verticalScrollBar()->setValue(step * 900);
+        pane.viewport()->repaint();
+    }
+}
+
 void run(int bodyLines, int maxFrames)
 {
     const QList<DiffFile> files = DiffParser::parse(QString::fromUtf8(PatchGenerator().generate(bodyLines)));
@@ -85,15 +103,18 @@ void run(int bodyLines, int maxFrames)
     QList<DraftComment> drafts;
     annotate(files, threads, drafts);
 
-    const size_t before = heapInUse();
     auto pane = std::make_unique<DiffPane>();
     pane->resize(1200, 900);
     pane->show();
+    pane->viewport()->repaint();
     QApplication::processEvents();
+    // The window's own buffers are there before the diff comes.
+    const size_t before = heapInUse();
 
     QElapsedTimer timer;
     timer.start();
     pane->update(files, 0, threads, drafts);
+    const double rowsReady = timer.nsecsElapsed() / 1e6;
     pane->viewport()->repaint();
     const double open = timer.nsecsElapsed() / 1e6;
     const size_t after = heapInUse();
@@ -123,11 +144,11 @@ void run(int bodyLines, int maxFrames)
     pane->viewport()->repaint();
     const double widthChange = timer.nsecsElapsed() / 1e6;
 
-    std::printf("%lld diff lines (%lld files, %lld rows, %lld px): open %.1f ms, scroll %lld frames median %.2f ms "
+    std::printf("%lld diff lines (%lld files, %lld rows, %lld px): open %.1f ms (rows %.1f ms), scroll %lld frames median %.2f ms "
                 "worst %.2f ms, width change %.1f ms, pane memory %.1f bytes/line\n",
         static_cast<long long>(lines), static_cast<long long>(files.size()),
         static_cast<long long>(pane->controller()->rows().size()),
-        static_cast<long long>(pane->controller()->totalHeight()), open, static_cast<long long>(frames.size()),
+        static_cast<long long>(pane->controller()->totalHeight()), open, rowsReady, static_cast<long long>(frames.size()),
         median(frames), worst, widthChange, double(after - before) / double(lines));
     std::fflush(stdout);
 }
@@ -145,6 +166,7 @@ int main(int argc, char **argv)
     parser.addOption({ QStringLiteral("frames"), QStringLiteral("Most scroll frames per size."), QStringLiteral("n"),
         QStringLiteral("6000") });
     parser.process(app);
+    warmUp();
     const int frames = parser.value(QStringLiteral("frames")).toInt();
     if (parser.isSet(QStringLiteral("lines"))) {
         run(parser.value(QStringLiteral("lines")).toInt(), frames);

@@ -90,7 +90,7 @@ void DiffController::resetFiles(const QList<DiffFile> &files, qint64 version)
     m_partners.clear();
     m_collapsed.clear();
     for (int i = 0; i < m_files.size(); ++i) {
-        if (m_files[i].isLikelyGenerated() || m_files[i].lineCount > 3000)
+        if (std::as_const(m_files)[i].isLikelyGenerated() || std::as_const(m_files)[i].lineCount > 3000)
             m_collapsed.insert(i);
     }
     m_composer.reset();
@@ -112,7 +112,7 @@ void DiffController::indexLines()
     qint32 lines = 0;
     for (int f = 0; f < m_files.size(); ++f) {
         m_fileHunkStart[size_t(f)] = qint32(m_hunkLineStart.size());
-        for (const DiffHunk &hunk : m_files[f].hunks) {
+        for (const DiffHunk &hunk : std::as_const(m_files)[f].hunks) {
             m_hunkLineStart.push_back(lines);
             lines += qint32(hunk.lines.size());
         }
@@ -141,7 +141,7 @@ qint32 DiffController::lineID(const LineKey &key) const
 
 const DiffLine &DiffController::line(const LineKey &key) const
 {
-    return m_files[key.file].hunks[key.hunk].lines[key.line];
+    return std::as_const(m_files)[key.file].hunks[key.hunk].lines[key.line];
 }
 
 QString DiffController::displayText(const LineKey &key) const
@@ -149,7 +149,7 @@ QString DiffController::displayText(const LineKey &key) const
     const auto found = m_render.constFind(lineID(key));
     if (found != m_render.constEnd())
         return (*found)->text;
-    return LineBreaks::displayText(m_files[key.file].text(line(key)));
+    return LineBreaks::displayText(std::as_const(m_files)[key.file].text(line(key)));
 }
 
 QString DiffController::messageText(Message message)
@@ -210,7 +210,7 @@ void DiffController::rebuild()
 
 void DiffController::appendFileRows(int f, const Annotations &annotations)
 {
-    const DiffFile &file = m_files[f];
+    const DiffFile &file = std::as_const(m_files)[f];
     m_fileRows[size_t(f)] = int(m_rows.size());
     m_rows.push_back(Row { Row::Kind::file, f, -1, -1 });
     if (m_collapsed.contains(f))

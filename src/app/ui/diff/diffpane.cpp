@@ -16,6 +16,7 @@
 #include <QScrollBar>
 
 #include <cmath>
+#include <memory>
 
 using Row = DiffController::Row;
 
@@ -202,23 +203,42 @@ QWidget *DiffPane::makeCommentWidget(const Row &row)
     }
 }
 
+QString DiffPane::widgetKey(const Row &row) const
+{
+    if (row.kind == Row::Kind::composer)
+        return QStringLiteral("composer|") + m_controller->composerTitle() + QLatin1Char('|')
+            + m_controller->actions().commentNowTitle;
+    return m_controller->commentKey(row);
+}
+
+int DiffPane::heightForWidth(QWidget *widget, int width)
+{
+    widget->ensurePolished();
+    if (QLayout *layout = widget->layout()) {
+        layout->activate();
+        return layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
+    }
+    return widget->sizeHint().height();
+}
+
 int DiffPane::measure(const Row &row, int width)
 {
-    QWidget *widget = makeCommentWidget(row);
+    // A card about to show is measured as it is and kept; others are built in the hidden sizer.
+    if (QWidget *shown = m_widgets.value(widgetKey(row)))
+        return heightForWidth(shown, width);
+    if (m_measuringVisible) {
+        QWidget *widget = makeCommentWidget(row);
+        if (!widget)
+            return 40;
+        widget->setParent(viewport());
+        m_widgets.insert(widgetKey(row), widget);
+        return heightForWidth(widget, width);
+    }
+    std::unique_ptr<QWidget> widget(makeCommentWidget(row));
     if (!widget)
         return 40;
     widget->setParent(m_sizer);
-    widget->setAttribute(Qt::WA_DontShowOnScreen);
-    widget->ensurePolished();
-    int height = 0;
-    if (QLayout *layout = widget->layout()) {
-        layout->activate();
-        height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
-    } else {
-        height = widget->sizeHint().height();
-    }
-    delete widget;
-    return height;
+    return heightForWidth(widget.get(), width);
 }
 
 QList<int> DiffPane::visibleRows() const
@@ -246,7 +266,9 @@ void DiffPane::measureVisibleCards()
         }
         if (unmeasured.isEmpty())
             return;
+        m_measuringVisible = true;
         m_controller->measureRows(unmeasured);
+        m_measuringVisible = false;
         syncScrollBar();
     }
 }

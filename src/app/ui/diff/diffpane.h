@@ -74,6 +74,8 @@ private:
     void copySelection();
     QWidget *makeCommentWidget(const DiffController::Row &row);
     int measure(const DiffController::Row &row, int width);
+    QString widgetKey(const DiffController::Row &row) const;
+    static int heightForWidth(QWidget *widget, int width);
     void paintRow(QPainter &painter, int row, const QRect &rect, const QRect &clip);
     void paintLine(QPainter &painter, int row, const QRect &rect, const QRect &clip);
     void paintHunk(QPainter &painter, const DiffController::Row &row, const QRect &rect) const;
@@ -89,5 +91,6 @@ private:
     int m_hoveredRow = -1;
     bool m_dragging = false;
     bool m_layingOut = false;
+    bool m_measuringVisible = false;
     bool m_pressHandled = false;
 };

@@ -48,7 +48,7 @@ QList<QTextLayout::FormatRange> DiffController::formatsFor(const LineKey &key, c
     }
     auto highlighter = m_highlighters.find(key.file);
     if (highlighter == m_highlighters.end())
-        highlighter = m_highlighters.insert(key.file, SyntaxHighlighter(m_files[key.file].path));
+        highlighter = m_highlighters.insert(key.file, SyntaxHighlighter(std::as_const(m_files)[key.file].path));
     for (const SyntaxHighlighter::Token &token : highlighter->tokens(text)) {
         QTextCharFormat format;
         format.setForeground(tokenColor(token.kind));
@@ -66,7 +66,7 @@ std::optional<TextRange> DiffController::changedRange(const LineKey &key)
     auto partners = m_partners.find(hunkID);
     if (partners == m_partners.end()) {
         QHash<int, int> map;
-        for (const LinePair &pair : m_files[key.file].hunks[key.hunk].pairedLines()) {
+        for (const LinePair &pair : std::as_const(m_files)[key.file].hunks[key.hunk].pairedLines()) {
             map.insert(int(pair.deletion), int(pair.addition));
             map.insert(int(pair.addition), int(pair.deletion));
         }
@@ -96,7 +96,7 @@ DiffController::LineRender &DiffController::render(const LineKey &key)
         if (m_render.size() >= renderCacheLimit)
             m_render.clear();
         auto made = std::make_shared<LineRender>();
-        made->text = LineBreaks::displayText(m_files[key.file].text(line(key)));
+        made->text = LineBreaks::displayText(std::as_const(m_files)[key.file].text(line(key)));
         made->formats = formatsFor(key, made->text);
         made->changed = changedRange(key);
         found = m_render.insert(id, made);

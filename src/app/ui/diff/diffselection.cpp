@@ -172,7 +172,7 @@ void DiffController::commentOnSelection()
     QStringList quote;
     for (const SelectedLine &entry : lines)
         quote.append(QStringLiteral("> ") + entry.text.mid(std::min(leadingSpaces(entry.text), common.value_or(0))));
-    ComposerTarget target { file, m_files[file].path, side, *lo, *hi, std::nullopt, std::nullopt };
+    ComposerTarget target { file, std::as_const(m_files)[file].path, side, *lo, *hi, std::nullopt, std::nullopt };
     if (*lo < *hi)
         target.startLine = *lo;
     openComposer(target, quote.join(QLatin1Char('\n')) + QStringLiteral("\n\n"));
