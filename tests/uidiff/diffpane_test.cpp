@@ -175,9 +175,10 @@ TEST(CommentViews, ThreadDraftAndComposerShowTheirMarks)
     QStringList texts;
     for (QLabel *label : draft.findChildren<QLabel *>())
         texts << label->text();
-    EXPECT_TRUE(texts.contains(u"Pending"_qs));
+    ASSERT_TRUE(draft.findChild<CapsuleBadge *>());
+    EXPECT_EQ(draft.findChild<CapsuleBadge *>()->text(), u"Pending"_qs);
     EXPECT_TRUE(texts.contains(u"Lines 10\u201314"_qs));
-    for (QPushButton *button : draft.findChildren<QPushButton *>()) {
+    for (LinkButton *button : draft.findChildren<LinkButton *>()) {
         if (button->text() == u"Delete"_qs)
             button->click();
     }
@@ -349,7 +350,7 @@ TEST_F(ComposerSendTest, DraftsOnFilesThatLeftTheDiffStayWithTheirDelete)
     const QString key = controller()->commentKey(controller()->rows()[1]);
     QWidget *card = view->diffPane()->commentWidget(key);
     ASSERT_TRUE(card);
-    for (QPushButton *button : card->findChildren<QPushButton *>()) {
+    for (LinkButton *button : card->findChildren<LinkButton *>()) {
         if (button->text() == u"Delete"_qs)
             button->click();
     }

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -60,14 +59,56 @@ CommentCard::CommentCard(int inset, QColor tint, QWidget *parent)
     m_content->setSpacing(10);
 }
 
-QPushButton *makeLinkButton(const QString &title, QWidget *parent)
+LinkButton::LinkButton(const QString &title, QWidget *parent)
+    : QAbstractButton(parent)
 {
-    auto *button = new QPushButton(title, parent);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFont(TextStyle::font(TextStyle::Style::caption));
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; color: %1; text-align: left; }")
-                              .arg(Palette::accent().name()));
-    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    return button;
+    setText(title);
+    setCursor(Qt::PointingHandCursor);
+    setFont(TextStyle::font(TextStyle::Style::caption));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+QSize LinkButton::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return QSize(metrics.horizontalAdvance(text()) + 2, metrics.height() + 2);
+}
+
+void LinkButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setFont(font());
+    QColor color = Palette::accent();
+    if (isDown())
+        color = color.darker(130);
+    painter.setPen(color);
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
+CapsuleBadge::CapsuleBadge(const QString &text, QColor fill, QWidget *parent)
+    : QWidget(parent)
+    , m_text(text)
+    , m_fill(fill)
+{
+    setFont(TextStyle::font(TextStyle::Style::caption2, QFont::DemiBold));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize CapsuleBadge::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return QSize(metrics.horizontalAdvance(m_text) + 12, metrics.height() + 2);
+}
+
+void CapsuleBadge::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    painter.fillPath(path, m_fill);
+    painter.setFont(font());
+    painter.setPen(Palette::primary());
+    painter.drawText(rect(), Qt::AlignCenter, m_text);
 }

@@ -23,6 +23,35 @@ private:
     QVBoxLayout *m_content;
 };
 
-// A plain-looking link button ("Reply", "Delete").
-class QPushButton;
-QPushButton *makeLinkButton(const QString &title, QWidget *parent);
+#include <QAbstractButton>
+
+// A text button drawn like a link ("Reply", "Delete"), in the accent colour.
+class LinkButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    LinkButton(const QString &title, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// A small capsule with a caption ("Pending"), filled with a tint.
+class CapsuleBadge : public QWidget
+{
+    Q_OBJECT
+
+public:
+    CapsuleBadge(const QString &text, QColor fill, QWidget *parent = nullptr);
+    QString text() const { return m_text; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_text;
+    QColor m_fill;
+};

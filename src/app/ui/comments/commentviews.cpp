@@ -50,7 +50,10 @@ QString relativeTime(const QDateTime &when, const QDateTime &now)
 {
     const qint64 seconds = when.secsTo(now);
     const auto plural = [](qint64 n, const char *unit) {
-        return QStringLiteral("%1 %2%3 ago").arg(n).arg(QLatin1String(unit)).arg(n == 1 ? QString() : QStringLiteral("s"));
+        return QStringLiteral("%1 %2%3 ago")
+            .arg(n)
+            .arg(QLatin1String(unit))
+            .arg(n == 1 ? QString() : QStringLiteral("s"));
     };
     if (seconds < 60)
         return QStringLiteral("just now");
@@ -92,8 +95,8 @@ CommentThreadView::CommentThreadView(
         stack->addWidget(makeCommentBody(comment.body, panel()));
         content()->addLayout(stack);
     }
-    QPushButton *reply = makeLinkButton(QStringLiteral("Reply"), panel());
-    connect(reply, &QPushButton::clicked, this, [onReply = std::move(onReply)] {
+    auto *reply = new LinkButton(QStringLiteral("Reply"), panel());
+    connect(reply, &LinkButton::clicked, this, [onReply = std::move(onReply)] {
         if (onReply)
             onReply();
     });
@@ -106,17 +109,14 @@ DraftCommentView::DraftCommentView(
 {
     auto *header = new QHBoxLayout;
     header->setSpacing(6);
-    QLabel *pending = PlainText::label(QStringLiteral("Pending"), panel());
-    pending->setFont(TextStyle::font(TextStyle::Style::caption2, QFont::DemiBold));
-    pending->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 7px; padding: 1px 6px; }")
-                               .arg(Palette::withAlpha(Palette::yellow(), 0.30).name(QColor::HexArgb)));
-    header->addWidget(pending);
+    header->addWidget(
+        new CapsuleBadge(QStringLiteral("Pending"), Palette::withAlpha(Palette::yellow(), 0.30), panel()));
     if (draft.startLine)
         header->addWidget(secondaryLabel(QStringLiteral("Lines %1\u2013%2").arg(*draft.startLine).arg(draft.line),
             TextStyle::Style::caption, panel()));
     header->addStretch(1);
-    QPushButton *remove = makeLinkButton(QStringLiteral("Delete"), panel());
-    connect(remove, &QPushButton::clicked, this, [onDelete = std::move(onDelete)] {
+    auto *remove = new LinkButton(QStringLiteral("Delete"), panel());
+    connect(remove, &LinkButton::clicked, this, [onDelete = std::move(onDelete)] {
         if (onDelete)
             onDelete();
     });
