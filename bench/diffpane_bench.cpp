@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <random>
 
 namespace {
@@ -70,6 +71,15 @@ void annotate(const QList<DiffFile> &files, QList<CommentThread> &threads, QList
     }
 }
 
+// Milliseconds of this thread's processor time: the figures stay those of the pane's own work
+// on a machine that other jobs share.
+double cpuMilliseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -113,10 +123,12 @@ void run(int bodyLines, int maxFrames)
 
     QElapsedTimer timer;
     timer.start();
+    const double openStart = cpuMilliseconds();
     pane->update(files, 0, threads, drafts);
-    const double rowsReady = timer.nsecsElapsed() / 1e6;
+    const double rowsReady = cpuMilliseconds() - openStart;
     pane->viewport()->repaint();
-    const double open = timer.nsecsElapsed() / 1e6;
+    const double open = cpuMilliseconds() - openStart;
+    const double openWall = timer.nsecsElapsed() / 1e6;
     const size_t after = heapInUse();
 
     // Scrolling: consecutive viewport steps, in five runs spread over the diff when capped.
@@ -126,30 +138,45 @@ void run(int bodyLines, int maxFrames)
     const qint64 runs = steps > maxFrames ? 5 : 1;
     const qint64 perRun = std::min<qint64>(steps, maxFrames) / runs;
     QList<double> frames;
+    QList<double> wallFrames;
     for (qint64 r = 0; r < runs; ++r) {
         const qint64 first = runs == 1 ? 0 : (steps - perRun) * r / (runs - 1);
         for (qint64 s = first; s < first + perRun; ++s) {
             timer.restart();
+            const double cpu = cpuMilliseconds();
             bar->setValue(int(std::min<qint64>(s * page, bar->maximum())));
             pane->viewport()->repaint();
-            frames.append(timer.nsecsElapsed() / 1e6);
+            frames.append(cpuMilliseconds() - cpu);
+            wallFrames.append(timer.nsecsElapsed() / 1e6);
         }
     }
     const double worst = frames.isEmpty() ? 0 : *std::max_element(frames.begin(), frames.end());
+    if (qEnvironmentVariableIsSet("DIFFPANE_BENCH_WORST")) {
+        QList<std::pair<double, int>> ranked;
+        for (int i = 0; i < frames.size(); ++i)
+            ranked.append({ frames[i], i });
+        std::sort(ranked.begin(), ranked.end(), std::greater<>());
+        for (int i = 0; i < std::min<int>(8, int(ranked.size())); ++i)
+            std::printf("  frame %d: %.2f ms\n", ranked[i].second, ranked[i].first);
+    }
 
     bar->setValue(bar->maximum() / 2);
     pane->viewport()->repaint();
-    timer.restart();
+    const double widthStart = cpuMilliseconds();
     pane->resize(1000, 900);
     pane->viewport()->repaint();
-    const double widthChange = timer.nsecsElapsed() / 1e6;
+    const double widthChange = cpuMilliseconds() - widthStart;
 
-    std::printf("%lld diff lines (%lld files, %lld rows, %lld px): open %.1f ms (rows %.1f ms), scroll %lld frames median %.2f ms "
-                "worst %.2f ms, width change %.1f ms, pane memory %.1f bytes/line\n",
+    std::printf(
+        "%lld diff lines (%lld files, %lld rows, %lld px), processor time: open %.1f ms (rows %.1f ms; wall %.1f ms), "
+        "scroll %lld frames median %.2f ms worst %.2f ms (wall median %.2f ms worst %.2f ms), width change %.1f ms, "
+        "pane memory %.1f bytes/line\n",
         static_cast<long long>(lines), static_cast<long long>(files.size()),
         static_cast<long long>(pane->controller()->rows().size()),
-        static_cast<long long>(pane->controller()->totalHeight()), open, rowsReady, static_cast<long long>(frames.size()),
-        median(frames), worst, widthChange, double(after - before) / double(lines));
+        static_cast<long long>(pane->controller()->totalHeight()), open, rowsReady, openWall,
+        static_cast<long long>(frames.size()), median(frames), worst, median(wallFrames),
+        wallFrames.isEmpty() ? 0 : *std::max_element(wallFrames.begin(), wallFrames.end()), widthChange,
+        double(after - before) / double(lines));
     std::fflush(stdout);
 }
 

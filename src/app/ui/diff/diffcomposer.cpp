@@ -48,7 +48,8 @@ void DiffController::lineClicked(int row, bool extend)
             Q_EMIT revealRequested(composer);
         return;
     }
-    openComposer(ComposerTarget { r.file, std::as_const(m_files)[r.file].path, side, *number, *number, std::nullopt, std::nullopt });
+    openComposer(ComposerTarget {
+        r.file, std::as_const(m_files)[r.file].path, side, *number, *number, std::nullopt, std::nullopt });
 }
 
 void DiffController::openReply(qint64 threadID)

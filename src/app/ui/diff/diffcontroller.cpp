@@ -14,20 +14,6 @@ namespace {
 constexpr quint32 clusterBit = 0x80000000u;
 constexpr quint32 lengthMask = 0x7fffffffu;
 
-// A place in file terms that comments are anchored to.
-struct LineRef
-{
-    QString path;
-    DiffSide side = DiffSide::right;
-    qint64 line = 0;
-    bool operator==(const LineRef &) const = default;
-};
-
-size_t qHash(const LineRef &ref, size_t seed = 0)
-{
-    return qHashMulti(seed, ref.path, int(ref.side), ref.line);
-}
-
 int digits(qint64 value)
 {
     int count = 1;
@@ -40,14 +26,23 @@ int digits(qint64 value)
 
 } // namespace
 
-// Threads and drafts indexed once per rebuild: by line and by path (indices into the lists).
+// Threads and drafts indexed once per rebuild by path (indices into the lists); within a file
+// they are indexed by side and line.
 struct Annotations
 {
-    QHash<LineRef, QList<int>> threadsAt;
-    QHash<LineRef, QList<int>> draftsAt;
     QHash<QString, QList<int>> threadsIn;
     QHash<QString, QList<int>> draftsIn;
 };
+
+namespace {
+
+// A side and line number of one file as one hashable number.
+qint64 placeKey(DiffSide side, qint64 line)
+{
+    return line * 2 + (side == DiffSide::right ? 1 : 0);
+}
+
+} // namespace
 
 DiffController::DiffController(QObject *parent)
     : QObject(parent)
@@ -86,7 +81,7 @@ void DiffController::resetFiles(const QList<DiffFile> &files, qint64 version)
     m_files = files;
     m_version = version;
     m_highlighters.clear();
-    m_render.clear();
+    clearRenderCache();
     m_partners.clear();
     m_collapsed.clear();
     for (int i = 0; i < m_files.size(); ++i) {
@@ -172,17 +167,10 @@ void DiffController::rebuild()
     ++m_rebuilds;
     m_selection.reset();
     Annotations annotations;
-    for (int i = 0; i < m_threads.size(); ++i) {
-        const CommentThread &thread = m_threads[i];
-        if (thread.line())
-            annotations.threadsAt[LineRef { thread.path(), thread.side(), *thread.line() }].append(i);
-        annotations.threadsIn[thread.path()].append(i);
-    }
-    for (int i = 0; i < m_drafts.size(); ++i) {
-        const DraftComment &draft = m_drafts[i];
-        annotations.draftsAt[LineRef { draft.path, draft.side, draft.line }].append(i);
-        annotations.draftsIn[draft.path].append(i);
-    }
+    for (int i = 0; i < m_threads.size(); ++i)
+        annotations.threadsIn[m_threads[i].path()].append(i);
+    for (int i = 0; i < m_drafts.size(); ++i)
+        annotations.draftsIn[m_drafts[i].path].append(i);
     m_rows.clear();
     m_fileRows.assign(size_t(m_files.size()), 0);
     if (m_version >= 0) {
@@ -223,24 +211,30 @@ void DiffController::appendFileRows(int f, const Annotations &annotations)
         if (m_composer && m_composer->replyTo == m_threads[t].id())
             m_rows.push_back(Row { Row::Kind::composer, f, -1, -1 });
     };
+    QHash<qint64, QList<int>> threadsAt;
+    QHash<qint64, QList<int>> draftsAt;
     if (annotated) {
-        QSet<LineRef> present;
+        QSet<qint64> present;
         for (const DiffHunk &hunk : file.hunks) {
             for (const DiffLine &line : hunk.lines) {
                 if (line.newLine)
-                    present.insert(LineRef { file.path, DiffSide::right, *line.newLine });
+                    present.insert(placeKey(DiffSide::right, *line.newLine));
                 if (line.oldLine)
-                    present.insert(LineRef { file.path, DiffSide::left, *line.oldLine });
+                    present.insert(placeKey(DiffSide::left, *line.oldLine));
             }
         }
         for (int t : threads) {
             const CommentThread &thread = m_threads[t];
-            if (!thread.line() || !present.contains(LineRef { thread.path(), thread.side(), *thread.line() }))
+            if (thread.line() && present.contains(placeKey(thread.side(), *thread.line())))
+                threadsAt[placeKey(thread.side(), *thread.line())].append(t);
+            else
                 appendThread(t);
         }
         for (int d : drafts) {
             const DraftComment &draft = m_drafts[d];
-            if (!present.contains(LineRef { draft.path, draft.side, draft.line }))
+            if (present.contains(placeKey(draft.side, draft.line)))
+                draftsAt[placeKey(draft.side, draft.line)].append(d);
+            else
                 m_rows.push_back(Row { Row::Kind::draft, f, -1, d });
         }
     }
@@ -268,10 +262,10 @@ void DiffController::appendFileRows(int f, const Annotations &annotations)
                 const std::optional<qint64> number = line.number(side);
                 if (!number)
                     continue;
-                const LineRef ref { file.path, side, *number };
-                for (int t : annotations.threadsAt.value(ref))
+                const qint64 place = placeKey(side, *number);
+                for (int t : threadsAt.value(place))
                     appendThread(t);
-                for (int d : annotations.draftsAt.value(ref))
+                for (int d : draftsAt.value(place))
                     m_rows.push_back(Row { Row::Kind::draft, f, -1, d });
             }
             if (m_composer && !m_composer->replyTo && m_composer->fileIndex == f

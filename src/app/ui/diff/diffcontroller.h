@@ -15,6 +15,7 @@
 #include <QString>
 #include <QTextLayout>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -246,7 +247,9 @@ private:
     QHash<qint32, qint32> m_clusterCounts; // visual lines at m_cols of long lines with composed characters
 
     QHash<int, SyntaxHighlighter> m_highlighters;
+    std::shared_ptr<struct TokenFormats> m_tokenFormats;
     QHash<qint32, std::shared_ptr<LineRender>> m_render;
+    std::deque<qint32> m_renderOrder; // ids of m_render, oldest first
     QHash<qint32, QHash<int, int>> m_partners; // per hunk id: line -> paired line
     QHash<QString, int> m_commentHeights;
     Measure m_measure;

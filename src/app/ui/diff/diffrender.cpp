@@ -8,10 +8,13 @@
 
 #include <QTextCharFormat>
 
+#include <array>
+
 namespace {
 
-// Lines drawn recently are kept; the cache starts over past this many.
-constexpr qsizetype renderCacheLimit = 4096;
+// The lines drawn most recently are kept, up to this many; the oldest goes first, one at a time,
+// so no frame pays for dropping many at once.
+constexpr size_t renderCacheLimit = 2048;
 
 QColor tokenColor(SyntaxHighlighter::Kind kind)
 {
@@ -32,8 +35,22 @@ QColor tokenColor(SyntaxHighlighter::Kind kind)
 
 } // namespace
 
+// One shared format per token kind, made again when the palette changes.
+struct TokenFormats
+{
+    std::array<QTextCharFormat, 5> formats;
+
+    TokenFormats()
+    {
+        for (SyntaxHighlighter::Kind kind : { SyntaxHighlighter::Kind::keyword, SyntaxHighlighter::Kind::string,
+                 SyntaxHighlighter::Kind::comment, SyntaxHighlighter::Kind::number, SyntaxHighlighter::Kind::type })
+            formats[size_t(kind)].setForeground(tokenColor(kind));
+    }
+};
+
 void DiffController::clearRenderCache()
 {
+    m_tokenFormats.reset();
     m_render.clear();
 }
 
@@ -46,6 +63,8 @@ QList<QTextLayout::FormatRange> DiffController::formatsFor(const LineKey &key, c
         formats.append({ 0, int(text.size()), format });
         return formats;
     }
+    if (!m_tokenFormats)
+        m_tokenFormats = std::make_shared<TokenFormats>();
     auto highlighter = m_highlighters.find(key.file);
     if (highlighter == m_highlighters.end())
         highlighter = m_highlighters.insert(key.file, SyntaxHighlighter(std::as_const(m_files)[key.file].path));
@@ -93,13 +112,16 @@ DiffController::LineRender &DiffController::render(const LineKey &key)
     const qint32 id = lineID(key);
     auto found = m_render.find(id);
     if (found == m_render.end()) {
-        if (m_render.size() >= renderCacheLimit)
-            m_render.clear();
+        while (m_renderOrder.size() >= renderCacheLimit) {
+            m_render.remove(m_renderOrder.front());
+            m_renderOrder.pop_front();
+        }
         auto made = std::make_shared<LineRender>();
         made->text = LineBreaks::displayText(std::as_const(m_files)[key.file].text(line(key)));
         made->formats = formatsFor(key, made->text);
         made->changed = changedRange(key);
         found = m_render.insert(id, made);
+        m_renderOrder.push_back(id);
     }
     LineRender &result = **found;
     if (result.cols != m_cols) {
