@@ -44,6 +44,8 @@ qint64 placeKey(DiffSide side, qint64 line)
 
 } // namespace
 
+static_assert(sizeof(DiffController::Row) == 12);
+
 DiffController::DiffController(QObject *parent)
     : QObject(parent)
     , m_composerState(new ComposerState(this))

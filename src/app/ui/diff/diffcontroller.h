@@ -34,8 +34,9 @@ public:
     struct Row
     {
         enum class Kind : quint8 { file, hunk, line, message, thread, draft, composer };
-        Kind kind = Kind::file;
-        qint32 file = -1; // file index; -1 for rows that belong to no file
+        // Twelve bytes a row: a diff of a million lines holds a million of them.
+        Kind kind : 8 = Kind::file;
+        qint32 file : 24 = -1; // file index; -1 for rows that belong to no file
         qint32 hunk = -1; // hunk index (hunk and line rows)
         qint32 index = -1; // line index in the hunk, message, or index into threads or drafts
 
