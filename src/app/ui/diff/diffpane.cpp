@@ -341,20 +341,47 @@ void DiffPane::placeFloatingHeader()
 
 // Painting.
 
+namespace {
+
+// A translucent colour laid over an opaque one, as one opaque colour: rows fill once, without
+// blending.
+QColor over(const QColor &top, const QColor &base)
+{
+    const qreal a = top.alphaF();
+    return QColor::fromRgbF(float(top.redF() * a + base.redF() * (1 - a)),
+        float(top.greenF() * a + base.greenF() * (1 - a)), float(top.blueF() * a + base.blueF() * (1 - a)));
+}
+
+} // namespace
+
 void DiffPane::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
     const QRect clip = event->rect();
-    painter.fillRect(clip, DiffMetrics::textBackground());
+    const QColor base = DiffMetrics::textBackground();
+    m_colors.base = base;
+    m_colors.add = over(DiffMetrics::addBackground(), base);
+    m_colors.addGutter = over(DiffMetrics::addGutter(), m_colors.add);
+    m_colors.remove = over(DiffMetrics::deleteBackground(), base);
+    m_colors.removeGutter = over(DiffMetrics::deleteGutter(), m_colors.remove);
+    m_colors.gutter = over(DiffMetrics::gutterBackground(), base);
+    m_colors.hunk = over(DiffMetrics::hunkBackground(), base);
+    m_colors.numbers = Palette::tertiary();
+    m_colors.marker = Palette::secondaryColor();
+    m_colors.text = Palette::primary();
     const qint64 top = scrollY();
     const auto &rows = m_controller->rows();
+    int bottom = clip.top();
     for (int r = std::max(0, m_controller->rowAt(top + clip.top())); r >= 0 && r < int(rows.size()); ++r) {
         const qint64 rowTop = m_controller->rowTop(r) - top;
         if (rowTop > clip.bottom())
             break;
         const QRect rect(0, int(rowTop), viewport()->width(), m_controller->rowHeight(r));
         paintRow(painter, r, rect, clip);
+        bottom = rect.bottom() + 1;
     }
+    if (bottom <= clip.bottom())
+        painter.fillRect(QRect(clip.left(), bottom, clip.width(), clip.bottom() - bottom + 1), base);
 }
 
 void DiffPane::paintRow(QPainter &painter, int r, const QRect &rect, const QRect &clip)
@@ -444,8 +471,7 @@ void DiffPane::paintFileHeader(QPainter &painter, const QRect &rect, int index) 
 void DiffPane::paintHunk(QPainter &painter, const Row &row, const QRect &rect) const
 {
     const DiffMetrics &metrics = m_controller->metrics();
-    painter.fillRect(rect, DiffMetrics::textBackground());
-    painter.fillRect(rect, DiffMetrics::hunkBackground());
+    painter.fillRect(rect, m_colors.hunk);
     painter.setFont(metrics.font);
     painter.setPen(Palette::secondaryColor());
     const qreal nw = m_controller->numberWidth();
@@ -474,24 +500,27 @@ void DiffPane::paintLine(QPainter &painter, int r, const QRect &rect, const QRec
     const qreal nw = m_controller->numberWidth();
     const qreal origin = m_controller->textOrigin();
 
-    painter.fillRect(rect, DiffMetrics::textBackground());
-    QColor gutter = DiffMetrics::gutterBackground();
+    QColor background = m_colors.base;
+    QColor gutter = m_colors.gutter;
     QColor word;
     if (line.kind == DiffLine::Kind::addition) {
-        painter.fillRect(rect, DiffMetrics::addBackground());
-        gutter = DiffMetrics::addGutter();
+        background = m_colors.add;
+        gutter = m_colors.addGutter;
         word = DiffMetrics::addWord();
     } else if (line.kind == DiffLine::Kind::deletion) {
-        painter.fillRect(rect, DiffMetrics::deleteBackground());
-        gutter = DiffMetrics::deleteGutter();
+        background = m_colors.remove;
+        gutter = m_colors.removeGutter;
         word = DiffMetrics::deleteWord();
     }
-    painter.fillRect(QRectF(rect.left(), rect.top(), 2 * nw, rect.height()), gutter);
+    const int gutterWidth = int(std::round(2 * nw));
+    painter.fillRect(QRect(rect.left(), rect.top(), gutterWidth, rect.height()), gutter);
+    painter.fillRect(
+        QRect(rect.left() + gutterWidth, rect.top(), rect.width() - gutterWidth, rect.height()), background);
     if (m_controller->isSelected(key))
         painter.fillRect(rect, DiffMetrics::composerRange());
 
     painter.setFont(metrics.numberFont);
-    painter.setPen(Palette::tertiary());
+    painter.setPen(m_colors.numbers);
     const auto drawNumber = [&](std::optional<qint64> number, qreal right) {
         if (!number)
             return;
@@ -519,7 +548,7 @@ void DiffPane::paintLine(QPainter &painter, int r, const QRect &rect, const QRec
         painter.restore();
     } else if (line.kind == DiffLine::Kind::addition || line.kind == DiffLine::Kind::deletion) {
         painter.setFont(metrics.font);
-        painter.setPen(Palette::secondaryColor());
+        painter.setPen(m_colors.marker);
         painter.drawText(QPointF(rect.left() + 2 * nw + 5, rect.top() + metrics.textInset + metrics.ascent),
             line.kind == DiffLine::Kind::addition ? QStringLiteral("+") : QStringLiteral("-"));
     }
@@ -528,7 +557,7 @@ void DiffPane::paintLine(QPainter &painter, int r, const QRect &rect, const QRec
     const qsizetype length = render.text.size();
     const auto selected = m_controller->selectedRange(r, length);
     const bool hasWord = word.isValid() && render.changed && render.changed->length > 0;
-    painter.setPen(Palette::primary());
+    painter.setPen(m_colors.text);
     for (int v = 0; v < render.starts.size(); ++v) {
         const qreal y = rect.top() + v * DiffMetrics::lineHeight;
         if (y > clip.bottom() || y + DiffMetrics::lineHeight < clip.top())

@@ -81,7 +81,14 @@ private:
     void paintHunk(QPainter &painter, const DiffController::Row &row, const QRect &rect) const;
     void paintMessage(QPainter &painter, const DiffController::Row &row, const QRect &rect) const;
 
+    // The row colours of the current paint, made opaque over the background.
+    struct RowColors
+    {
+        QColor base, add, addGutter, remove, removeGutter, gutter, hunk, numbers, marker, text;
+    };
+
     DiffController *m_controller;
+    RowColors m_colors;
     QHash<QString, QWidget *> m_widgets;
     QWidget *m_sizer;
     QWidget *m_floating;
