@@ -59,6 +59,12 @@ CommentCard::CommentCard(int inset, QColor tint, QWidget *parent)
     m_content->setSpacing(10);
 }
 
+void CommentCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Palette::controlBackground());
+}
+
 LinkButton::LinkButton(const QString &title, QWidget *parent)
     : QAbstractButton(parent)
 {

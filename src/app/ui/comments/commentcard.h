@@ -18,6 +18,10 @@ public:
     QVBoxLayout *content() const { return m_content; }
     QWidget *panel() const { return m_panel; }
 
+protected:
+    // The row behind the card is the diff's background.
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     QWidget *m_panel;
     QVBoxLayout *m_content;
