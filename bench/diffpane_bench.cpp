@@ -96,7 +96,7 @@ void warmUp()
     DiffPane pane;
     pane.resize(1200, 900);
     pane.show();
-    pane.update(files, 0, threads, drafts);
+    pane.showDiff(files, 0, threads, drafts);
     for (int step = 0; step < 40; ++step) {
         pane.verticalScrollBar()->setValue(step * 900);
         pane.viewport()->repaint();
@@ -124,7 +124,7 @@ void run(int bodyLines, int maxFrames)
     QElapsedTimer timer;
     timer.start();
     const double openStart = cpuMilliseconds();
-    pane->update(files, 0, threads, drafts);
+    pane->showDiff(files, 0, threads, drafts);
     const double rowsReady = cpuMilliseconds() - openStart;
     pane->viewport()->repaint();
     const double open = cpuMilliseconds() - openStart;

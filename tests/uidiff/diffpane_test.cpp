@@ -46,7 +46,7 @@ std::unique_ptr<DiffPane> shownPane(const QString &diff, QList<CommentThread> th
     auto pane = std::make_unique<DiffPane>();
     pane->resize(size);
     pane->show();
-    pane->update(DiffSample::parse(diff), 0, threads, drafts);
+    pane->showDiff(DiffSample::parse(diff), 0, threads, drafts);
     return pane;
 }
 

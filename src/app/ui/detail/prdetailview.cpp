@@ -201,7 +201,7 @@ void PRDetailView::refreshDiff()
 {
     if (!m_detail)
         return;
-    m_diff->update(m_detail->files(), m_detail->diffVersion(), m_detail->threads(), m_detail->drafts());
+    m_diff->showDiff(m_detail->files(), m_detail->diffVersion(), m_detail->threads(), m_detail->drafts());
     m_files->setFiles(m_detail->files(), m_detail->threads(), m_detail->drafts());
 }
 

@@ -622,7 +622,20 @@ void DiffPane::updateHover(QPointF viewportPoint)
         setHoveredRow(-1);
         return;
     }
-    setHoveredRow(m_controller->rowAt(qint64(contentPoint(viewportPoint).y())));
+    const QPointF point = contentPoint(viewportPoint);
+    const int row = m_controller->rowAt(qint64(point.y()));
+    setHoveredRow(row);
+    // The gutter opens the composer and a file header folds its file; the text selects.
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    if (row >= 0) {
+        const Row::Kind kind = m_controller->rows()[size_t(row)].kind;
+        if (kind == Row::Kind::file)
+            shape = Qt::PointingHandCursor;
+        else if (kind == Row::Kind::line)
+            shape = point.x() < m_controller->textOrigin() ? Qt::PointingHandCursor : Qt::IBeamCursor;
+    }
+    if (viewport()->cursor().shape() != shape)
+        viewport()->setCursor(shape);
 }
 
 void DiffPane::leaveEvent(QEvent *event)

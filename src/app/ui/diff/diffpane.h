@@ -24,7 +24,7 @@ public:
 
     // What the detail pane hands over on every change.
     void setActions(DiffActions actions) { m_controller->setActions(std::move(actions)); }
-    void update(const QList<DiffFile> &files, qint64 version, const QList<CommentThread> &threads,
+    void showDiff(const QList<DiffFile> &files, qint64 version, const QList<CommentThread> &threads,
         const QList<DraftComment> &drafts)
     {
         m_controller->update(files, version, threads, drafts);
