@@ -76,6 +76,10 @@ TEST(DiffPane, ScrollingToAFilePinsItsHeaderAndCardsAreLiveWidgets)
     const int threadRow = rowOf(controller, Kind::thread);
     EXPECT_EQ(thread->geometry().top(), controller->rowTop(threadRow));
     EXPECT_GE(controller->rowHeight(threadRow), 40);
+    // A short scroll moves the card with its row.
+    pane->verticalScrollBar()->setValue(20);
+    EXPECT_EQ(thread->geometry().top(), controller->rowTop(threadRow) - 20);
+    pane->verticalScrollBar()->setValue(0);
 
     pane->applyScrollRequest(ScrollRequest::toFile(1));
     EXPECT_EQ(pane->scrollY(), controller->rowTop(controller->fileRows()[1]));

@@ -150,12 +150,20 @@ void DiffPane::resizeEvent(QResizeEvent *event)
     layoutWidgets();
 }
 
-void DiffPane::scrollContentsBy(int, int)
+void DiffPane::scrollContentsBy(int, int dy)
 {
+    // A short scroll moves what is drawn (cards included) and paints only the uncovered band;
+    // then every card and the pinned header go to their places. Measuring cards that came into
+    // view moves the rows below them: then everything is drawn again.
+    const bool shift = std::abs(dy) < viewport()->height() / 2;
+    if (shift)
+        viewport()->scroll(0, dy);
+    const qint64 height = m_controller->totalHeight();
     layoutWidgets();
     if (m_commentButton)
         m_commentButton->move(m_commentButtonAt.toPoint() - QPoint(0, int(scrollY())));
-    viewport()->update();
+    if (!shift || height != m_controller->totalHeight())
+        viewport()->update();
     updateHover(viewport()->mapFromGlobal(QCursor::pos()));
 }
 
