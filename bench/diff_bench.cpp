@@ -14,6 +14,7 @@
 #include "diffparser.h"
 #include "inlinediff.h"
 #include "lossyutf8.h"
+#include "patchgenerator.h"
 #include "syntaxhighlighter.h"
 
 #include <QCoreApplication>
@@ -38,116 +39,6 @@
 namespace {
 
 constexpr int generatedBodyLines = 200000;
-
-// A deterministic realistic patch.
-class PatchGenerator
-{
-public:
-    QByteArray generate(int bodyLines)
-    {
-        QByteArray patch;
-        for (int file = 0; m_bodyLines < bodyLines; ++file)
-            appendFile(patch, file);
-        return patch;
-    }
-
-private:
-    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
-
-    QByteArray word()
-    {
-        static const char *const words[] = {"value", "count", "items", "result", "name",  "index", "buffer",
-                                            "total", "user",  "request", "config", "error", "path",  "café",
-                                            "size",  "offset", "parser", "token",  "日本語", "state"};
-        return words[pick(0, std::size(words) - 1)];
-    }
-
-    QByteArray codeLine()
-    {
-        const QByteArray indent(pick(0, 3) * 4, ' ');
-        switch (pick(0, 9)) {
-        case 0: return indent + "let " + word() + " = " + word() + ".map { $0." + word() + " } // " + word() + " " + word();
-        case 1: return indent + "if (" + word() + " > " + QByteArray::number(pick(0, 9999)) + ") { return " + word() + "(" + word() + ", \"" + word() + "\"); }";
-        case 2: return indent + "const " + word() + " = `Hello ${" + word() + "}, " + word() + " 😀`;";
-        case 3: return indent + "# " + word() + " " + word() + " " + word() + " – naïve résumé";
-        case 4: {
-            QByteArray line = indent + "call(";
-            while (line.size() < pick(160, 400))
-                line += word() + "_" + QByteArray::number(pick(0, 99)) + ", ";
-            return line + "0x" + QByteArray::number(pick(0, 65535), 16) + ");";
-        }
-        case 5: return indent + "}";
-        case 6: return QByteArray();
-        case 7: return indent + "struct " + word().toUpper() + "Config { var " + word() + ": Int = " + QByteArray::number(pick(0, 100)) + " }";
-        case 8: return indent + "/* " + word() + " */ " + word() + " += 1.5;";
-        default: return indent + "SELECT " + word() + " FROM " + word() + " WHERE id = '" + QByteArray::number(pick(0, 9999)) + "';";
-        }
-    }
-
-    // The added version of a removed line: one word or number changed, sometimes the whole line.
-    QByteArray edited(const QByteArray &line)
-    {
-        if (line.isEmpty() || pick(0, 4) == 0)
-            return codeLine();
-        QByteArray copy = line;
-        const qsizetype at = pick(0, int(copy.size()) - 1);
-        return copy.insert(at, word());
-    }
-
-    void appendFile(QByteArray &patch, int file)
-    {
-        static const char *const extensions[] = {"swift", "ts", "py", "go", "rs", "cpp", "java", "sql", "yaml", "json", "md"};
-        const QByteArray path = "src/module" + QByteArray::number(file % 37) + "/file" + QByteArray::number(file) + "."
-            + extensions[file % std::size(extensions)];
-        patch += "diff --git a/" + path + " b/" + path + "\nindex 3f78685..e387550 100644\n--- a/" + path + "\n+++ b/"
-            + path + "\n";
-        qint64 oldLine = pick(1, 40);
-        qint64 newLine = oldLine;
-        for (int hunk = pick(1, 8); hunk > 0; --hunk) {
-            appendHunk(patch, oldLine, newLine);
-            const int gap = pick(5, 80);
-            oldLine += gap;
-            newLine += gap;
-        }
-    }
-
-    void appendHunk(QByteArray &patch, qint64 &oldLine, qint64 &newLine)
-    {
-        QByteArray body;
-        qint64 oldCount = 0;
-        qint64 newCount = 0;
-        const auto context = [&](int lines) {
-            for (int i = 0; i < lines; ++i)
-                body += " " + codeLine() + "\n";
-            oldCount += lines;
-            newCount += lines;
-            m_bodyLines += lines;
-        };
-        context(3);
-        for (int block = pick(1, 6); block > 0; --block) {
-            QList<QByteArray> removed;
-            for (int i = pick(0, 6); i > 0; --i)
-                removed.append(codeLine());
-            for (const QByteArray &line : removed)
-                body += "-" + line + "\n";
-            const int added = removed.isEmpty() ? pick(1, 6) : pick(0, 6);
-            for (int i = 0; i < added; ++i)
-                body += "+" + (i < removed.size() ? edited(removed[i]) : codeLine()) + "\n";
-            oldCount += removed.size();
-            newCount += added;
-            m_bodyLines += int(removed.size()) + added;
-            context(pick(1, 4));
-        }
-        context(2);
-        patch += "@@ -" + QByteArray::number(oldLine) + "," + QByteArray::number(oldCount) + " +"
-            + QByteArray::number(newLine) + "," + QByteArray::number(newCount) + " @@ func section()\n" + body;
-        oldLine += oldCount;
-        newLine += newCount;
-    }
-
-    std::mt19937 m_random{20240611};
-    int m_bodyLines = 0;
-};
 
 struct Input
 {
@@ -277,7 +168,7 @@ void BM_GitApplyNumstat(benchmark::State &state)
 {
     for (auto _ : state) {
         QProcess git;
-        git.start(QStringLiteral("git"), {QStringLiteral("apply"), QStringLiteral("--numstat"), input().patchPath});
+        git.start(QStringLiteral("git"), { QStringLiteral("apply"), QStringLiteral("--numstat"), input().patchPath });
         if (!git.waitForFinished(60000) || git.exitCode() != 0) {
             state.SkipWithError("git apply --numstat failed");
             break;

@@ -1,0 +1,120 @@
+#include "commentcard.h"
+
+#include "palette.h"
+#include "textstyle.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+
+// The rounded panel with its fill, tint, border and soft shadow.
+class CardPanel : public QWidget
+{
+public:
+    CardPanel(QColor tint, QWidget *parent)
+        : QWidget(parent)
+        , m_tint(tint)
+    { }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -2.5);
+        QPainterPath shadow;
+        shadow.addRoundedRect(card.translated(0, 2), 14, 14);
+        painter.fillPath(shadow, QColor(0, 0, 0, 15));
+        QPainterPath path;
+        path.addRoundedRect(card, 14, 14);
+        painter.fillPath(path, Palette::controlBackground());
+        if (m_tint.alpha() > 0)
+            painter.fillPath(path, m_tint);
+        painter.setPen(QPen(Palette::withAlpha(Palette::separator(), 0.6), 1));
+        painter.drawPath(path);
+    }
+
+private:
+    QColor m_tint;
+};
+
+} // namespace
+
+CommentCard::CommentCard(int inset, QColor tint, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(inset, 6, 16, 6);
+    outer->setSpacing(0);
+    m_panel = new CardPanel(tint, this);
+    m_panel->setMaximumWidth(760);
+    m_panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    outer->addWidget(m_panel, 1);
+    outer->addStretch(0);
+    m_content = new QVBoxLayout(m_panel);
+    m_content->setContentsMargins(12, 12, 12, 14);
+    m_content->setSpacing(10);
+}
+
+void CommentCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Palette::controlBackground());
+}
+
+LinkButton::LinkButton(const QString &title, QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setText(title);
+    setCursor(Qt::PointingHandCursor);
+    setFont(TextStyle::font(TextStyle::Style::caption));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+QSize LinkButton::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return QSize(metrics.horizontalAdvance(text()) + 2, metrics.height() + 2);
+}
+
+void LinkButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setFont(font());
+    QColor color = Palette::accent();
+    if (isDown())
+        color = color.darker(130);
+    painter.setPen(color);
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
+CapsuleBadge::CapsuleBadge(const QString &text, QColor fill, QWidget *parent)
+    : QWidget(parent)
+    , m_text(text)
+    , m_fill(fill)
+{
+    setFont(TextStyle::font(TextStyle::Style::caption2, QFont::DemiBold));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize CapsuleBadge::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return QSize(metrics.horizontalAdvance(m_text) + 12, metrics.height() + 2);
+}
+
+void CapsuleBadge::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    painter.fillPath(path, m_fill);
+    painter.setFont(font());
+    painter.setPen(Palette::primary());
+    painter.drawText(rect(), Qt::AlignCenter, m_text);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+class QVBoxLayout;
+
+// The card that comment threads, drafts and the composer stand on: a rounded panel at most 760
+// pixels wide, indented by `inset` so it lines up with the diff's text, tinted for drafts. The
+// content goes into content(), a vertical stack 10 pixels apart.
+class CommentCard : public QWidget
+{
+    Q_OBJECT
+
+public:
+    CommentCard(int inset, QColor tint, QWidget *parent = nullptr);
+
+    QVBoxLayout *content() const { return m_content; }
+    QWidget *panel() const { return m_panel; }
+
+protected:
+    // The row behind the card is the diff's background.
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QWidget *m_panel;
+    QVBoxLayout *m_content;
+};
+
+#include <QAbstractButton>
+
+// A text button drawn like a link ("Reply", "Delete"), in the accent colour.
+class LinkButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    LinkButton(const QString &title, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// A small capsule with a caption ("Pending"), filled with a tint.
+class CapsuleBadge : public QWidget
+{
+    Q_OBJECT
+
+public:
+    CapsuleBadge(const QString &text, QColor fill, QWidget *parent = nullptr);
+    QString text() const { return m_text; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_text;
+    QColor m_fill;
+};

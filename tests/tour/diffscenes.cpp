@@ -1,0 +1,162 @@
+#include "diffpane.h"
+#include "prdetailview.h"
+#include "tour.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+// A pull request's diff as reviewers meet it: several hunks, tabs, a long line that wraps,
+// text in other scripts and an emoji, a new document, a lock file, a binary and a rename.
+QByteArray sampleDiff()
+{
+    QString diff;
+    diff += QStringLiteral("diff --git a/src/parser/tokenizer.cpp b/src/parser/tokenizer.cpp\n"
+                           "index 3f2a1b0..9c8d7e6 100644\n"
+                           "--- a/src/parser/tokenizer.cpp\n"
+                           "+++ b/src/parser/tokenizer.cpp\n"
+                           "@@ -12,9 +12,11 @@ namespace parser {\n"
+                           " // Splits one line of source text into tokens.\n"
+                           " std::vector<Token> Tokenizer::split(std::string_view line)\n"
+                           " {\n"
+                           "-\tstd::vector<Token> tokens;\n"
+                           "-\tint count = 0;\n"
+                           "+\tstd::vector<Token> tokens;\n"
+                           "+\ttokens.reserve(line.size() / 4);\n"
+                           "+\tsize_t count = 0;\n"
+                           " \tfor (char c : line) {\n"
+                           "-\t\tif (c == ' ') continue;\n"
+                           "+\t\tif (isSpace(c)) // \"naïve\" spaces, café — 日本語 too 😀\n"
+                           "+\t\t\tcontinue;\n"
+                           " \t\t++count;\n"
+                           " \t}\n"
+                           "@@ -48,6 +50,7 @@ bool Tokenizer::isSpace(char c)\n"
+                           " \treturn c == ' ' || c == '\\t';\n"
+                           " }\n"
+                           " \n"
+                           "+static const char *kLongMessage = \"The tokenizer reached the end of its input while a "
+                           "string literal, a block comment or a raw string was still open; the partial token is "
+                           "returned as it is so that the caller can report where it started.\";\n"
+                           " int Tokenizer::column() const\n"
+                           " {\n"
+                           " \treturn m_column;\n"
+                           "diff --git a/src/parser/tokenizer.h b/src/parser/tokenizer.h\n"
+                           "index 1111111..2222222 100644\n"
+                           "--- a/src/parser/tokenizer.h\n"
+                           "+++ b/src/parser/tokenizer.h\n"
+                           "@@ -20,7 +20,7 @@ class Tokenizer\n"
+                           " public:\n"
+                           "-\tint count() const;\n"
+                           "+\tsize_t count() const;\n"
+                           " \tint column() const;\n"
+                           "\\ No newline at end of file\n"
+                           "diff --git a/docs/Übersicht.md b/docs/Übersicht.md\n"
+                           "new file mode 100644\n"
+                           "index 0000000..3333333\n"
+                           "--- /dev/null\n"
+                           "+++ b/docs/Übersicht.md\n"
+                           "@@ -0,0 +1,3 @@\n"
+                           "+# Überblick über den Tokenizer\n"
+                           "+\n"
+                           "+Der Tokenizer zerlegt eine Zeile in Wörter, Zahlen und Zeichenketten.\n"
+                           "diff --git a/package-lock.json b/package-lock.json\n"
+                           "index 4444444..5555555 100644\n"
+                           "--- a/package-lock.json\n"
+                           "+++ b/package-lock.json\n"
+                           "@@ -1,3 +1,3 @@\n"
+                           " {\n"
+                           "-  \"version\": \"1.0.0\"\n"
+                           "+  \"version\": \"1.1.0\"\n"
+                           "diff --git a/assets/logo.png b/assets/logo.png\n"
+                           "index 6666666..7777777 100644\n"
+                           "Binary files a/assets/logo.png and b/assets/logo.png differ\n"
+                           "diff --git a/old/name.txt b/new/name.txt\n"
+                           "similarity index 100%\n"
+                           "rename from old/name.txt\n"
+                           "rename to new/name.txt\n");
+    return diff.toUtf8();
+}
+
+QJsonObject comment(qint64 id, const QString &path, std::optional<qint64> line, const QString &login,
+    const QString &body, const QString &createdAt, std::optional<qint64> inReplyTo = {})
+{
+    QJsonObject object { { QStringLiteral("id"), id }, { QStringLiteral("path"), path },
+        { QStringLiteral("side"), QStringLiteral("RIGHT") }, { QStringLiteral("body"), body },
+        { QStringLiteral("user"), QJsonObject { { QStringLiteral("login"), login } } },
+        { QStringLiteral("created_at"), createdAt } };
+    object.insert(QStringLiteral("line"), line ? QJsonValue(*line) : QJsonValue());
+    if (inReplyTo)
+        object.insert(QStringLiteral("in_reply_to_id"), *inReplyTo);
+    return object;
+}
+
+QWidget *detailScene(TourWorld &w)
+{
+    w.sampleModel();
+    const FakePR fake = SampleDashboard::toReview().first();
+    w.github.serveDiff(fake, sampleDiff());
+    const QString today = QDateTime::currentDateTimeUtc().addSecs(-2 * 3600).toString(Qt::ISODate);
+    const QString yesterday = QDateTime::currentDateTimeUtc().addDays(-1).toString(Qt::ISODate);
+    w.github.serveComments(fake,
+        { comment(501, QStringLiteral("src/parser/tokenizer.cpp"), 16, QStringLiteral("kenji"),
+              QStringLiteral("Should this be **`size_t`** everywhere? See [the guide](https://example.com/guide).\n"
+                             "# not a heading\n- not a list <b>not bold</b>"),
+              yesterday),
+            comment(502, QStringLiteral("src/parser/tokenizer.cpp"), 16, QStringLiteral("sofia"),
+                QStringLiteral("Yes — changed it in the header too."), today, 501),
+            comment(503, QStringLiteral("src/parser/tokenizer.cpp"), std::nullopt, QStringLiteral("renée"),
+                QStringLiteral("This was about the old loop."), yesterday) });
+    auto *view = new PRDetailView(w.model.get(), w.pr(fake.id));
+    view->detail()->setDrafts({ DraftComment::make(QStringLiteral("src/parser/tokenizer.cpp"), 21, 20, DiffSide::right,
+        QStringLiteral("Could `isSpace` be *constexpr*?")) });
+    return view;
+}
+
+bool loaded(QWidget *widget)
+{
+    auto *view = static_cast<PRDetailView *>(widget);
+    return !view->detail()->files().isEmpty() && !view->detail()->threads().isEmpty();
+}
+
+// Opens the composer under a line and selects text on two other lines.
+bool composing(QWidget *widget)
+{
+    if (!loaded(widget))
+        return false;
+    DiffController *controller = static_cast<PRDetailView *>(widget)->diffPane()->controller();
+    if (controller->composer())
+        return true;
+    const auto &rows = controller->rows();
+    int target = -1;
+    int first = -1;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (rows[r].kind != DiffController::Row::Kind::line || rows[r].file != 0)
+            continue;
+        const DiffLine &line = controller->line(DiffController::lineKey(rows[r]));
+        if (line.newLine == 14 && target < 0)
+            target = int(r);
+        if (line.newLine == 19 && first < 0)
+            first = int(r);
+    }
+    controller->lineClicked(target, false);
+    controller->composerState()->setText(QStringLiteral("Reserve after the early return?"));
+    first = -1;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (rows[r].kind == DiffController::Row::Kind::line && rows[r].file == 0
+            && controller->line(DiffController::lineKey(rows[r])).newLine == 19) {
+            first = int(r);
+            break;
+        }
+    }
+    const qreal origin = controller->textOrigin();
+    const qreal cw = controller->metrics().charWidth;
+    controller->beginSelection(QPointF(origin + 6 * cw, controller->rowTop(first) + 4), 1);
+    controller->dragSelection(QPointF(origin + 12 * cw, controller->rowTop(first + 1) + 4));
+    return true;
+}
+
+NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("detail-pane"), QSize(1200, 820), detailScene, loaded });
+NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("diff-composer"), QSize(1100, 760), detailScene, composing });
+
+}

@@ -1,0 +1,429 @@
+#include "commentmarkdown.h"
+#include "commentviews.h"
+#include "detailparts.h"
+#include "diffpane.h"
+#include "diffsample.h"
+#include "emptystate.h"
+#include "filelistview.h"
+#include "prdetailview.h"
+#include "uitest.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <QCoro/QCoroTimer>
+
+namespace {
+
+using Kind = DiffController::Row::Kind;
+const QString a = QStringLiteral("src/a.c");
+
+QString longDiff(int files, int lines)
+{
+    QString text;
+    for (int f = 0; f < files; ++f) {
+        QStringList body;
+        for (int i = 0; i < lines; ++i)
+            body << u" line %1 of file %2"_qs.arg(i).arg(f);
+        text += DiffSample::file(u"src/f%1.c"_qs.arg(f), body);
+    }
+    return text;
+}
+
+std::unique_ptr<DiffPane> shownPane(const QString &diff, QList<CommentThread> threads = {},
+    QList<DraftComment> drafts = {}, QSize size = QSize(900, 500))
+{
+    auto pane = std::make_unique<DiffPane>();
+    pane->resize(size);
+    pane->show();
+    pane->showDiff(DiffSample::parse(diff), 0, threads, drafts);
+    return pane;
+}
+
+int rowOf(const DiffController *controller, Kind kind, int from = 0)
+{
+    for (size_t r = size_t(from); r < controller->rows().size(); ++r) {
+        if (controller->rows()[r].kind == kind)
+            return int(r);
+    }
+    return -1;
+}
+
+QPoint viewportPoint(DiffPane &pane, int row, qreal x)
+{
+    return QPoint(int(x), int(pane.controller()->rowTop(row) - pane.scrollY() + 5));
+}
+
+TEST(DiffPane, ScrollingToAFilePinsItsHeaderAndCardsAreLiveWidgets)
+{
+    const auto pane = shownPane(longDiff(3, 60), { DiffSample::thread(42, u"src/f0.c"_qs, 3, DiffSide::right) },
+        { DiffSample::draft(u"src/f0.c"_qs, 4, DiffSide::right) });
+    DiffController *controller = pane->controller();
+    EXPECT_EQ(pane->floatingFile(), -1);
+    QWidget *thread = pane->commentWidget(u"t42-1"_qs);
+    ASSERT_TRUE(thread);
+    EXPECT_EQ(thread->parentWidget(), pane->viewport());
+    const int threadRow = rowOf(controller, Kind::thread);
+    EXPECT_EQ(thread->geometry().top(), controller->rowTop(threadRow));
+    EXPECT_GE(controller->rowHeight(threadRow), 40);
+    // A short scroll moves the card with its row.
+    pane->verticalScrollBar()->setValue(20);
+    EXPECT_EQ(thread->geometry().top(), controller->rowTop(threadRow) - 20);
+    pane->verticalScrollBar()->setValue(0);
+
+    pane->applyScrollRequest(ScrollRequest::toFile(1));
+    EXPECT_EQ(pane->scrollY(), controller->rowTop(controller->fileRows()[1]));
+    EXPECT_FALSE(pane->commentWidget(u"t42-1"_qs)) << "cards out of view are dropped";
+    pane->verticalScrollBar()->setValue(int(pane->scrollY() + 200));
+    EXPECT_EQ(pane->floatingFile(), 1);
+    EXPECT_TRUE(pane->floatingHeader()->isVisible());
+    EXPECT_EQ(pane->floatingHeader()->geometry().top(), 0);
+
+    // A click on the pinned header collapses the file and brings its header to the top.
+    QTest::mouseClick(pane->floatingHeader(), Qt::LeftButton, {}, QPoint(100, 10));
+    EXPECT_TRUE(controller->isCollapsed(1));
+    EXPECT_EQ(pane->scrollY(),
+        std::min<qint64>(controller->rowTop(controller->fileRows()[1]), pane->verticalScrollBar()->maximum()));
+}
+
+TEST(DiffPane, CardsAreMeasuredOncePerWidthWhenTheyComeIntoView)
+{
+    const auto pane = shownPane(longDiff(3, 60), { DiffSample::thread(77, u"src/f2.c"_qs, 30, DiffSide::right) });
+    DiffController *controller = pane->controller();
+    const int row = rowOf(controller, Kind::thread);
+    EXPECT_FALSE(controller->isMeasured(row));
+    EXPECT_EQ(controller->rowHeight(row), DiffController::estimatedCommentHeight);
+    pane->verticalScrollBar()->setValue(int(controller->rowTop(row) - 100));
+    EXPECT_TRUE(controller->isMeasured(row));
+    QWidget *card = pane->commentWidget(u"t77-1"_qs);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->height(), controller->rowHeight(row));
+    EXPECT_EQ(card->geometry().top(), controller->rowTop(row) - pane->scrollY());
+    EXPECT_EQ(controller->rowTop(row + 1), controller->rowTop(row) + controller->rowHeight(row));
+    controller->setViewportWidth(250);
+    EXPECT_EQ(controller->measureWidth(), 300);
+}
+
+TEST(DiffPane, GutterClickOpensTheComposerAndTextDragSelectsAndCopies)
+{
+    const auto pane = shownPane(DiffSample::file(a, { u" alpha"_qs, u"-beta"_qs, u"+gamma"_qs, u" delta"_qs }));
+    DiffController *controller = pane->controller();
+    const qreal origin = controller->textOrigin();
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, viewportPoint(*pane, 4, 5));
+    ASSERT_TRUE(controller->composer());
+    EXPECT_EQ(controller->composerTitle(), u"Comment on line 2"_qs);
+    ASSERT_TRUE(pane->composerWidget());
+    EXPECT_EQ(pane->composerWidget()->parentWidget(), pane->viewport());
+    EXPECT_FALSE(pane->composerWidget()->addButton()->isEnabled());
+
+    QTest::mousePress(pane->viewport(), Qt::LeftButton, {}, viewportPoint(*pane, 2, origin + 1));
+    QTest::mouseMove(pane->viewport(), viewportPoint(*pane, 3, origin + 3 * controller->metrics().charWidth));
+    QTest::mouseRelease(
+        pane->viewport(), Qt::LeftButton, {}, viewportPoint(*pane, 3, origin + 3 * controller->metrics().charWidth));
+    EXPECT_EQ(controller->selectedText(), u"alpha\nbet"_qs);
+    ASSERT_TRUE(pane->commentButton());
+    EXPECT_EQ(pane->commentButton()->text(), u"Comment"_qs);
+    QTest::keyClick(pane.get(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), u"alpha\nbet"_qs);
+
+    QTest::keyClick(pane.get(), Qt::Key_Escape);
+    EXPECT_FALSE(controller->selection());
+    EXPECT_TRUE(controller->composer());
+    QTest::keyClick(pane.get(), Qt::Key_Escape);
+    EXPECT_FALSE(controller->composer());
+}
+
+TEST(DiffPane, DiffTextIsNeverMarkup)
+{
+    const auto pane
+        = shownPane(DiffSample::file(u"<b>x</b>.html"_qs, { u"+<img src=x onerror=alert(1)> <b>bold</b>"_qs }, 0, 1));
+    DiffController *controller = pane->controller();
+    const auto &render = controller->render(DiffController::lineKey(controller->rows()[2]));
+    EXPECT_EQ(render.text, u"<img src=x onerror=alert(1)> <b>bold</b>"_qs);
+    EXPECT_EQ(controller->layout(const_cast<DiffController::LineRender &>(render), 0).text(), render.text);
+}
+
+TEST(CommentMarkdown, InlineOnlyAndLiteralBlocksAndHtml)
+{
+    QTextDocument document;
+    document.setHtml(CommentMarkdown::html(u"# Heading\n- item\n**bold** and `code` <b>raw</b>"_qs));
+    const QString plain = document.toPlainText();
+    EXPECT_TRUE(plain.contains(u"# Heading"_qs)) << plain.toStdString();
+    EXPECT_TRUE(plain.contains(u"- item"_qs)) << plain.toStdString();
+    EXPECT_TRUE(plain.contains(u"<b>raw</b>"_qs)) << plain.toStdString();
+    EXPECT_FALSE(plain.contains(u"**"_qs));
+    EXPECT_TRUE(CommentMarkdown::html(u"**bold**"_qs).contains(u"font-weight"_qs));
+}
+
+TEST(CommentViews, ThreadDraftAndComposerShowTheirMarks)
+{
+    CommentThread outdated = DiffSample::thread(1, a, std::nullopt, DiffSide::right);
+    CommentThreadView thread(outdated, 60, {});
+    bool outdatedShown = false;
+    for (QLabel *label : thread.findChildren<QLabel *>())
+        outdatedShown |= label->text() == u"Outdated"_qs;
+    EXPECT_TRUE(outdatedShown);
+
+    bool deleted = false;
+    DraftCommentView draft(DiffSample::draft(a, 14, DiffSide::right, 10), 60, [&] { deleted = true; });
+    QStringList texts;
+    for (QLabel *label : draft.findChildren<QLabel *>())
+        texts << label->text();
+    ASSERT_TRUE(draft.findChild<CapsuleBadge *>());
+    EXPECT_EQ(draft.findChild<CapsuleBadge *>()->text(), u"Pending"_qs);
+    EXPECT_TRUE(texts.contains(u"Lines 10\u201314"_qs));
+    for (LinkButton *button : draft.findChildren<LinkButton *>()) {
+        if (button->text() == u"Delete"_qs)
+            button->click();
+    }
+    EXPECT_TRUE(deleted);
+
+    ComposerState state;
+    CommentComposer composer(&state, u"Reply"_qs, true, 60, u"Comment now"_qs, {}, {}, {});
+    EXPECT_FALSE(composer.nowButton());
+    EXPECT_FALSE(composer.addButton()->isEnabled());
+    state.setText(u"  \n "_qs);
+    EXPECT_FALSE(composer.addButton()->isEnabled());
+    state.setText(u"ok"_qs);
+    EXPECT_TRUE(composer.addButton()->isEnabled());
+    state.setBusy(true);
+    EXPECT_FALSE(composer.addButton()->isEnabled());
+    EXPECT_TRUE(composer.cancelButton()->isEnabled());
+}
+
+TEST(FileList, CountsFilterAndSelection)
+{
+    QList<int> picked;
+    FileListView list([&](int file) { picked.append(file); });
+    list.resize(260, 400);
+    list.show();
+    const QList<DiffFile> files = DiffSample::parse(DiffSample::file(u"src/Café.swift"_qs, { u"+x"_qs })
+        + DiffSample::file(u"README"_qs, { u"-y"_qs }, 1, 0) + DiffSample::file(u"lib/other.c"_qs, { u" z"_qs }));
+    list.setFiles(files, { DiffSample::thread(1, u"README"_qs, 1, DiffSide::left) },
+        { DiffSample::draft(u"README"_qs, 1, DiffSide::left), DiffSample::draft(u"gone"_qs, 1, DiffSide::left) });
+    EXPECT_EQ(list.filterField()->placeholderText(), u"Filter 3 files"_qs);
+    EXPECT_EQ(list.model()->comments(1), 2);
+    EXPECT_EQ(list.model()->comments(0), 0);
+
+    list.filterField()->setText(u"CAFE"_qs);
+    ASSERT_EQ(list.model()->rowCount(), 1);
+    EXPECT_EQ(list.model()->fileIndex(0), 0);
+    list.filterField()->setText(u"c"_qs);
+    ASSERT_EQ(list.model()->rowCount(), 2);
+    list.select(2);
+    list.select(2);
+    list.filterField()->clear();
+    list.select(0);
+    EXPECT_EQ(picked, (QList<int> { 2, 0 }));
+    EXPECT_EQ(list.model()->data(list.model()->index(0), Qt::DisplayRole).toString(), u"src/Café.swift"_qs);
+}
+
+// The composer's sends go through the detail pane's callbacks to the fake GitHub.
+class ComposerSendTest : public UiTest
+{
+protected:
+    void SetUp() override
+    {
+        fake.id = u"PR_send"_qs;
+        fake.number = 12;
+        fake.author = u"alice"_qs;
+        github.setDashboard(u"me"_qs, {}, { fake });
+        github.serveDiff(fake, FakeGitHub::diff(2, u"changed"));
+        github.serveComments(fake, { FakeGitHub::comment(10, u"question"_qs) });
+        startedModel();
+        view = std::make_unique<PRDetailView>(model.get(), this->pr(fake.id));
+        view->resize(1100, 700);
+        view->show();
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !view->detail()->files().isEmpty(); }));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !view->detail()->threads().isEmpty(); }));
+    }
+
+    DiffController *controller() const { return view->diffPane()->controller(); }
+    int lineRow(qint64 newLine) const
+    {
+        for (size_t r = 0; r < controller()->rows().size(); ++r) {
+            const auto &row = controller()->rows()[r];
+            if (row.kind == Kind::line && row.file == 0
+                && controller()->line(DiffController::lineKey(row)).newLine == newLine)
+                return int(r);
+        }
+        return -1;
+    }
+
+    FakePR fake;
+    std::unique_ptr<PRDetailView> view;
+};
+
+TEST_F(ComposerSendTest, AddToReviewKeepsADraftInTheSettings)
+{
+    controller()->lineClicked(lineRow(3), false);
+    controller()->composerState()->setText(u"  Nice \n"_qs);
+    controller()->submitComposer(false);
+    EXPECT_FALSE(controller()->composer());
+    ASSERT_EQ(view->detail()->drafts().size(), 1);
+    EXPECT_EQ(view->detail()->drafts().first().body, u"Nice"_qs);
+    EXPECT_EQ(rowOf(controller(), Kind::draft), lineRow(3) + 1);
+    EXPECT_EQ(model->settings()->drafts(fake.id).size(), 1);
+}
+
+TEST_F(ComposerSendTest, CommentNowPostsAndAFailureKeepsTheText)
+{
+    github.fail("POST", FakeGitHub::pullPath(fake, u"/comments"), 422, "Invalid line");
+    controller()->lineClicked(lineRow(3), false);
+    controller()->composerState()->setText(u"Why?"_qs);
+    controller()->submitComposer(true);
+    EXPECT_TRUE(controller()->composerState()->busy());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !controller()->composerState()->busy(); }));
+    EXPECT_TRUE(controller()->composer());
+    EXPECT_EQ(controller()->composerState()->text(), u"Why?"_qs);
+    EXPECT_EQ(controller()->composerState()->error(), u"GitHub returned 422: Invalid line"_qs);
+    ASSERT_TRUE(view->diffPane()->composerWidget());
+    EXPECT_EQ(view->diffPane()->composerWidget()->errorLabel()->text(), u"GitHub returned 422: Invalid line"_qs);
+
+    github.answer("POST", FakeGitHub::pullPath(fake, u"/comments"),
+        TestSupport::FakeReply::json(
+            FakeGitHub::comment(12, u"Why?"_qs, std::nullopt, u"2024-05-01T12:00:00Z"_qs), 201));
+    controller()->submitComposer(true);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !controller()->composerState()->busy(); }));
+    EXPECT_FALSE(controller()->composer());
+    EXPECT_EQ(view->detail()->threads().size(), 2);
+    EXPECT_TRUE(view->detail()->drafts().isEmpty());
+}
+
+TEST_F(ComposerSendTest, ReplyPostsToTheThread)
+{
+    github.answer("POST", FakeGitHub::pullPath(fake, u"/comments/10/replies"),
+        TestSupport::FakeReply::json(FakeGitHub::comment(11, u"answer"_qs, 10, u"2024-05-01T11:00:00Z"_qs), 201));
+    controller()->openReply(10);
+    EXPECT_EQ(controller()->composerTitle(), u"Reply"_qs);
+    EXPECT_EQ(controller()->composerRow(), rowOf(controller(), Kind::thread) + 1);
+    controller()->composerState()->setText(u"answer"_qs);
+    controller()->submitComposer(false);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !controller()->composerState()->busy(); }));
+    EXPECT_FALSE(controller()->composer());
+    ASSERT_EQ(view->detail()->threads().size(), 1);
+    EXPECT_EQ(view->detail()->threads().first().comments.size(), 2);
+    EXPECT_TRUE(view->detail()->drafts().isEmpty());
+}
+
+QCoro::Task<> slowSend(QTimer *timer)
+{
+    co_await qCoro(timer).waitForTimeout();
+}
+
+TEST_F(ComposerSendTest, ASendEndingLateLeavesANewerComposerAlone)
+{
+    QTimer gate;
+    gate.setSingleShot(true);
+    gate.setInterval(100);
+    DiffActions actions = view->actions();
+    actions.commentNow = [&gate](DraftComment) {
+        gate.start();
+        return slowSend(&gate);
+    };
+    controller()->setActions(actions);
+    controller()->lineClicked(lineRow(3), false);
+    controller()->composerState()->setText(u"first"_qs);
+    controller()->submitComposer(true);
+    controller()->lineClicked(lineRow(1), false);
+    controller()->composerState()->setText(u"second"_qs);
+    QSignalSpy fired(&gate, &QTimer::timeout);
+    ASSERT_TRUE(fired.wait(2000));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(controller()->composer());
+    EXPECT_EQ(controller()->composer()->line, 1);
+    EXPECT_EQ(controller()->composerState()->text(), u"second"_qs);
+}
+
+TEST_F(ComposerSendTest, DraftsOnFilesThatLeftTheDiffStayWithTheirDelete)
+{
+    view->detail()->addDraft(DiffSample::draft(u"removed/file.c"_qs, 3, DiffSide::right));
+    const int message = rowOf(controller(), Kind::message);
+    ASSERT_EQ(message, 0);
+    EXPECT_EQ(controller()->rows()[1].kind, Kind::draft);
+    const QString key = controller()->commentKey(controller()->rows()[1]);
+    QWidget *card = view->diffPane()->commentWidget(key);
+    ASSERT_TRUE(card);
+    for (LinkButton *button : card->findChildren<LinkButton *>()) {
+        if (button->text() == u"Delete"_qs)
+            button->click();
+    }
+    EXPECT_TRUE(view->detail()->drafts().isEmpty());
+    EXPECT_EQ(rowOf(controller(), Kind::message), -1);
+}
+
+TEST_F(ComposerSendTest, PaneShowsTitleToolbarAndPicksScrollTheDiff)
+{
+    EXPECT_EQ(view->title(), u"app #12"_qs);
+    EXPECT_FALSE(view->mergeButton()->isVisibleTo(view.get()));
+    EXPECT_FALSE(view->loadingState()->isVisibleTo(view.get()));
+    EXPECT_FALSE(view->errorState()->isVisibleTo(view.get()));
+    EXPECT_EQ(PRDetailView::descriptionLimit(200), 160);
+    EXPECT_EQ(PRDetailView::descriptionLimit(1000), 500);
+    EXPECT_EQ(view->actions().commentNowTitle, u"Comment now"_qs);
+    view->fileList()->select(1);
+    EXPECT_EQ(view->diffPane()->scrollY(),
+        std::min<qint64>(
+            controller()->rowTop(controller()->fileRows()[1]), view->diffPane()->verticalScrollBar()->maximum()));
+}
+
+TEST_F(ComposerSendTest, TheRunBannerShowsOnlyForThisPullRequestAndPartsComeFromTheSeam)
+{
+    EXPECT_FALSE(view->runBanner());
+    AgentRun run;
+    run.id = QUuid::createUuid();
+    run.prID = fake.id;
+    model->setAgentRun(run);
+    ASSERT_TRUE(view->runBanner());
+    EXPECT_EQ(view->runBanner()->objectName(), u"runBannerSlot"_qs);
+    run.id = QUuid::createUuid();
+    run.prID = u"PR_other"_qs;
+    model->setAgentRun(run);
+    EXPECT_FALSE(view->runBanner());
+
+    DetailParts parts;
+    int headers = 0;
+    parts.header = [&headers](AppModel *, const PullRequest &pr, PRDetail *detail, QWidget *parent) {
+        ++headers;
+        EXPECT_EQ(pr.number, 12);
+        EXPECT_TRUE(detail);
+        return new QLabel(u"header"_qs, parent);
+    };
+    DetailParts::install(parts);
+    PRDetailView second(model.get(), this->pr(fake.id));
+    DetailParts::install(DetailParts::placeholders());
+    EXPECT_EQ(headers, 1);
+    EXPECT_TRUE(second.findChild<QWidget *>(u"reviewButtonSlot"_qs));
+}
+
+class DetailStateTest : public UiTest
+{
+};
+
+TEST_F(DetailStateTest, AFailedFirstLoadShowsTheErrorUntilALoadSucceeds)
+{
+    FakePR pr;
+    pr.id = u"PR_fail"_qs;
+    github.setDashboard(u"me"_qs, { pr }, {});
+    github.fail("GET", FakeGitHub::pullPath(pr), 500, "Server on fire");
+    startedModel();
+    PRDetailView view(model.get(), this->pr(pr.id));
+    view.resize(1000, 600);
+    view.show();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return view.errorState()->isVisible(); }));
+    EXPECT_EQ(view.errorState()->title(), u"Couldn't load the diff"_qs);
+    EXPECT_FALSE(view.errorState()->description().isEmpty());
+    EXPECT_TRUE(view.mergeButton()->isVisibleTo(&view)) << "the viewer's own pull request";
+}
+
+}

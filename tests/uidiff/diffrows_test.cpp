@@ -1,0 +1,294 @@
+#include "diffcontroller.h"
+#include "diffsample.h"
+#include "linebreaks.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = DiffController::Row::Kind;
+
+// The rows as a compact text: F<file> H L<old>/<new> M<message> T<thread> D<draft line> C.
+QString describe(const DiffController &controller)
+{
+    QStringList parts;
+    for (const DiffController::Row &row : controller.rows()) {
+        switch (row.kind) {
+        case Kind::file:
+            parts << QStringLiteral("F%1").arg(row.file);
+            break;
+        case Kind::hunk:
+            parts << QStringLiteral("H");
+            break;
+        case Kind::line: {
+            const DiffLine &line = controller.line(DiffController::lineKey(row));
+            parts << QStringLiteral("L%1/%2")
+                         .arg(line.oldLine ? QString::number(*line.oldLine) : QString())
+                         .arg(line.newLine ? QString::number(*line.newLine) : QString());
+            break;
+        }
+        case Kind::message:
+            parts << QStringLiteral("M%1").arg(row.index);
+            break;
+        case Kind::thread:
+            parts << QStringLiteral("T%1").arg(controller.threads()[row.index].id());
+            break;
+        case Kind::draft:
+            parts << QStringLiteral("D%1").arg(controller.drafts()[row.index].line);
+            break;
+        case Kind::composer:
+            parts << QStringLiteral("C");
+            break;
+        }
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+const QString a = QStringLiteral("src/a.c");
+
+QString twoFiles()
+{
+    return DiffSample::file(a, { u" one"_qs, u"-two"_qs, u"+TWO"_qs, u" three"_qs })
+        + DiffSample::file(u"src/b.c"_qs, { u"+new"_qs });
+}
+
+struct RowCase
+{
+    const char *name;
+    QString diff;
+    QList<CommentThread> threads;
+    QList<DraftComment> drafts;
+    QString expected;
+};
+
+TEST(DiffRows, RowsFollowFilesThreadsAndDrafts)
+{
+    const QString binary
+        = u"diff --git a/img.png b/img.png\nindex 1..2 100644\nBinary files a/img.png and b/img.png differ\n"_qs;
+    const QString renamed
+        = u"diff --git a/old.c b/new.c\nsimilarity index 100%\nrename from old.c\nrename to new.c\n"_qs;
+    const QString lock = DiffSample::file(u"package-lock.json"_qs, { u"+{}"_qs });
+    const QList<RowCase> cases = {
+        { "plain", twoFiles(), {}, {}, u"F0 H L1/1 L2/ L/2 L3/3 F1 H L/1"_qs },
+        { "context line: left thread, right draft", twoFiles(), { DiffSample::thread(7, a, 1, DiffSide::left) },
+            { DiffSample::draft(a, 1, DiffSide::right) }, u"F0 H L1/1 T7 D1 L2/ L/2 L3/3 F1 H L/1"_qs },
+        { "removed line thread on the left only", twoFiles(), { DiffSample::thread(8, a, 2, DiffSide::left) }, {},
+            u"F0 H L1/1 L2/ T8 L/2 L3/3 F1 H L/1"_qs },
+        { "outdated and off-diff threads under the header", twoFiles(),
+            { DiffSample::thread(9, a, std::nullopt, DiffSide::right), DiffSample::thread(10, a, 99, DiffSide::right) },
+            { DiffSample::draft(a, 50, DiffSide::right) }, u"F0 T9 T10 D50 H L1/1 L2/ L/2 L3/3 F1 H L/1"_qs },
+        { "binary with a thread", binary, { DiffSample::thread(3, u"img.png"_qs, 1, DiffSide::right) }, {},
+            u"F0 T3 M0"_qs },
+        { "renamed without changes", renamed, {}, {}, u"F0 M1"_qs },
+        { "generated file collapsed with its comments hidden", lock,
+            { DiffSample::thread(4, u"package-lock.json"_qs, 1, DiffSide::right) }, {}, u"F0"_qs },
+        { "a thread on a path not in the diff is left out", twoFiles(),
+            { DiffSample::thread(5, u"gone.c"_qs, 1, DiffSide::right) }, {}, u"F0 H L1/1 L2/ L/2 L3/3 F1 H L/1"_qs },
+        { "a draft on a path not in the diff stays listed above the files", twoFiles(), {},
+            { DiffSample::draft(u"gone.c"_qs, 4, DiffSide::right) }, u"M3 D4 F0 H L1/1 L2/ L/2 L3/3 F1 H L/1"_qs },
+    };
+    for (const RowCase &c : cases) {
+        DiffController controller;
+        controller.update(DiffSample::parse(c.diff), 0, c.threads, c.drafts);
+        EXPECT_EQ(describe(controller), c.expected) << c.name;
+        ASSERT_EQ(controller.fileRows().size(), size_t(controller.files().size())) << c.name;
+        for (size_t i = 0; i < controller.fileRows().size(); ++i)
+            EXPECT_EQ(controller.rows()[size_t(controller.fileRows()[i])],
+                (DiffController::Row { Kind::file, int(i), -1, -1 }));
+    }
+}
+
+TEST(DiffRows, UpdatesRebuildOnlyOnChangeAndKeepCollapseUntilANewVersion)
+{
+    DiffController controller;
+    const QList<DiffFile> files = DiffSample::parse(twoFiles());
+    controller.update(files, 0, {}, {});
+    const int rebuilds = controller.rebuildCount();
+    controller.update(files, 0, {}, {});
+    EXPECT_EQ(controller.rebuildCount(), rebuilds);
+
+    controller.toggleFile(1);
+    controller.lineClicked(4, false); // the added line 2
+    ASSERT_TRUE(controller.composer());
+    EXPECT_EQ(describe(controller), u"F0 H L1/1 L2/ L/2 C L3/3 F1"_qs);
+
+    controller.update(files, 0, {}, { DiffSample::draft(a, 3, DiffSide::right) });
+    EXPECT_EQ(describe(controller), u"F0 H L1/1 L2/ L/2 C L3/3 D3 F1"_qs);
+
+    controller.update(files, 1, {}, controller.drafts());
+    EXPECT_FALSE(controller.composer());
+    EXPECT_EQ(describe(controller), u"F0 H L1/1 L2/ L/2 L3/3 D3 F1 H L/1"_qs);
+}
+
+TEST(DiffRows, NumberWidthAndInitialCollapse)
+{
+    DiffController controller;
+    controller.update({}, 0, {}, {});
+    EXPECT_TRUE(controller.rows().empty());
+    EXPECT_DOUBLE_EQ(controller.numberWidth(), 3 * controller.metrics().numberCharWidth + 16);
+
+    const auto bigFile = [](int lines) {
+        QStringList body;
+        for (int i = 0; i < lines; ++i)
+            body << u"+x"_qs;
+        return DiffSample::file(u"big.c"_qs, body, 0, 1);
+    };
+    DiffController exact;
+    exact.update(DiffSample::parse(bigFile(3000)), 0, {}, {});
+    EXPECT_FALSE(exact.isCollapsed(0));
+    EXPECT_DOUBLE_EQ(exact.numberWidth(), 4 * exact.metrics().numberCharWidth + 16);
+    DiffController over;
+    over.update(DiffSample::parse(bigFile(3001)), 0, {}, {});
+    EXPECT_TRUE(over.isCollapsed(0));
+}
+
+TEST(DiffRows, LineHeightsFollowDisplayLengthAndCols)
+{
+    const QString tab = u"\t"_qs + QString(117, QLatin1Char('x'));
+    const QList<std::pair<QString, int>> cases = {
+        { QString(), 19 },
+        { QString(120, QLatin1Char('a')), 19 },
+        { QString(121, QLatin1Char('a')), 38 },
+        { tab, 38 },
+        { QString(250, QLatin1Char('a')), 57 },
+        // A surrogate pair across the 120th unit moves to the next visual line.
+        { QString(119, QLatin1Char('a')) + u"😀"_qs + QString(119, QLatin1Char('b')), 57 },
+        // Wide text counts units, not pixels.
+        { QString(60, QChar(0x65E5)), 19 },
+    };
+    for (const auto &[text, height] : cases) {
+        DiffController controller;
+        controller.update(DiffSample::parse(DiffSample::file(a, { u"+"_qs + text }, 0, 1)), 0, {}, {});
+        const qreal origin = controller.textOrigin();
+        controller.setViewportWidth(int(std::ceil(origin + 14 + 120 * controller.metrics().charWidth)));
+        ASSERT_EQ(controller.cols(), 120);
+        EXPECT_EQ(controller.rowHeight(2), height) << text.size();
+        DiffController::LineRender &render = controller.render(DiffController::lineKey(controller.rows()[2]));
+        EXPECT_EQ(render.starts.size() * 19, height) << "drawing and height agree";
+    }
+    EXPECT_EQ(
+        LineBreaks::starts(QString(QString(119, QLatin1Char('a')) + u"😀b"_qs), 120), (QList<qsizetype> { 0, 119 }));
+    DiffController narrow;
+    narrow.update(DiffSample::parse(twoFiles()), 0, {}, {});
+    narrow.setViewportWidth(10);
+    EXPECT_EQ(narrow.cols(), 20);
+}
+
+TEST(DiffRows, PrefixSumsFindRowsByOffset)
+{
+    DiffController controller;
+    controller.update(DiffSample::parse(twoFiles()), 0, {}, {});
+    EXPECT_EQ(controller.rowAt(0), 0);
+    EXPECT_EQ(controller.rowAt(33), 0);
+    EXPECT_EQ(controller.rowAt(34), 1);
+    EXPECT_EQ(controller.rowAt(34 + 24), 2);
+    EXPECT_EQ(controller.rowAt(controller.totalHeight()), -1);
+    EXPECT_EQ(controller.totalHeight(), 34 + 24 + 4 * 19 + 34 + 24 + 19);
+}
+
+TEST(DiffRows, GutterClicksOpenAndWidenTheComposer)
+{
+    QStringList body;
+    for (int i = 1; i <= 20; ++i)
+        body << u" line %1"_qs.arg(i);
+    body.insert(5, u"-removed"_qs);
+    DiffController controller;
+    controller.update(DiffSample::parse(DiffSample::file(a, body)), 0, {}, {});
+    const auto rowOfNew = [&](qint64 number) {
+        for (size_t r = 0; r < controller.rows().size(); ++r) {
+            const auto &row = controller.rows()[r];
+            if (row.kind == Kind::line && controller.line(DiffController::lineKey(row)).newLine == number)
+                return int(r);
+        }
+        return -1;
+    };
+    controller.lineClicked(rowOfNew(10), false);
+    EXPECT_EQ(controller.composerTitle(), u"Comment on line 10"_qs);
+    controller.composerState()->setText(u"kept"_qs);
+    controller.lineClicked(rowOfNew(14), true);
+    EXPECT_EQ(controller.composerTitle(), u"Comment on lines 10\u201314"_qs);
+    EXPECT_EQ(controller.composerState()->text(), u"kept"_qs);
+    EXPECT_EQ(controller.composerRow(), rowOfNew(14) + 1);
+    controller.lineClicked(rowOfNew(7), true);
+    EXPECT_EQ(controller.composerTitle(), u"Comment on lines 7\u201310"_qs);
+    controller.lineClicked(rowOfNew(10), true);
+    EXPECT_EQ(controller.composerTitle(), u"Comment on line 10"_qs);
+
+    // A removed line opens a fresh LEFT composer; its range covers only old numbers.
+    controller.lineClicked(7, true);
+    ASSERT_TRUE(controller.composer());
+    EXPECT_EQ(controller.composer()->side, DiffSide::left);
+    EXPECT_EQ(controller.composer()->line, 6);
+    EXPECT_EQ(controller.composerState()->text(), QString());
+    EXPECT_TRUE(controller.isSelected(DiffController::lineKey(controller.rows()[7])));
+    EXPECT_FALSE(controller.isSelected(DiffController::lineKey(controller.rows()[size_t(rowOfNew(6))])));
+}
+
+TEST(DiffRows, SelectionCopiesDisplayTextAndQuotesIntoAComment)
+{
+    DiffController controller;
+    controller.update(DiffSample::parse(DiffSample::file(
+                          a, { u"+    int x = 1;"_qs, u"+"_qs, u"+      y = foo_bar1 + 2;"_qs }, 0, 1)),
+        0, {}, {});
+    const qreal origin = controller.textOrigin();
+    const qreal cw = controller.metrics().charWidth;
+    const auto point = [&](int row, qreal column) { return QPointF(origin + column * cw, controller.rowTop(row) + 5); };
+    // A double click selects the word, marks and digits included.
+    ASSERT_TRUE(controller.beginSelection(point(4, 12.2), 2));
+    EXPECT_EQ(controller.selectedText(), u"foo_bar1"_qs);
+    // A click in the gutter never selects.
+    EXPECT_FALSE(controller.beginSelection(QPointF(origin - 3, controller.rowTop(2) + 5), 1));
+
+    ASSERT_TRUE(controller.beginSelection(point(2, 0), 1));
+    controller.dragSelection(point(4, 100));
+    ASSERT_TRUE(controller.endSelection());
+    EXPECT_EQ(controller.selectedText(), u"    int x = 1;\n\n      y = foo_bar1 + 2;"_qs);
+    controller.commentOnSelection();
+    ASSERT_TRUE(controller.composer());
+    EXPECT_EQ(controller.composerTitle(), u"Comment on lines 1\u20133"_qs);
+    EXPECT_EQ(controller.composerState()->text(), u"> int x = 1;\n> \n>   y = foo_bar1 + 2;\n\n"_qs);
+    EXPECT_FALSE(controller.selection());
+
+    // A click without a drag leaves nothing.
+    ASSERT_TRUE(controller.beginSelection(point(2, 3), 1));
+    EXPECT_FALSE(controller.endSelection());
+    EXPECT_FALSE(controller.selection());
+}
+
+TEST(DiffRows, HitTestingUsesTheDrawnBreaks)
+{
+    DiffController controller;
+    const QString text = QString(119, QLatin1Char('a')) + u"😀"_qs + u"tail"_qs;
+    controller.update(DiffSample::parse(DiffSample::file(a, { u"+"_qs + text }, 0, 1)), 0, {}, {});
+    controller.setViewportWidth(int(std::ceil(controller.textOrigin() + 14 + 120 * controller.metrics().charWidth)));
+    const qreal origin = controller.textOrigin();
+    // The second visual line starts at the pair, so its first column is unit 119.
+    const auto pos = controller.textPos(QPointF(origin + 0.2, controller.rowTop(2) + 19 + 3));
+    ASSERT_TRUE(pos);
+    EXPECT_EQ(pos->index, 119);
+    const auto end
+        = controller.textPos(QPointF(origin + 200 * controller.metrics().charWidth, controller.rowTop(2) + 3));
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->index, 119);
+}
+
+TEST(DiffRows, ScrollRequestsActOncePerNonce)
+{
+    DiffController controller;
+    controller.update(DiffSample::parse(twoFiles()), 0, {}, {});
+    QList<qint64> scrolled;
+    QObject::connect(&controller, &DiffController::scrollRequested, [&](qint64 y) { scrolled.append(y); });
+    const ScrollRequest request = ScrollRequest::toFile(1);
+    controller.applyScrollRequest(request);
+    controller.applyScrollRequest(request);
+    controller.applyScrollRequest(ScrollRequest::toFile(1));
+    controller.applyScrollRequest(ScrollRequest::toFile(2));
+    EXPECT_EQ(scrolled,
+        (QList<qint64> { controller.rowTop(controller.fileRows()[1]), controller.rowTop(controller.fileRows()[1]) }));
+    controller.jumpFile(1, 0);
+    controller.jumpFile(1, controller.fileRows()[1]);
+    EXPECT_EQ(scrolled.size(), 4);
+    EXPECT_EQ(scrolled.last(), controller.rowTop(controller.fileRows()[1]));
+}
+
+}
