@@ -1,0 +1,117 @@
+#include "agentrunbanner.h"
+
+#include "claudecode.h"
+#include "linkbutton.h"
+#include "palette.h"
+#include "plaintext.h"
+#include "spinner.h"
+#include "symbols.h"
+#include "textstyle.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+
+namespace {
+constexpr int bannerWidth = 640;
+}
+
+QString AgentRunBanner::text(const AgentRun &run)
+{
+    const QString agent = Harnesses::name(run.harness);
+    switch (run.state.kind) {
+    case AgentRun::State::Kind::running:
+        return QStringLiteral("Sending to ") + agent + QStringLiteral(": ") + run.title;
+    case AgentRun::State::Kind::sent:
+        return QStringLiteral("Sent to ") + agent + QStringLiteral(": ") + run.title;
+    case AgentRun::State::Kind::opened:
+        return QStringLiteral("Opened ") + QString::fromUtf16(ClaudeCode::webHost) + QStringLiteral("/code")
+            + QStringLiteral(" with the prompt filled in. Press Send there to start the session.");
+    case AgentRun::State::Kind::failed:
+        return run.state.message;
+    }
+    return {};
+}
+
+AgentRunBanner::AgentRunBanner(AppModel *, AgentRun run, std::function<void()> dismiss, QWidget *parent)
+    : QWidget(parent)
+    , m_run(std::move(run))
+{
+    setObjectName(QStringLiteral("agentRunBanner"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setMaximumWidth(bannerWidth);
+    setFont(TextStyle::font(TextStyle::Style::callout));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(14, 9, 8, 9);
+    layout->setSpacing(8);
+
+    const auto kind = m_run.state.kind;
+    if (kind == AgentRun::State::Kind::running) {
+        layout->addWidget(new Spinner(14, this));
+    } else {
+        QString symbol = QStringLiteral("checkmark.circle.fill");
+        QColor color = Palette::green();
+        if (kind == AgentRun::State::Kind::opened) {
+            symbol = QStringLiteral("safari");
+            color = Palette::secondaryColor();
+        } else if (kind == AgentRun::State::Kind::failed) {
+            symbol = QStringLiteral("xmark.octagon.fill");
+            color = Palette::red();
+        }
+        auto *icon = new QLabel(this);
+        icon->setObjectName(QStringLiteral("stateSymbol"));
+        icon->setProperty("symbol", symbol);
+        icon->setPixmap(Symbols::pixmap(symbol, 16, color, devicePixelRatioF()));
+        layout->addWidget(icon, 0, Qt::AlignVCenter);
+    }
+    auto *message = PlainText::label(text(m_run), this);
+    message->setObjectName(QStringLiteral("message"));
+    message->setWordWrap(true);
+    if (kind == AgentRun::State::Kind::failed) {
+        message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        message->setMaximumHeight(message->fontMetrics().lineSpacing() * 3 + 2);
+    }
+    layout->addWidget(message, 1);
+    if (kind == AgentRun::State::Kind::sent && m_run.state.sessionURL) {
+        auto *open = new LinkButton(
+            QStringLiteral("Open ") + Harnesses::sessionNoun(m_run.harness), *m_run.state.sessionURL, {}, this);
+        open->setObjectName(QStringLiteral("openSession"));
+        open->setFont(font());
+        layout->addWidget(open);
+    }
+    auto *close = new QToolButton(this);
+    close->setObjectName(QStringLiteral("dismiss"));
+    close->setAutoRaise(true);
+    close->setIcon(Symbols::tinted(QStringLiteral("xmark"), Palette::secondary()));
+    close->setIconSize(QSize(10, 10));
+    close->setFixedSize(22, 22);
+    connect(close, &QToolButton::clicked, this, [dismiss] {
+        if (dismiss)
+            dismiss();
+    });
+    layout->addWidget(close, 0, Qt::AlignVCenter);
+}
+
+QSize AgentRunBanner::sizeHint() const
+{
+    QSize size = QWidget::sizeHint();
+    size.setWidth(std::min(size.width(), bannerWidth));
+    return size;
+}
+
+void AgentRunBanner::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = std::min(box.height() / 2, 22.0);
+    QPainterPath capsule;
+    capsule.addRoundedRect(box, radius, radius);
+    QColor fill = palette().color(QPalette::Window);
+    fill.setAlphaF(0.96);
+    painter.fillPath(capsule, fill);
+    painter.setPen(QPen(Palette::separator(), 1));
+    painter.drawPath(capsule);
+}

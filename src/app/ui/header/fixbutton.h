@@ -1,0 +1,19 @@
+#pragma once
+
+#include "pullrequest.h"
+
+class AppModel;
+class QPushButton;
+class QWidget;
+
+// The header's buttons that hand the user's own broken pull request to the coding agent:
+// a prominent capsule with "sparkles" that starts the agent action and returns at once; the
+// run's outcome shows in the run banner.
+namespace FixButton {
+
+// "Fix with " and the agent's name: resolve the merge conflicts.
+QPushButton *conflicts(AppModel *model, const PullRequest &pr, QWidget *parent);
+// "Fix CI with " and the agent's name: fix the failing checks.
+QPushButton *failingChecks(AppModel *model, const PullRequest &pr, QWidget *parent);
+
+}
