@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+class QVBoxLayout;
+
+// The card that comment threads, drafts and the composer stand on: a rounded panel at most 760
+// pixels wide, indented by `inset` so it lines up with the diff's text, tinted for drafts. The
+// content goes into content(), a vertical stack 10 pixels apart.
+class CommentCard : public QWidget
+{
+    Q_OBJECT
+
+public:
+    CommentCard(int inset, QColor tint, QWidget *parent = nullptr);
+
+    QVBoxLayout *content() const { return m_content; }
+    QWidget *panel() const { return m_panel; }
+
+private:
+    QWidget *m_panel;
+    QVBoxLayout *m_content;
+};
+
+// A plain-looking link button ("Reply", "Delete").
+class QPushButton;
+QPushButton *makeLinkButton(const QString &title, QWidget *parent);

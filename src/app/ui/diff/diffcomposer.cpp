@@ -1,0 +1,142 @@
+// The comment composer of the diff: opening it from a gutter click, widening it to a range,
+// replies, and its three sends.
+
+#include "diffcontroller.h"
+
+#include "error.h"
+
+#include <QPointer>
+
+void DiffController::openComposer(ComposerTarget target, const QString &text)
+{
+    m_composer = std::move(target);
+    ++m_composerGeneration;
+    m_composerState->reset();
+    m_composerState->setText(text);
+    rebuild();
+    const int row = composerRow();
+    if (row >= 0)
+        Q_EMIT revealRequested(row);
+}
+
+int DiffController::composerRow() const
+{
+    const auto found
+        = std::find_if(m_rows.begin(), m_rows.end(), [](const Row &row) { return row.kind == Row::Kind::composer; });
+    return found == m_rows.end() ? -1 : int(found - m_rows.begin());
+}
+
+void DiffController::lineClicked(int row, bool extend)
+{
+    const Row &r = m_rows[size_t(row)];
+    if (r.kind != Row::Kind::line)
+        return;
+    const DiffLine &clicked = line(lineKey(r));
+    if (clicked.kind == DiffLine::Kind::meta)
+        return;
+    const DiffSide side = clicked.kind == DiffLine::Kind::deletion ? DiffSide::left : DiffSide::right;
+    const std::optional<qint64> number = clicked.number(side);
+    if (!number)
+        return;
+    if (extend && m_composer && !m_composer->replyTo && m_composer->fileIndex == r.file && m_composer->side == side) {
+        const qint64 anchor = m_composer->anchor;
+        m_composer->line = std::max(anchor, *number);
+        m_composer->startLine = anchor != *number ? std::optional<qint64>(std::min(anchor, *number)) : std::nullopt;
+        rebuild();
+        const int composer = composerRow();
+        if (composer >= 0)
+            Q_EMIT revealRequested(composer);
+        return;
+    }
+    openComposer(ComposerTarget { r.file, m_files[r.file].path, side, *number, *number, std::nullopt, std::nullopt });
+}
+
+void DiffController::openReply(qint64 threadID)
+{
+    const auto thread = std::find_if(
+        m_threads.begin(), m_threads.end(), [threadID](const CommentThread &t) { return t.id() == threadID; });
+    if (thread == m_threads.end())
+        return;
+    const auto file
+        = std::find_if(m_files.begin(), m_files.end(), [&](const DiffFile &f) { return f.path == thread->path(); });
+    if (file == m_files.end())
+        return;
+    const qint64 line = thread->line().value_or(0);
+    openComposer(ComposerTarget {
+        int(file - m_files.begin()), thread->path(), thread->side(), line, line, std::nullopt, thread->id() });
+}
+
+QString DiffController::composerTitle() const
+{
+    if (!m_composer)
+        return {};
+    if (m_composer->replyTo)
+        return QStringLiteral("Reply");
+    if (!m_composer->startLine)
+        return QStringLiteral("Comment on line %1").arg(m_composer->line);
+    return QStringLiteral("Comment on lines %1\u2013%2").arg(*m_composer->startLine).arg(m_composer->line);
+}
+
+void DiffController::cancelComposer()
+{
+    if (!m_composer)
+        return;
+    m_composer.reset();
+    rebuild();
+}
+
+void DiffController::submitComposer(bool now)
+{
+    if (!m_composer || !m_hasActions)
+        return;
+    const QString body = m_composerState->text().trimmed();
+    if (body.isEmpty())
+        return;
+    const ComposerTarget target = *m_composer;
+    if (target.replyTo) {
+        if (m_actions.reply)
+            send([reply = m_actions.reply, id = *target.replyTo, body] { return reply(id, body); });
+        return;
+    }
+    const DraftComment draft = DraftComment::make(target.path, target.line, target.startLine, target.side, body);
+    if (!now) {
+        m_composer.reset();
+        if (m_actions.addDraft)
+            m_actions.addDraft(draft);
+        rebuild();
+        return;
+    }
+    if (m_actions.commentNow)
+        send([commentNow = m_actions.commentNow, draft] { return commentNow(draft); });
+}
+
+void DiffController::send(std::function<QCoro::Task<>()> operation)
+{
+    m_composerState->setBusy(true);
+    m_composerState->setError(std::nullopt);
+    runSend(std::move(operation), m_composerGeneration);
+}
+
+QCoro::Task<> DiffController::runSend(std::function<QCoro::Task<>()> operation, quint64 generation)
+{
+    const QPointer<DiffController> self(this);
+    std::optional<QString> failure;
+    try {
+        co_await operation();
+    } catch (const Error &error) {
+        failure = error.description();
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    // A composer opened while the send ran is another comment: the send leaves it alone.
+    if (!self || generation != m_composerGeneration)
+        co_return;
+    if (failure) {
+        m_composerState->setError(failure);
+        m_composerState->setBusy(false);
+        co_return;
+    }
+    m_composer.reset();
+    m_composerState->setBusy(false);
+    rebuild();
+}

@@ -1,0 +1,431 @@
+// The diff pane's data: taking in files, threads and drafts, the rows made of them, the row
+// heights and scrolling to a file.
+
+#include "diffcontroller.h"
+
+#include "linebreaks.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+constexpr quint32 clusterBit = 0x80000000u;
+constexpr quint32 lengthMask = 0x7fffffffu;
+
+// A place in file terms that comments are anchored to.
+struct LineRef
+{
+    QString path;
+    DiffSide side = DiffSide::right;
+    qint64 line = 0;
+    bool operator==(const LineRef &) const = default;
+};
+
+size_t qHash(const LineRef &ref, size_t seed = 0)
+{
+    return qHashMulti(seed, ref.path, int(ref.side), ref.line);
+}
+
+int digits(qint64 value)
+{
+    int count = 1;
+    while (value >= 10) {
+        value /= 10;
+        ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+// Threads and drafts indexed once per rebuild: by line and by path (indices into the lists).
+struct Annotations
+{
+    QHash<LineRef, QList<int>> threadsAt;
+    QHash<LineRef, QList<int>> draftsAt;
+    QHash<QString, QList<int>> threadsIn;
+    QHash<QString, QList<int>> draftsIn;
+};
+
+DiffController::DiffController(QObject *parent)
+    : QObject(parent)
+    , m_composerState(new ComposerState(this))
+{ }
+
+DiffController::~DiffController() = default;
+
+void DiffController::setActions(DiffActions actions)
+{
+    const bool titleChanged = !m_hasActions || actions.commentNowTitle != m_actions.commentNowTitle;
+    m_actions = std::move(actions);
+    m_hasActions = true;
+    if (titleChanged && m_composer)
+        rebuild();
+}
+
+void DiffController::update(const QList<DiffFile> &files, qint64 version, const QList<CommentThread> &threads,
+    const QList<DraftComment> &drafts)
+{
+    const bool newVersion = version != m_version;
+    if (newVersion)
+        resetFiles(files, version);
+    if (threads == m_threads && drafts == m_drafts) {
+        if (newVersion)
+            rebuild();
+        return;
+    }
+    m_threads = threads;
+    m_drafts = drafts;
+    rebuild();
+}
+
+void DiffController::resetFiles(const QList<DiffFile> &files, qint64 version)
+{
+    m_files = files;
+    m_version = version;
+    m_highlighters.clear();
+    m_render.clear();
+    m_partners.clear();
+    m_collapsed.clear();
+    for (int i = 0; i < m_files.size(); ++i) {
+        if (m_files[i].isLikelyGenerated() || m_files[i].lineCount > 3000)
+            m_collapsed.insert(i);
+    }
+    m_composer.reset();
+    qint64 largest = 0;
+    for (const DiffFile &file : m_files) {
+        for (const DiffHunk &hunk : file.hunks)
+            largest = std::max({ largest, hunk.oldStart + hunk.oldCount, hunk.newStart + hunk.newCount });
+    }
+    const int numberDigits = m_files.isEmpty() ? 3 : std::max(digits(largest), 3);
+    m_numberWidth = numberDigits * m_metrics.numberCharWidth + 16;
+    m_cols = computeCols(m_width);
+    indexLines();
+}
+
+void DiffController::indexLines()
+{
+    m_fileHunkStart.assign(size_t(m_files.size()) + 1, 0);
+    m_hunkLineStart.clear();
+    qint32 lines = 0;
+    for (int f = 0; f < m_files.size(); ++f) {
+        m_fileHunkStart[size_t(f)] = qint32(m_hunkLineStart.size());
+        for (const DiffHunk &hunk : m_files[f].hunks) {
+            m_hunkLineStart.push_back(lines);
+            lines += qint32(hunk.lines.size());
+        }
+    }
+    m_fileHunkStart[size_t(m_files.size())] = qint32(m_hunkLineStart.size());
+    m_lineInfo.assign(size_t(lines), 0);
+    size_t id = 0;
+    for (const DiffFile &file : m_files) {
+        for (const DiffHunk &hunk : file.hunks) {
+            for (const DiffLine &line : hunk.lines) {
+                const QString text = file.text(line);
+                quint32 info = quint32(std::min<qsizetype>(LineBreaks::displayLength(text), lengthMask));
+                if (LineBreaks::needsClusters(text))
+                    info |= clusterBit;
+                m_lineInfo[id++] = info;
+            }
+        }
+    }
+    m_lineInfo.shrink_to_fit();
+}
+
+qint32 DiffController::lineID(const LineKey &key) const
+{
+    return m_hunkLineStart[size_t(m_fileHunkStart[size_t(key.file)] + key.hunk)] + key.line;
+}
+
+const DiffLine &DiffController::line(const LineKey &key) const
+{
+    return m_files[key.file].hunks[key.hunk].lines[key.line];
+}
+
+QString DiffController::displayText(const LineKey &key) const
+{
+    const auto found = m_render.constFind(lineID(key));
+    if (found != m_render.constEnd())
+        return (*found)->text;
+    return LineBreaks::displayText(m_files[key.file].text(line(key)));
+}
+
+QString DiffController::messageText(Message message)
+{
+    switch (message) {
+    case Message::binary:
+        return QStringLiteral("Binary file not shown");
+    case Message::renamed:
+        return QStringLiteral("Renamed without changes");
+    case Message::noChanges:
+        return QStringLiteral("No changes to show");
+    case Message::missingFiles:
+        return QStringLiteral("Drafts on files no longer in this diff: GitHub refuses a review that carries them");
+    }
+    return {};
+}
+
+void DiffController::rebuild()
+{
+    ++m_rebuilds;
+    m_selection.reset();
+    Annotations annotations;
+    for (int i = 0; i < m_threads.size(); ++i) {
+        const CommentThread &thread = m_threads[i];
+        if (thread.line())
+            annotations.threadsAt[LineRef { thread.path(), thread.side(), *thread.line() }].append(i);
+        annotations.threadsIn[thread.path()].append(i);
+    }
+    for (int i = 0; i < m_drafts.size(); ++i) {
+        const DraftComment &draft = m_drafts[i];
+        annotations.draftsAt[LineRef { draft.path, draft.side, draft.line }].append(i);
+        annotations.draftsIn[draft.path].append(i);
+    }
+    m_rows.clear();
+    m_fileRows.assign(size_t(m_files.size()), 0);
+    if (m_version >= 0) {
+        // Drafts whose file left the diff (after a force-push) stay listed, with their Delete.
+        QSet<QString> paths;
+        for (const DiffFile &file : m_files)
+            paths.insert(file.path);
+        QList<int> missing;
+        for (int i = 0; i < m_drafts.size(); ++i) {
+            if (!paths.contains(m_drafts[i].path))
+                missing.append(i);
+        }
+        if (!missing.isEmpty()) {
+            m_rows.push_back(Row { Row::Kind::message, -1, -1, qint32(Message::missingFiles) });
+            for (int i : missing)
+                m_rows.push_back(Row { Row::Kind::draft, -1, -1, i });
+        }
+    }
+    for (int f = 0; f < m_files.size(); ++f)
+        appendFileRows(f, annotations);
+    m_rows.shrink_to_fit();
+    recomputeHeights();
+    Q_EMIT rowsChanged();
+}
+
+void DiffController::appendFileRows(int f, const Annotations &annotations)
+{
+    const DiffFile &file = m_files[f];
+    m_fileRows[size_t(f)] = int(m_rows.size());
+    m_rows.push_back(Row { Row::Kind::file, f, -1, -1 });
+    if (m_collapsed.contains(f))
+        return;
+    const QList<int> threads = annotations.threadsIn.value(file.path);
+    const QList<int> drafts = annotations.draftsIn.value(file.path);
+    const bool annotated = !threads.isEmpty() || !drafts.isEmpty() || (m_composer && m_composer->fileIndex == f);
+    const auto appendThread = [&](int t) {
+        m_rows.push_back(Row { Row::Kind::thread, f, -1, t });
+        if (m_composer && m_composer->replyTo == m_threads[t].id())
+            m_rows.push_back(Row { Row::Kind::composer, f, -1, -1 });
+    };
+    if (annotated) {
+        QSet<LineRef> present;
+        for (const DiffHunk &hunk : file.hunks) {
+            for (const DiffLine &line : hunk.lines) {
+                if (line.newLine)
+                    present.insert(LineRef { file.path, DiffSide::right, *line.newLine });
+                if (line.oldLine)
+                    present.insert(LineRef { file.path, DiffSide::left, *line.oldLine });
+            }
+        }
+        for (int t : threads) {
+            const CommentThread &thread = m_threads[t];
+            if (!thread.line() || !present.contains(LineRef { thread.path(), thread.side(), *thread.line() }))
+                appendThread(t);
+        }
+        for (int d : drafts) {
+            const DraftComment &draft = m_drafts[d];
+            if (!present.contains(LineRef { draft.path, draft.side, draft.line }))
+                m_rows.push_back(Row { Row::Kind::draft, f, -1, d });
+        }
+    }
+    if (file.isBinary) {
+        m_rows.push_back(Row { Row::Kind::message, f, -1, qint32(Message::binary) });
+        return;
+    }
+    if (file.hunks.isEmpty()) {
+        const Message message = file.status == DiffFile::Status::renamed ? Message::renamed : Message::noChanges;
+        m_rows.push_back(Row { Row::Kind::message, f, -1, qint32(message) });
+        return;
+    }
+    for (int h = 0; h < file.hunks.size(); ++h) {
+        m_rows.push_back(Row { Row::Kind::hunk, f, h, -1 });
+        const QList<DiffLine> &lines = file.hunks[h].lines;
+        if (!annotated) {
+            for (int l = 0; l < lines.size(); ++l)
+                m_rows.push_back(Row { Row::Kind::line, f, h, l });
+            continue;
+        }
+        for (int l = 0; l < lines.size(); ++l) {
+            m_rows.push_back(Row { Row::Kind::line, f, h, l });
+            const DiffLine &line = lines[l];
+            for (DiffSide side : { DiffSide::left, DiffSide::right }) {
+                const std::optional<qint64> number = line.number(side);
+                if (!number)
+                    continue;
+                const LineRef ref { file.path, side, *number };
+                for (int t : annotations.threadsAt.value(ref))
+                    appendThread(t);
+                for (int d : annotations.draftsAt.value(ref))
+                    m_rows.push_back(Row { Row::Kind::draft, f, -1, d });
+            }
+            if (m_composer && !m_composer->replyTo && m_composer->fileIndex == f
+                && line.number(m_composer->side) == m_composer->line)
+                m_rows.push_back(Row { Row::Kind::composer, f, -1, -1 });
+        }
+    }
+}
+
+int DiffController::computeCols(int width) const
+{
+    return std::max(20, int((width - textOrigin() - 14) / m_metrics.charWidth));
+}
+
+void DiffController::setViewportWidth(int width)
+{
+    m_width = width;
+    const int cols = computeCols(width);
+    if (cols == m_cols)
+        return;
+    m_cols = cols;
+    recomputeHeights();
+    Q_EMIT heightsChanged();
+}
+
+int DiffController::visualLines(const Row &row)
+{
+    const qint32 id = lineID(lineKey(row));
+    const quint32 info = m_lineInfo[size_t(id)];
+    const qsizetype length = info & lengthMask;
+    if (length <= m_cols)
+        return 1;
+    if (!(info & clusterBit))
+        return int(LineBreaks::simpleCount(length, m_cols));
+    auto found = m_clusterCounts.constFind(id);
+    if (found != m_clusterCounts.constEnd())
+        return *found;
+    const int count = int(LineBreaks::starts(displayText(lineKey(row)), m_cols).size());
+    m_clusterCounts.insert(id, count);
+    return count;
+}
+
+int DiffController::heightOf(const Row &row)
+{
+    switch (row.kind) {
+    case Row::Kind::file:
+        return DiffMetrics::fileHeaderHeight;
+    case Row::Kind::hunk:
+        return DiffMetrics::hunkHeaderHeight;
+    case Row::Kind::line:
+        return DiffMetrics::lineHeight * visualLines(row);
+    case Row::Kind::message:
+        return DiffMetrics::messageHeight;
+    case Row::Kind::thread:
+    case Row::Kind::draft:
+        return commentHeight(row);
+    case Row::Kind::composer:
+        return DiffMetrics::composerHeight;
+    }
+    return 0;
+}
+
+QString DiffController::commentKey(const Row &row) const
+{
+    if (row.kind == Row::Kind::thread) {
+        const CommentThread &thread = m_threads[row.index];
+        return QStringLiteral("t%1-%2").arg(thread.id()).arg(thread.comments.size());
+    }
+    if (row.kind == Row::Kind::draft)
+        return QLatin1Char('d') + m_drafts[row.index].id.toString(QUuid::WithoutBraces).toUpper();
+    return {};
+}
+
+int DiffController::commentHeight(const Row &row)
+{
+    const int width = measureWidth();
+    const QString key = commentKey(row) + QLatin1Char('@') + QString::number(width);
+    const auto found = m_commentHeights.constFind(key);
+    if (found != m_commentHeights.constEnd())
+        return *found;
+    const int height = std::max(m_measure ? m_measure(row, width) : 40, 40);
+    m_commentHeights.insert(key, height);
+    return height;
+}
+
+void DiffController::recomputeHeights()
+{
+    m_clusterCounts.clear();
+    m_tops.resize(m_rows.size() + 1);
+    m_tops.shrink_to_fit();
+    qint64 top = 0;
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+        m_tops[r] = top;
+        top += heightOf(m_rows[r]);
+    }
+    m_tops[m_rows.size()] = top;
+}
+
+int DiffController::rowAt(qint64 y) const
+{
+    if (m_rows.empty() || y < 0 || y >= totalHeight())
+        return -1;
+    const auto after = std::upper_bound(m_tops.begin(), m_tops.end(), y);
+    return int(after - m_tops.begin()) - 1;
+}
+
+void DiffController::toggleFile(int file)
+{
+    if (!m_collapsed.remove(file))
+        m_collapsed.insert(file);
+    rebuild();
+    scrollToFile(file);
+}
+
+void DiffController::scrollToFile(int file)
+{
+    if (file < 0 || file >= int(m_fileRows.size()))
+        return;
+    Q_EMIT scrollRequested(rowTop(m_fileRows[size_t(file)]));
+}
+
+void DiffController::jumpFile(int delta, int firstVisibleRow)
+{
+    if (m_fileRows.empty())
+        return;
+    const int probe = firstVisibleRow + 1;
+    int current = 0;
+    for (int i = int(m_fileRows.size()) - 1; i >= 0; --i) {
+        if (m_fileRows[size_t(i)] <= probe) {
+            current = i;
+            break;
+        }
+    }
+    scrollToFile(std::clamp(current + delta, 0, int(m_fileRows.size()) - 1));
+}
+
+void DiffController::applyScrollRequest(const std::optional<ScrollRequest> &request)
+{
+    if (!request || request->nonce == m_lastScrollNonce)
+        return;
+    m_lastScrollNonce = request->nonce;
+    scrollToFile(request->fileIndex);
+}
+
+bool DiffController::handleClick(int row, qreal x, bool extend)
+{
+    const Row &r = m_rows[size_t(row)];
+    if (r.kind == Row::Kind::file) {
+        toggleFile(r.file);
+        return true;
+    }
+    if (r.kind == Row::Kind::line && x < textOrigin()) {
+        lineClicked(row, extend);
+        return true;
+    }
+    return false;
+}

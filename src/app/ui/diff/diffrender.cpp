@@ -1,0 +1,152 @@
+// The drawing data of diff lines, made for the rows about to be drawn and kept per line: the
+// display text, its visual lines, syntax colours and the word-level changed range.
+
+#include "diffcontroller.h"
+
+#include "inlinediff.h"
+#include "linebreaks.h"
+
+#include <QTextCharFormat>
+
+namespace {
+
+// Lines drawn recently are kept; the cache starts over past this many.
+constexpr qsizetype renderCacheLimit = 4096;
+
+QColor tokenColor(SyntaxHighlighter::Kind kind)
+{
+    switch (kind) {
+    case SyntaxHighlighter::Kind::keyword:
+        return DiffMetrics::keyword();
+    case SyntaxHighlighter::Kind::string:
+        return DiffMetrics::string();
+    case SyntaxHighlighter::Kind::comment:
+        return DiffMetrics::comment();
+    case SyntaxHighlighter::Kind::number:
+        return DiffMetrics::number();
+    case SyntaxHighlighter::Kind::type:
+        return DiffMetrics::type();
+    }
+    return {};
+}
+
+} // namespace
+
+void DiffController::clearRenderCache()
+{
+    m_render.clear();
+}
+
+QList<QTextLayout::FormatRange> DiffController::formatsFor(const LineKey &key, const QString &text)
+{
+    QList<QTextLayout::FormatRange> formats;
+    if (line(key).kind == DiffLine::Kind::meta) {
+        QTextCharFormat format;
+        format.setForeground(DiffMetrics::comment());
+        formats.append({ 0, int(text.size()), format });
+        return formats;
+    }
+    auto highlighter = m_highlighters.find(key.file);
+    if (highlighter == m_highlighters.end())
+        highlighter = m_highlighters.insert(key.file, SyntaxHighlighter(m_files[key.file].path));
+    for (const SyntaxHighlighter::Token &token : highlighter->tokens(text)) {
+        QTextCharFormat format;
+        format.setForeground(tokenColor(token.kind));
+        formats.append({ int(token.range.location), int(token.range.length), format });
+    }
+    return formats;
+}
+
+std::optional<TextRange> DiffController::changedRange(const LineKey &key)
+{
+    const DiffLine::Kind kind = line(key).kind;
+    if (kind != DiffLine::Kind::addition && kind != DiffLine::Kind::deletion)
+        return std::nullopt;
+    const qint32 hunkID = m_fileHunkStart[size_t(key.file)] + key.hunk;
+    auto partners = m_partners.find(hunkID);
+    if (partners == m_partners.end()) {
+        QHash<int, int> map;
+        for (const LinePair &pair : m_files[key.file].hunks[key.hunk].pairedLines()) {
+            map.insert(int(pair.deletion), int(pair.addition));
+            map.insert(int(pair.addition), int(pair.deletion));
+        }
+        partners = m_partners.insert(hunkID, map);
+    }
+    const auto partner = partners->constFind(key.line);
+    if (partner == partners->constEnd())
+        return std::nullopt;
+    const LineKey other { key.file, key.hunk, *partner };
+    const bool removed = kind == DiffLine::Kind::deletion;
+    const QString mine = displayText(key);
+    const QString theirs = displayText(other);
+    const auto ranges = removed ? InlineDiff::changedRanges(mine, theirs) : InlineDiff::changedRanges(theirs, mine);
+    if (!ranges)
+        return std::nullopt;
+    const TextRange range = removed ? ranges->oldRange : ranges->newRange;
+    if (range.length <= 0)
+        return std::nullopt;
+    return range;
+}
+
+DiffController::LineRender &DiffController::render(const LineKey &key)
+{
+    const qint32 id = lineID(key);
+    auto found = m_render.find(id);
+    if (found == m_render.end()) {
+        if (m_render.size() >= renderCacheLimit)
+            m_render.clear();
+        auto made = std::make_shared<LineRender>();
+        made->text = LineBreaks::displayText(m_files[key.file].text(line(key)));
+        made->formats = formatsFor(key, made->text);
+        made->changed = changedRange(key);
+        found = m_render.insert(id, made);
+    }
+    LineRender &result = **found;
+    if (result.cols != m_cols) {
+        result.cols = m_cols;
+        result.starts = LineBreaks::starts(result.text, m_cols);
+        result.layouts.clear();
+        result.layouts.resize(size_t(result.starts.size()));
+    }
+    return result;
+}
+
+QTextLayout &DiffController::layout(LineRender &render, int visualLine)
+{
+    std::unique_ptr<QTextLayout> &slot = render.layouts[size_t(visualLine)];
+    if (slot)
+        return *slot;
+    const qsizetype start = render.starts[visualLine];
+    const qsizetype end = visualLine + 1 < render.starts.size() ? render.starts[visualLine + 1] : render.text.size();
+    slot = std::make_unique<QTextLayout>(render.text.mid(start, end - start), m_metrics.font);
+    QList<QTextLayout::FormatRange> formats;
+    for (const QTextLayout::FormatRange &range : render.formats) {
+        const qsizetype a = std::max<qsizetype>(range.start, start);
+        const qsizetype b = std::min<qsizetype>(range.start + range.length, end);
+        if (a < b)
+            formats.append({ int(a - start), int(b - a), range.format });
+    }
+    slot->setFormats(formats);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    slot->setTextOption(option);
+    slot->setCacheEnabled(true);
+    slot->beginLayout();
+    QTextLine textLine = slot->createLine();
+    if (textLine.isValid()) {
+        textLine.setLineWidth(1e6);
+        textLine.setPosition(QPointF(0, 0));
+    }
+    slot->endLayout();
+    return *slot;
+}
+
+bool DiffController::isSelected(const LineKey &key) const
+{
+    if (!m_composer || m_composer->replyTo || m_composer->fileIndex != key.file)
+        return false;
+    const std::optional<qint64> number = line(key).number(m_composer->side);
+    if (!number)
+        return false;
+    return m_composer->startLine.value_or(m_composer->line) <= *number && *number <= m_composer->line;
+}
