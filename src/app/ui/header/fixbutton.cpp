@@ -1,6 +1,7 @@
 #include "fixbutton.h"
 
 #include "appmodel.h"
+#include "fixwithagent.h"
 #include "palette.h"
 #include "plaintext.h"
 #include "symbols.h"
@@ -32,11 +33,11 @@ QPushButton *make(AppModel *model, const PullRequest &pr, Agent::Action action, 
 
 namespace FixButton {
 
-QPushButton *conflicts(AppModel *model, const PullRequest &pr, QWidget *parent)
+QAbstractButton *conflicts(AppModel *model, const PullRequest &pr, QWidget *parent)
 {
-    const QString agent = Harnesses::name(model->harness());
-    return make(model, pr, Agent::Action::fixConflicts, QStringLiteral("Fix with ") + agent,
-        QStringLiteral("Merge conflicts: ask ") + agent + QStringLiteral(" to resolve them"), parent);
+    auto *button = new FixWithAgentButton(model, pr, false, parent);
+    button->setObjectName(QStringLiteral("fixConflicts"));
+    return button;
 }
 
 QPushButton *failingChecks(AppModel *model, const PullRequest &pr, QWidget *parent)

@@ -3,6 +3,7 @@
 #include "pullrequest.h"
 
 class AppModel;
+class QAbstractButton;
 class QPushButton;
 class QWidget;
 
@@ -11,8 +12,8 @@ class QWidget;
 // run's outcome shows in the run banner.
 namespace FixButton {
 
-// "Fix with " and the agent's name: resolve the merge conflicts.
-QPushButton *conflicts(AppModel *model, const PullRequest &pr, QWidget *parent);
+// The rows' fix button in its full form: resolve the merge conflicts.
+QAbstractButton *conflicts(AppModel *model, const PullRequest &pr, QWidget *parent);
 // "Fix CI with " and the agent's name: fix the failing checks.
 QPushButton *failingChecks(AppModel *model, const PullRequest &pr, QWidget *parent);
 
