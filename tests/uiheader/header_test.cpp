@@ -17,7 +17,7 @@ namespace {
 
 CheckRun run(QString name, CheckState state, std::optional<QUrl> url = std::nullopt)
 {
-    return CheckRun{std::move(name), state, std::move(url)};
+    return CheckRun { std::move(name), state, std::move(url) };
 }
 
 QStringList names(const QList<QWidget *> &widgets)
@@ -59,21 +59,21 @@ TEST_F(HeaderTest, ShowsTitleBranchesSizeAndTheStatusTiles)
     sampleModel();
     const auto view = header(QStringLiteral("PR_r2"));
     EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("title"))->text(),
-              QStringLiteral("Fix a crash when the cache file is locked by another process"));
+        QStringLiteral("Fix a crash when the cache file is locked by another process"));
     EXPECT_EQ(view->findChild<ElidedLabel *>(QStringLiteral("branches"))->text(),
-              QStringLiteral("main  \u2190  branch-PR_r2"));
+        QStringLiteral("main  \u2190  branch-PR_r2"));
     EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("additions"))->text(), QStringLiteral("+120"));
     EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("deletions"))->text(), QStringLiteral("\u221234"));
     EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("files"))->text(), QStringLiteral("\u00B7 6 files"));
     QTest::qWait(0);
     EXPECT_EQ(names(statusRow(view.get())),
-              (QStringList{QStringLiteral("checksTile"), QStringLiteral("mergeTile"), QStringLiteral("reviewersTile")}));
+        (QStringList { QStringLiteral("checksTile"), QStringLiteral("mergeTile"), QStringLiteral("reviewersTile") }));
     const auto *checks = view->findChild<StatusTile *>(QStringLiteral("checksTile"));
     EXPECT_EQ(checks->info().text, QStringLiteral("2 failing"));
     EXPECT_EQ(checks->info().symbol, QStringLiteral("xmark.circle.fill"));
     EXPECT_EQ(checks->toolTip(), PlainText::toolTip(QStringLiteral("Checks")));
     EXPECT_EQ(view->findChild<StatusTile *>(QStringLiteral("mergeTile"))->info().text,
-              QStringLiteral("Mergeable, checks failing"));
+        QStringLiteral("Mergeable, checks failing"));
     const auto *reviewers = view->findChild<StatusTile *>(QStringLiteral("reviewersTile"));
     EXPECT_EQ(reviewers->info().text, QStringLiteral("Waiting on me, acme/platform"));
     // Somebody else's pull request never offers a fix button.
@@ -86,18 +86,18 @@ TEST_F(HeaderTest, OffersBothFixButtonsOnTheUsersOwnBrokenPullRequestConflictsFi
     FakePR broken = minePR(QStringLiteral("M"), 7);
     broken.mergeable = QStringLiteral("CONFLICTING");
     broken.checksState = QStringLiteral("FAILURE");
-    broken.checkRuns = {{QStringLiteral("test"), QStringLiteral("FAILURE")}};
+    broken.checkRuns = { { QStringLiteral("test"), QStringLiteral("FAILURE") } };
     FakePR theirs = reviewPR(QStringLiteral("R"), 8);
     theirs.mergeable = QStringLiteral("CONFLICTING");
     theirs.checksState = QStringLiteral("FAILURE");
-    github.setDashboard(QStringLiteral("me"), {broken}, {theirs});
+    github.setDashboard(QStringLiteral("me"), { broken }, { theirs });
     startedModel();
 
     const auto mine = header(QStringLiteral("M"));
     QTest::qWait(0);
     const QStringList row = names(statusRow(mine.get()));
     ASSERT_EQ(row.size(), 5);
-    EXPECT_EQ(row.mid(3), (QStringList{QStringLiteral("fixConflicts"), QStringLiteral("fixCI")}));
+    EXPECT_EQ(row.mid(3), (QStringList { QStringLiteral("fixConflicts"), QStringLiteral("fixCI") }));
     EXPECT_EQ(mine->findChild<QAbstractButton *>(QStringLiteral("fixCI"))->text(), QStringLiteral("Fix CI with Amp"));
 
     const auto other = header(QStringLiteral("R"));
@@ -108,7 +108,7 @@ TEST_F(HeaderTest, OffersBothFixButtonsOnTheUsersOwnBrokenPullRequestConflictsFi
 TEST_F(HeaderTest, FollowsTheDetailsFresherChecksAndDisablesATileWithoutRuns)
 {
     FakePR quiet = minePR(QStringLiteral("M"), 7);
-    github.setDashboard(QStringLiteral("me"), {quiet}, {});
+    github.setDashboard(QStringLiteral("me"), { quiet }, {});
     startedModel();
     const auto view = header(QStringLiteral("M"));
     EXPECT_FALSE(view->checksTile()->isEnabled());
@@ -117,7 +117,7 @@ TEST_F(HeaderTest, FollowsTheDetailsFresherChecksAndDisablesATileWithoutRuns)
     EXPECT_EQ(view->checksPopover(), nullptr);
 
     model->detail(pr(QStringLiteral("M")))
-        ->setChecks(CheckSummary{CheckState::failure, {run(QStringLiteral("lint"), CheckState::failure)}});
+        ->setChecks(CheckSummary { CheckState::failure, { run(QStringLiteral("lint"), CheckState::failure) } });
     EXPECT_TRUE(view->checksTile()->isEnabled());
     EXPECT_EQ(view->checksTile()->info().text, QStringLiteral("1 failing"));
     EXPECT_NE(view->findChild<QWidget *>(QStringLiteral("fixCI")), nullptr);
@@ -130,11 +130,11 @@ TEST_F(HeaderTest, ListsChecksWorstFirstInAListOfBoundedHeight)
     EXPECT_EQ(ChecksPopover::listHeight(17), 420);
     EXPECT_EQ(ChecksPopover::listHeight(40), 420);
 
-    const CheckSummary summary{CheckState::failure,
-                               {run(QStringLiteral("A"), CheckState::success),
-                                run(QStringLiteral("B"), CheckState::failure, QUrl(QStringLiteral("https://ci/b"))),
-                                run(QStringLiteral("C"), CheckState::pending), run(QStringLiteral("D"), CheckState::failure),
-                                run(QStringLiteral("E"), CheckState::skipped), run(QStringLiteral("F"), CheckState::none)}};
+    const CheckSummary summary { CheckState::failure,
+        { run(QStringLiteral("A"), CheckState::success),
+            run(QStringLiteral("B"), CheckState::failure, QUrl(QStringLiteral("https://ci/b"))),
+            run(QStringLiteral("C"), CheckState::pending), run(QStringLiteral("D"), CheckState::failure),
+            run(QStringLiteral("E"), CheckState::skipped), run(QStringLiteral("F"), CheckState::none) } };
     ChecksPopover popover(summary);
     popover.show();
     QStringList shown;
@@ -146,8 +146,9 @@ TEST_F(HeaderTest, ListsChecksWorstFirstInAListOfBoundedHeight)
         else
             shown.append(QStringLiteral("link:") + static_cast<QAbstractButton *>(row)->text());
     }
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("link:B"), QStringLiteral("D"), QStringLiteral("C"), QStringLiteral("A"),
-                                  QStringLiteral("E"), QStringLiteral("F")}));
+    EXPECT_EQ(shown,
+        (QStringList { QStringLiteral("link:B"), QStringLiteral("D"), QStringLiteral("C"), QStringLiteral("A"),
+            QStringLiteral("E"), QStringLiteral("F") }));
     const auto *list = popover.findChild<QScrollArea *>(QStringLiteral("checksList"));
     EXPECT_EQ(list->size(), QSize(340, 6 * 24 + 30));
 }
