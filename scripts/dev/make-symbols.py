@@ -46,6 +46,7 @@ shapes = {
     'arrow.uturn.backward.circle.fill': knock(circle_fill, uturn),
     'pencil.circle': circle + f'<g {S}>{pencil_in}</g>',
     'circle.dashed': f'<circle cx="8" cy="8" r="6.5" {S} stroke-dasharray="2.2 2.2"/>',
+    'clock': f'<g {S}><circle cx="8" cy="8" r="6.5"/><path d="M8 4.5V8l2.4 1.6"/></g>',
     'clock.fill': knock(circle_fill, '<path d="M8 4.5V8l2.4 1.6"/>'),
     'exclamationmark.triangle': f'<path d="M8 1.8L14.6 13.6H1.4z" {S}/><g {S}><path d="M8 6v3.4"/><path d="M8 11.5v.1"/></g>',
     'exclamationmark.triangle.fill': knock(f'<path d="M8 1L15.4 14.2H.6z" {F} stroke="#000" stroke-width="1" stroke-linejoin="round"/>',

@@ -105,9 +105,12 @@ ReviewersPopover::ReviewersPopover(AppModel *model, PullRequest pr, QWidget *par
     m_listLayout->setSpacing(10);
     layout->addWidget(m_lists);
 
-    auto *divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
+    auto *divider = new QWidget(this);
+    divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    QPalette hairline = divider->palette();
+    hairline.setColor(QPalette::Window, Palette::separator());
+    divider->setPalette(hairline);
     layout->addWidget(divider);
 
     auto *requestRow = new QHBoxLayout;
@@ -215,11 +218,22 @@ void ReviewersPopover::rebuild()
             auto *button = new QPushButton(m_groups);
             button->setObjectName(QStringLiteral("group"));
             button->setAutoDefault(false);
-            button->setIcon(Symbols::tinted(QStringLiteral("person.2"), Palette::primary()));
-            button->setText(group.name + QStringLiteral("  \u2014  ") + groupSummary(request));
             button->setProperty("summary", groupSummary(request));
             button->setProperty("empty", request.isEmpty());
-            button->setStyleSheet(QStringLiteral("text-align: left; padding: 3px 8px;"));
+            auto *row = new QHBoxLayout(button);
+            row->setContentsMargins(8, 3, 8, 3);
+            row->addWidget(symbolLabel(QStringLiteral("person.2"), Palette::primary(), button));
+            auto *name = PlainText::label(group.name, button);
+            row->addWidget(name);
+            row->addStretch(1);
+            auto *summary
+                = styled(PlainText::label(groupSummary(request), button), TextStyle::Style::caption, secondary);
+            summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            summary->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            row->addWidget(summary, 1);
+            for (QWidget *part : button->findChildren<QWidget *>())
+                part->setAttribute(Qt::WA_TransparentForMouseEvents);
+            button->setMinimumHeight(name->sizeHint().height() + 10);
             const QStringList reviewers = group.reviewers;
             connect(button, &QPushButton::clicked, this, [this, reviewers] { requestGroup(reviewers); });
             m_groups->layout()->addWidget(button);

@@ -44,6 +44,9 @@ SubmitReviewPopover::SubmitReviewPopover(
     m_summary->setObjectName(QStringLiteral("summary"));
     m_summary->setFont(TextStyle::font(TextStyle::Style::body));
     m_summary->setFixedHeight(110);
+    m_summary->setFrameShape(QFrame::NoFrame);
+    m_summary->setStyleSheet(QStringLiteral("#summary { border: 1px solid %1; border-radius: 4px; }")
+                                 .arg(Palette::separator().name(QColor::HexArgb)));
     m_summary->setTabChangesFocus(true);
     layout->addWidget(m_summary);
 

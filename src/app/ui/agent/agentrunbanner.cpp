@@ -67,6 +67,7 @@ AgentRunBanner::AgentRunBanner(AppModel *, AgentRun run, std::function<void()> d
         layout->addWidget(icon, 0, Qt::AlignVCenter);
     }
     auto *message = PlainText::label(text(m_run), this);
+    m_message = message;
     message->setObjectName(QStringLiteral("message"));
     message->setWordWrap(true);
     if (kind == AgentRun::State::Kind::failed) {
@@ -96,9 +97,24 @@ AgentRunBanner::AgentRunBanner(AppModel *, AgentRun run, std::function<void()> d
 
 QSize AgentRunBanner::sizeHint() const
 {
-    QSize size = QWidget::sizeHint();
-    size.setWidth(std::min(size.width(), bannerWidth));
-    return size;
+    // As wide as the message on one line allows, at most the banner's width; as tall as the
+    // message needs at that width.
+    int line = 0;
+    for (const QString &part : m_message->text().split(QLatin1Char('\n')))
+        line = std::max(line, m_message->fontMetrics().horizontalAdvance(part));
+    const int others = QWidget::sizeHint().width() - m_message->sizeHint().width();
+    const int width = std::min(bannerWidth, others + line + 2);
+    return { width, heightForWidth(width) };
+}
+
+bool AgentRunBanner::hasHeightForWidth() const
+{
+    return true;
+}
+
+int AgentRunBanner::heightForWidth(int width) const
+{
+    return layout()->heightForWidth(std::min(width, bannerWidth));
 }
 
 void AgentRunBanner::paintEvent(QPaintEvent *)

@@ -7,6 +7,7 @@
 #include <functional>
 
 class AppModel;
+class QLabel;
 
 // The floating capsule that shows the latest hand-off to a coding agent: running, sent (with
 // a link to the agent's session when known), opened in the browser, or failed with its
@@ -23,10 +24,13 @@ public:
     static QString text(const AgentRun &run);
 
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     AgentRun m_run;
+    QLabel *m_message = nullptr;
 };

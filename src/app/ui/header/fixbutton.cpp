@@ -2,32 +2,39 @@
 
 #include "appmodel.h"
 #include "fixwithagent.h"
-#include "palette.h"
 #include "plaintext.h"
-#include "symbols.h"
 
-#include <QPushButton>
+#include <QAbstractButton>
+#include <QPainter>
 
 namespace {
 
-QPushButton *make(AppModel *model, const PullRequest &pr, Agent::Action action, const QString &text,
-    const QString &help, QWidget *parent)
+// "Fix CI with " and the agent's name, drawn like the conflicts button beside it.
+class FixChecksButton : public QAbstractButton
 {
-    auto *button = new QPushButton(Symbols::tinted(QStringLiteral("sparkles"), Qt::white), text, parent);
-    button->setObjectName(
-        action == Agent::Action::fixConflicts ? QStringLiteral("fixConflicts") : QStringLiteral("fixCI"));
-    button->setAutoDefault(false);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; "
-                                         "border-radius: 11px; padding: 3px 12px; font-weight: 600; }"
-                                         "QPushButton:pressed { background: %2; }")
-                              .arg(Palette::accent().name(), Palette::accent().darker(115).name()));
-    if (!help.isEmpty())
-        PlainText::setToolTip(button, help);
-    QObject::connect(
-        button, &QPushButton::clicked, model, [model, pr, action] { model->runAgent(action, pr, QString()); });
-    return button;
-}
+public:
+    FixChecksButton(AppModel *model, PullRequest pr, QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setObjectName(QStringLiteral("fixCI"));
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setText(QStringLiteral("Fix CI with ") + Harnesses::name(model->harness()));
+        connect(this, &QAbstractButton::clicked, model,
+            [model, pr = std::move(pr)] { model->runAgent(Agent::Action::fixCI, pr, QString()); });
+    }
+
+    QSize sizeHint() const override { return FixWithAgent::size(text(), false); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        FixWithAgent::paint(&painter, QPoint(0, (height() - sizeHint().height()) / 2), text(), false, isDown());
+    }
+};
 
 }
 
@@ -40,10 +47,9 @@ QAbstractButton *conflicts(AppModel *model, const PullRequest &pr, QWidget *pare
     return button;
 }
 
-QPushButton *failingChecks(AppModel *model, const PullRequest &pr, QWidget *parent)
+QAbstractButton *failingChecks(AppModel *model, const PullRequest &pr, QWidget *parent)
 {
-    return make(model, pr, Agent::Action::fixCI, QStringLiteral("Fix CI with ") + Harnesses::name(model->harness()),
-        QString(), parent);
+    return new FixChecksButton(model, pr, parent);
 }
 
 }

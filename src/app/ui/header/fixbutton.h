@@ -4,17 +4,16 @@
 
 class AppModel;
 class QAbstractButton;
-class QPushButton;
 class QWidget;
 
 // The header's buttons that hand the user's own broken pull request to the coding agent:
-// a prominent capsule with "sparkles" that starts the agent action and returns at once; the
-// run's outcome shows in the run banner.
+// capsules with "sparkles" that start the agent action and return at once; the run's outcome
+// shows in the run banner.
 namespace FixButton {
 
 // The rows' fix button in its full form: resolve the merge conflicts.
 QAbstractButton *conflicts(AppModel *model, const PullRequest &pr, QWidget *parent);
 // "Fix CI with " and the agent's name: fix the failing checks.
-QPushButton *failingChecks(AppModel *model, const PullRequest &pr, QWidget *parent);
+QAbstractButton *failingChecks(AppModel *model, const PullRequest &pr, QWidget *parent);
 
 }

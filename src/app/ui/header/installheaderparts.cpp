@@ -22,7 +22,9 @@ void installHeaderParts()
     parts.mergeButton = [](AppModel *model, const PullRequest &pr, QWidget *parent) -> QWidget * {
         return new MergeToolbarButton(model, pr, parent);
     };
-    parts.runBanner = [](AppModel *model, const AgentRun &run, std::function<void()> dismiss,
-                         QWidget *parent) -> QWidget * { return new AgentRunBanner(model, run, std::move(dismiss), parent); };
+    parts.runBanner
+        = [](AppModel *model, const AgentRun &run, std::function<void()> dismiss, QWidget *parent) -> QWidget * {
+        return new AgentRunBanner(model, run, std::move(dismiss), parent);
+    };
     DetailParts::install(std::move(parts));
 }

@@ -130,7 +130,7 @@ void PRHeaderView::buildTitle()
     QPalette colors = branches->palette();
     colors.setColor(QPalette::WindowText, secondary);
     branches->setPalette(colors);
-    line->addWidget(branches, 1);
+    line->addWidget(branches);
     auto add = [&](const QString &text, const QColor &color, const QString &name) {
         auto *label = coloured(PlainText::label(text, block), color);
         label->setObjectName(name);
@@ -154,7 +154,7 @@ void PRHeaderView::buildTitle()
         link->setFont(callout);
         line->addWidget(link);
     }
-    line->addStretch(0);
+    line->addStretch(1);
     layout->addLayout(line);
     m_layout->insertWidget(0, block);
 }
