@@ -8,8 +8,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-EmptyState::EmptyState(QWidget *parent)
-    : QWidget(parent)
+EmptyState::EmptyState(QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);

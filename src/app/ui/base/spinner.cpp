@@ -8,9 +8,7 @@ namespace {
 constexpr int spokes = 12;
 }
 
-Spinner::Spinner(int diameter, QWidget *parent)
-    : QWidget(parent)
-    , m_diameter(diameter)
+Spinner::Spinner(int diameter, QWidget *parent) : QWidget(parent), m_diameter(diameter)
 {
     setFixedSize(diameter, diameter);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -23,7 +21,7 @@ Spinner::Spinner(int diameter, QWidget *parent)
 
 QSize Spinner::sizeHint() const
 {
-    return { m_diameter, m_diameter };
+    return {m_diameter, m_diameter};
 }
 
 void Spinner::paintEvent(QPaintEvent *)

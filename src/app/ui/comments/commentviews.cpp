@@ -50,10 +50,7 @@ QString relativeTime(const QDateTime &when, const QDateTime &now)
 {
     const qint64 seconds = when.secsTo(now);
     const auto plural = [](qint64 n, const char *unit) {
-        return QStringLiteral("%1 %2%3 ago")
-            .arg(n)
-            .arg(QLatin1String(unit))
-            .arg(n == 1 ? QString() : QStringLiteral("s"));
+        return QStringLiteral("%1 %2%3 ago").arg(n).arg(QLatin1String(unit)).arg(n == 1 ? QString() : QStringLiteral("s"));
     };
     if (seconds < 60)
         return QStringLiteral("just now");
