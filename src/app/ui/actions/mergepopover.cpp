@@ -1,6 +1,7 @@
 #include "mergepopover.h"
 
 #include "actionstatus.h"
+#include "labels.h"
 #include "mergetoolbarbutton.h"
 #include "plaintext.h"
 #include "statusinfo.h"
@@ -34,15 +35,11 @@ MergePopover::MergePopover(MergeToolbarButton *button, QWidget *parent)
     const StatusInfo status = Status::mergeStatus(pr);
     auto *statusRow = new QHBoxLayout;
     statusRow->setSpacing(6);
-    auto *symbol = new QLabel(this);
-    symbol->setPixmap(Symbols::pixmap(status.symbol, 14, status.qcolor(), devicePixelRatioF()));
     auto *statusText = PlainText::label(status.text, this);
     statusText->setObjectName(QStringLiteral("mergeStatus"));
     statusText->setFont(TextStyle::font(TextStyle::Style::callout));
-    QPalette colors = statusText->palette();
-    colors.setColor(QPalette::WindowText, status.qcolor());
-    statusText->setPalette(colors);
-    statusRow->addWidget(symbol);
+    Labels::tinted(statusText, status.qcolor());
+    statusRow->addWidget(Labels::symbol(status.symbol, 14, status.qcolor(), this));
     statusRow->addWidget(statusText, 1);
     layout->addLayout(statusRow);
 

@@ -2,6 +2,7 @@
 
 #include "actionstatus.h"
 #include "appmodel.h"
+#include "labels.h"
 #include "palette.h"
 #include "plaintext.h"
 #include "reviewerrequest.h"
@@ -18,20 +19,10 @@
 
 namespace {
 
-QLabel *symbolLabel(const QString &name, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setPixmap(Symbols::pixmap(name, 14, color, parent->devicePixelRatioF()));
-    return label;
-}
-
 QLabel *styled(QLabel *label, TextStyle::Style style, const QColor &color)
 {
     label->setFont(TextStyle::font(style));
-    QPalette colors = label->palette();
-    colors.setColor(QPalette::WindowText, color);
-    label->setPalette(colors);
-    return label;
+    return Labels::tinted(label, color);
 }
 
 void clear(QLayout *layout)
@@ -168,7 +159,7 @@ void ReviewersPopover::rebuild()
             symbol = QStringLiteral("arrow.uturn.backward.circle.fill");
             color = Palette::red();
         }
-        row->addWidget(symbolLabel(symbol, color, m_lists));
+        row->addWidget(Labels::symbol(symbol, 14, color, m_lists));
         auto *login = PlainText::label(review.author, m_lists);
         login->setObjectName(QStringLiteral("reviewAuthor"));
         row->addWidget(login);
@@ -182,7 +173,7 @@ void ReviewersPopover::rebuild()
         auto *row = new QHBoxLayout;
         row->setSpacing(6);
         row->addWidget(
-            symbolLabel(entry.contains(QLatin1Char('/')) ? QStringLiteral("person.3") : QStringLiteral("clock"),
+            Labels::symbol(entry.contains(QLatin1Char('/')) ? QStringLiteral("person.3") : QStringLiteral("clock"), 14,
                 Palette::orange(), m_lists));
         auto *name = PlainText::label(entry, m_lists);
         name->setObjectName(QStringLiteral("requested"));
@@ -222,7 +213,7 @@ void ReviewersPopover::rebuild()
             button->setProperty("empty", request.isEmpty());
             auto *row = new QHBoxLayout(button);
             row->setContentsMargins(8, 3, 8, 3);
-            row->addWidget(symbolLabel(QStringLiteral("person.2"), Palette::primary(), button));
+            row->addWidget(Labels::symbol(QStringLiteral("person.2"), 14, Palette::primary(), button));
             auto *name = PlainText::label(group.name, button);
             row->addWidget(name);
             row->addStretch(1);

@@ -2,6 +2,7 @@
 
 #include "actionstatus.h"
 #include "appmodel.h"
+#include "labels.h"
 #include "palette.h"
 #include "plaintext.h"
 #include "symbols.h"
@@ -157,10 +158,8 @@ void SubmitReviewPopover::refresh()
     const Harness harness = m_model->harness();
     const QString agent = Harnesses::name(harness);
     PlainText::set(m_count, draftCountText(m_detail ? m_detail->drafts().size() : 0));
-    QPalette secondary = m_count->palette();
-    secondary.setColor(QPalette::WindowText, Palette::secondaryColor());
-    m_count->setPalette(secondary);
-    m_agentCaption->setPalette(secondary);
+    Labels::tinted(m_count, Palette::secondaryColor());
+    Labels::tinted(m_agentCaption, Palette::secondaryColor());
 
     const bool toAgent = sendsToAgent();
     m_agentCaption->setVisible(toAgent);

@@ -1,6 +1,7 @@
 #include "agentrunbanner.h"
 
 #include "claudecode.h"
+#include "labels.h"
 #include "linkbutton.h"
 #include "palette.h"
 #include "plaintext.h"
@@ -60,10 +61,8 @@ AgentRunBanner::AgentRunBanner(AppModel *, AgentRun run, std::function<void()> d
             symbol = QStringLiteral("xmark.octagon.fill");
             color = Palette::red();
         }
-        auto *icon = new QLabel(this);
+        QLabel *icon = Labels::symbol(symbol, 16, color, this);
         icon->setObjectName(QStringLiteral("stateSymbol"));
-        icon->setProperty("symbol", symbol);
-        icon->setPixmap(Symbols::pixmap(symbol, 16, color, devicePixelRatioF()));
         layout->addWidget(icon, 0, Qt::AlignVCenter);
     }
     auto *message = PlainText::label(text(m_run), this);

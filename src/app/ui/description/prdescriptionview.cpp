@@ -4,6 +4,7 @@
 #include "appmodel.h"
 #include "descriptionsummary.h"
 #include "error.h"
+#include "labels.h"
 #include "markdownwebview.h"
 #include "palette.h"
 #include "plaintext.h"
@@ -42,14 +43,6 @@ QCoro::Task<> renderPreviewTask(QPointer<PRDescriptionView> view, QCoro::Task<QS
     }
     if (view)
         done(view, std::move(html), failure);
-}
-
-QLabel *tinted(QLabel *label, const QColor &color)
-{
-    QPalette colors = label->palette();
-    colors.setColor(QPalette::WindowText, color);
-    label->setPalette(colors);
-    return label;
 }
 
 }
@@ -208,7 +201,8 @@ void PRDescriptionView::buildEditor()
     connect(m_status, &ActionStatus::busyChanged, this, &PRDescriptionView::refresh);
 
     auto *buttons = new QHBoxLayout;
-    auto *hint = tinted(PlainText::label(QStringLiteral("GitHub Flavored Markdown"), m_editor), Palette::secondary());
+    auto *hint
+        = Labels::tinted(PlainText::label(QStringLiteral("GitHub Flavored Markdown"), m_editor), Palette::secondary());
     hint->setFont(TextStyle::font(TextStyle::Style::caption));
     buttons->addWidget(hint);
     buttons->addStretch(1);
@@ -409,7 +403,7 @@ void PRDescriptionView::refresh()
     const QString summary = DescriptionSummary::of(m_pr.body);
     m_summary->setText(m_summary->fontMetrics().elidedText(summary, Qt::ElideRight, std::max(40, m_summary->width())));
     m_summary->setProperty("summary", summary);
-    tinted(m_summary, Palette::secondary());
+    Labels::tinted(m_summary, Palette::secondary());
     m_edit->setVisible(!m_draft);
 
     m_content->setVisible(m_expanded);

@@ -1,5 +1,6 @@
 #include "checkspopover.h"
 
+#include "labels.h"
 #include "linkbutton.h"
 #include "plaintext.h"
 #include "statustile.h"
@@ -48,9 +49,7 @@ ChecksPopover::ChecksPopover(const CheckSummary &checks, QWidget *parent)
         auto *row = new QHBoxLayout;
         row->setSpacing(6);
         const StatusInfo state = HeaderStatus::checkState(run.state);
-        auto *symbol = new QLabel(list);
-        symbol->setPixmap(Symbols::pixmap(state.symbol, 14, state.qcolor(), devicePixelRatioF()));
-        row->addWidget(symbol);
+        row->addWidget(Labels::symbol(state.symbol, 14, state.qcolor(), list));
         QWidget *name;
         if (run.url)
             name = new LinkButton(run.name, *run.url, {}, list);

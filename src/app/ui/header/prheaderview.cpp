@@ -5,6 +5,7 @@
 #include "claudecode.h"
 #include "elidedlabel.h"
 #include "fixbutton.h"
+#include "labels.h"
 #include "linkbutton.h"
 #include "links.h"
 #include "palette.h"
@@ -20,14 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *coloured(QLabel *label, const QColor &color)
-{
-    QPalette colors = label->palette();
-    colors.setColor(QPalette::WindowText, color);
-    label->setPalette(colors);
-    return label;
-}
 
 StatusInfo linearStatus(const LinearIssue &issue)
 {
@@ -132,7 +125,7 @@ void PRHeaderView::buildTitle()
     branches->setPalette(colors);
     line->addWidget(branches);
     auto add = [&](const QString &text, const QColor &color, const QString &name) {
-        auto *label = coloured(PlainText::label(text, block), color);
+        auto *label = Labels::tinted(PlainText::label(text, block), color);
         label->setObjectName(name);
         label->setFont(callout);
         line->addWidget(label);

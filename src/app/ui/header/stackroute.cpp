@@ -1,6 +1,7 @@
 #include "stackroute.h"
 
 #include "appmodel.h"
+#include "labels.h"
 #include "linkbutton.h"
 #include "palette.h"
 #include "plaintext.h"
@@ -148,9 +149,7 @@ StackRoute::StackRoute(AppModel *model, PRStack stack, QString current, QWidget 
     caption->setSpacing(6);
     const QColor secondary = Palette::secondary();
     QFont captionFont = TextStyle::font(TextStyle::Style::caption2, QFont::DemiBold);
-    auto *symbol = new QLabel(this);
-    symbol->setPixmap(Symbols::pixmap(QStringLiteral("square.stack.3d.up.fill"), 11, secondary, devicePixelRatioF()));
-    caption->addWidget(symbol);
+    caption->addWidget(Labels::symbol(QStringLiteral("square.stack.3d.up.fill"), 11, secondary, this));
     QFont kerned = captionFont;
     kerned.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     auto *word = PlainText::label(QStringLiteral("STACK"), this);
@@ -160,11 +159,8 @@ StackRoute::StackRoute(AppModel *model, PRStack stack, QString current, QWidget 
     placeLabel->setObjectName(QStringLiteral("stackPlace"));
     placeLabel->setFont(TextStyle::font(TextStyle::Style::caption2));
     caption->addWidget(placeLabel);
-    for (QLabel *label : { word, placeLabel }) {
-        QPalette colors = label->palette();
-        colors.setColor(QPalette::WindowText, secondary);
-        label->setPalette(colors);
-    }
+    Labels::tinted(word, secondary);
+    Labels::tinted(placeLabel, secondary);
     if (const std::optional<QUrl> plan = stack.ampArtifactURL()) {
         auto *link = new LinkButton(QStringLiteral("Plan"), *plan, {}, this);
         link->setObjectName(QStringLiteral("stackPlan"));
