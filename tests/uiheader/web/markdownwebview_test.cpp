@@ -2,6 +2,7 @@
 #include "fakehttpserver.h"
 #include "markdownpage.h"
 #include "markdownwebview.h"
+#include "palette.h"
 #include "taskrunner.h"
 
 #include <QBuffer>
@@ -255,6 +256,21 @@ TEST_F(MarkdownWebViewTest, ShowsAPageLargerThanTwoMegabytes)
     EXPECT_TRUE(waitUntil([] { return view->reportedHeight() > 10000; }, 20000));
     click(QStringLiteral("web"));
     EXPECT_TRUE(waitUntil([&] { return opened.size() == 1; }));
+}
+
+}
+
+namespace {
+
+TEST_F(MarkdownWebViewTest, KeepsTheTextReadableWhenTheEngineAndTheApplicationDisagreeOnDarkness)
+{
+    ASSERT_TRUE(show(QStringLiteral("<p>Appearance</p>")));
+    const bool engineDark = evaluate(QStringLiteral("matchMedia('(prefers-color-scheme: dark)').matches")).toBool();
+    view->setPalette(engineDark ? Palette::light() : Palette::dark());
+    EXPECT_TRUE(waitUntil([] { return view->page()->backgroundColor().alpha() == 255; }));
+    view->setPalette(engineDark ? Palette::dark() : Palette::light());
+    EXPECT_EQ(view->page()->backgroundColor().alpha(), 0);
+    view->setPalette(QPalette());
 }
 
 }

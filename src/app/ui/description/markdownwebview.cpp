@@ -4,9 +4,12 @@
 #include "markdownpage.h"
 #include "markdownwebpage.h"
 #include "pageschemehandler.h"
+#include "palette.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
+#include <QPointer>
 #include <QWebChannel>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -95,6 +98,10 @@ MarkdownWebView::MarkdownWebView(QWidget *parent)
     m_page->setWebChannel(m_channel, QWebEngineScript::ApplicationWorld);
     setPage(m_page);
     setContextMenuPolicy(Qt::NoContextMenu);
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (ok)
+            readEngineAppearance();
+    });
     connect(m_bridge, &HeightBridge::heightReported, this, [this](double height) {
         m_height = height;
         Q_EMIT heightReported(height);
@@ -139,4 +146,35 @@ void MarkdownWebView::load(const QByteArray &document)
     m_served = schemeHandler()->add(document);
     m_page->setScrollsItself(true);
     m_page->load(m_served);
+}
+
+void MarkdownWebView::readEngineAppearance()
+{
+    if (m_engineDark)
+        return;
+    QPointer<MarkdownWebView> self(this);
+    m_page->runJavaScript(QStringLiteral("matchMedia('(prefers-color-scheme: dark)').matches"),
+        QWebEngineScript::ApplicationWorld, [self](const QVariant &dark) {
+            if (!self || !dark.isValid())
+                return;
+            self->m_engineDark = dark.toBool();
+            self->applyBackground();
+        });
+}
+
+void MarkdownWebView::applyBackground()
+{
+    if (!m_engineDark || *m_engineDark == Palette::isDark(palette())) {
+        m_page->setBackgroundColor(Qt::transparent);
+        return;
+    }
+    // GitHub's page colours in the engine's appearance.
+    m_page->setBackgroundColor(*m_engineDark ? QColor(0x0d, 0x11, 0x17) : QColor(Qt::white));
+}
+
+void MarkdownWebView::changeEvent(QEvent *event)
+{
+    QWebEngineView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyBackground();
 }

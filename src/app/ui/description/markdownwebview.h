@@ -4,6 +4,7 @@
 #include <QWebEngineView>
 
 #include <functional>
+#include <optional>
 
 class HeightBridge;
 class MarkdownWebPage;
@@ -38,8 +39,16 @@ public:
 Q_SIGNALS:
     void heightReported(double height);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void load(const QByteArray &document);
+    // Asks the page which appearance the engine gives it.
+    void readEngineAppearance();
+    // Transparent while the engine's appearance is the application's; else the page draws on
+    // its own appearance's background, so that its text stays readable.
+    void applyBackground();
 
     MarkdownWebPage *m_page;
     QWebChannel *m_channel;
@@ -49,4 +58,5 @@ private:
     double m_height = 0;
     int m_loads = 0;
     QUrl m_served;
+    std::optional<bool> m_engineDark;
 };
