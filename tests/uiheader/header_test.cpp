@@ -191,3 +191,22 @@ TEST_F(HeaderTest, TheStackStripMovesTheSelectionAlongTheStack)
     PRStack stack = *model->stackContaining(pr(QStringLiteral("PR_m6")));
     EXPECT_EQ(StackRoute::place(stack, QStringLiteral("elsewhere")), 0);
 }
+
+TEST_F(HeaderTest, ALinearTileNamesTheIssueItsPriorityAndState)
+{
+    LinearIssue issue;
+    issue.identifier = QStringLiteral("ABC-12");
+    issue.title = QStringLiteral("Fix login");
+    issue.priority = 1;
+    issue.priorityLabel = QStringLiteral("Urgent");
+    issue.state.name = QStringLiteral("In Progress");
+    StatusTile tile(HeaderStatus::linearTitle(issue), HeaderStatus::linear(issue));
+    EXPECT_EQ(tile.info().text, QStringLiteral("ABC-12 \u00B7 Urgent \u00B7 In Progress"));
+    EXPECT_EQ(tile.info().symbol, QStringLiteral("exclamationmark.square.fill"));
+    EXPECT_EQ(tile.toolTip(), PlainText::toolTip(QStringLiteral("ABC-12: Fix login")));
+    issue.priority = 0;
+    issue.priorityLabel = QStringLiteral("No priority");
+    EXPECT_EQ(HeaderStatus::linear(issue).symbol, QStringLiteral("minus.square"));
+    EXPECT_EQ(HeaderStatus::linear(issue).color, StatusColor::secondary);
+    EXPECT_TRUE(HeaderStatus::linear(issue).text.contains(QStringLiteral("No priority")));
+}

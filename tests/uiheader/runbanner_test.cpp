@@ -11,8 +11,8 @@ namespace {
 
 AgentRun run(Harness harness, AgentRun::State state)
 {
-    return AgentRun{QUuid::createUuid(), harness, QStringLiteral("Fix failing CI: app#3"), QStringLiteral("M"),
-                    std::move(state)};
+    return AgentRun { QUuid::createUuid(), harness, QStringLiteral("Fix failing CI: app#3"), QStringLiteral("M"),
+        std::move(state) };
 }
 
 struct BannerCase
@@ -45,20 +45,18 @@ TEST_P(RunBannerTest, ShowsTheRunsStateInTheWordsOfItsOwnAgent)
 
 const QUrl thread(QStringLiteral("https://ampcode.com/threads/T-1"));
 
-INSTANTIATE_TEST_SUITE_P(
-    States, RunBannerTest,
-    ::testing::Values(
-        BannerCase{"Running", run(Harness::amp, AgentRun::State::running()),
-                   QStringLiteral("Sending to Amp: Fix failing CI: app#3"), QString(), false},
-        BannerCase{"SentWithLink", run(Harness::amp, AgentRun::State::sent(thread)),
-                   QStringLiteral("Sent to Amp: Fix failing CI: app#3"), QStringLiteral("checkmark.circle.fill"), true},
-        BannerCase{"SentWithoutLink", run(Harness::codex, AgentRun::State::sent(std::nullopt)),
-                   QStringLiteral("Sent to Codex: Fix failing CI: app#3"), QStringLiteral("checkmark.circle.fill"), false},
-        BannerCase{"Opened", run(Harness::claudeCode, AgentRun::State::opened()),
-                   QStringLiteral("Opened claude.ai/code with the prompt filled in. Press Send there to start the session."),
-                   QStringLiteral("safari"), false},
-        BannerCase{"Failed", run(Harness::amp, AgentRun::State::failed(QStringLiteral("amp: not found"))),
-                   QStringLiteral("amp: not found"), QStringLiteral("xmark.octagon.fill"), false}),
+INSTANTIATE_TEST_SUITE_P(States, RunBannerTest,
+    ::testing::Values(BannerCase { "Running", run(Harness::amp, AgentRun::State::running()),
+                          QStringLiteral("Sending to Amp: Fix failing CI: app#3"), QString(), false },
+        BannerCase { "SentWithLink", run(Harness::amp, AgentRun::State::sent(thread)),
+            QStringLiteral("Sent to Amp: Fix failing CI: app#3"), QStringLiteral("checkmark.circle.fill"), true },
+        BannerCase { "SentWithoutLink", run(Harness::codex, AgentRun::State::sent(std::nullopt)),
+            QStringLiteral("Sent to Codex: Fix failing CI: app#3"), QStringLiteral("checkmark.circle.fill"), false },
+        BannerCase { "Opened", run(Harness::claudeCode, AgentRun::State::opened()),
+            QStringLiteral("Opened claude.ai/code with the prompt filled in. Press Send there to start the session."),
+            QStringLiteral("safari"), false },
+        BannerCase { "Failed", run(Harness::amp, AgentRun::State::failed(QStringLiteral("amp: not found"))),
+            QStringLiteral("amp: not found"), QStringLiteral("xmark.octagon.fill"), false }),
     [](const auto &info) { return std::string(info.param.name); });
 
 }

@@ -20,27 +20,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-StatusInfo linearStatus(const LinearIssue &issue)
-{
-    StatusInfo info;
-    info.text = issue.identifier + QStringLiteral(" \u00B7 ") + issue.priorityLabel + QStringLiteral(" \u00B7 ")
-        + issue.state.name;
-    if (issue.priority == 1) {
-        info.symbol = QStringLiteral("exclamationmark.square.fill");
-        info.color = StatusColor::red;
-    } else if (issue.priority == 2) {
-        info.symbol = QStringLiteral("arrow.up.square.fill");
-        info.color = StatusColor::orange;
-    } else {
-        info.symbol = QStringLiteral("minus.square");
-        info.color = StatusColor::secondary;
-    }
-    return info;
-}
-
-}
+namespace { }
 
 PRHeaderView::PRHeaderView(AppModel *model, PullRequest pr, PRDetail *detail, QWidget *parent)
     : QWidget(parent)
@@ -176,7 +156,7 @@ void PRHeaderView::rebuildStatusRow()
     layout->addWidget(new ReviewersButton(m_model, m_pr, row));
 
     for (const LinearIssue &issue : m_model->linearIssues(m_pr)) {
-        auto *tile = new StatusTile(issue.identifier + QStringLiteral(": ") + issue.title, linearStatus(issue), row);
+        auto *tile = new StatusTile(HeaderStatus::linearTitle(issue), HeaderStatus::linear(issue), row);
         tile->setObjectName(QStringLiteral("linearTile"));
         tile->setCursor(Qt::PointingHandCursor);
         const QUrl url = issue.url;

@@ -98,4 +98,27 @@ StatusInfo checks(const CheckSummary &summary)
     return info;
 }
 
+StatusInfo linear(const LinearIssue &issue)
+{
+    StatusInfo info;
+    info.text = issue.identifier + QStringLiteral(" \u00B7 ") + issue.priorityLabel + QStringLiteral(" \u00B7 ")
+        + issue.state.name;
+    if (issue.priority == 1) {
+        info.symbol = QStringLiteral("exclamationmark.square.fill");
+        info.color = StatusColor::red;
+    } else if (issue.priority == 2) {
+        info.symbol = QStringLiteral("arrow.up.square.fill");
+        info.color = StatusColor::orange;
+    } else {
+        info.symbol = QStringLiteral("minus.square");
+        info.color = StatusColor::secondary;
+    }
+    return info;
+}
+
+QString linearTitle(const LinearIssue &issue)
+{
+    return issue.identifier + QStringLiteral(": ") + issue.title;
+}
+
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "linearissue.h"
 #include "statusinfo.h"
 
 #include <QAbstractButton>
@@ -35,5 +36,9 @@ namespace HeaderStatus {
 StatusInfo checks(const CheckSummary &summary);
 // Symbol and colour of one check state.
 StatusInfo checkState(CheckState state);
+// A Linear issue: "ABC-12 · Urgent · In Progress", its symbol and colour by priority.
+StatusInfo linear(const LinearIssue &issue);
+// The Linear tile's title, its tooltip: "ABC-12: Fix login".
+QString linearTitle(const LinearIssue &issue);
 
 }
