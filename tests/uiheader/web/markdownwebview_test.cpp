@@ -147,9 +147,11 @@ TEST_F(MarkdownWebViewTest, ReportsTheHeightAgainWhenALateImageGrowsThePage)
     EXPECT_TRUE(waitUntil([&] { return view->reportedHeight() >= before + 500; }));
 }
 
-TEST_F(MarkdownWebViewTest, LoadsAPageOncePerDistinctFragment)
+TEST_F(MarkdownWebViewTest, LoadsAPageOncePerDistinctFragmentAndTheLibraryOnlyForDiagrams)
 {
+    const qsizetype libraryLoads = cdn->requests("GET", MarkdownPage::mermaidPath()).size();
     ASSERT_TRUE(show(QStringLiteral("<p>Same</p>")));
+    EXPECT_EQ(cdn->requests("GET", MarkdownPage::mermaidPath()).size(), libraryLoads);
     const int loads = view->loadCount();
     view->setFragment(QStringLiteral("<p>Same</p>"));
     EXPECT_EQ(view->loadCount(), loads);

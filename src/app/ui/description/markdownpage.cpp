@@ -30,7 +30,16 @@ const char *const script = R"JS(
     mermaid.initialize({ startOnLoad: false, securityLevel: 'strict', theme: scheme.matches ? 'dark' : 'default' });
     mermaid.run({ nodes: diagrams.map(function (d) { return d.element; }), suppressErrors: true });
   };
-  draw();
+  // The library is large: it is fetched, checked against its digest and run only for a page
+  // that has diagrams, and only after the page has been laid out and its height reported.
+  if (diagrams.length > 0) {
+    var library = document.createElement('script');
+    library.src = '@MERMAID@';
+    library.integrity = '@INTEGRITY@';
+    library.crossOrigin = 'anonymous';
+    library.onload = draw;
+    document.body.appendChild(library);
+  }
   scheme.addEventListener('change', draw);
 })();
 )JS";
@@ -83,16 +92,18 @@ QString mermaidIntegrity()
     return QStringLiteral("sha384-HHW54r639fK42Ip0coGF3mz8oSiGn0eEoWNTLs75X7H63pLSDBa0Tqs0RwGmLlXE");
 }
 
-QString inlineScript()
+QString inlineScript(const QUrl &cdn)
 {
-    return QString::fromUtf8(script);
+    return QString::fromUtf8(script)
+        .replace(QLatin1String("@MERMAID@"), cdn.toString(QUrl::RemovePath | QUrl::StripTrailingSlash) + mermaidPath())
+        .replace(QLatin1String("@INTEGRITY@"), mermaidIntegrity());
 }
 
 QByteArray document(const QString &fragment, const QUrl &cdn, bool baseElement)
 {
     const QString origin = cdn.toString(QUrl::RemovePath | QUrl::StripTrailingSlash);
     const QString policy = QStringLiteral("default-src 'none'; script-src ") + origin + QStringLiteral(" 'sha256-")
-        + sha256(inlineScript()) + QStringLiteral("'; style-src ") + origin
+        + sha256(inlineScript(cdn)) + QStringLiteral("'; style-src ") + origin
         + QStringLiteral(" 'unsafe-inline'; img-src https: data: ") + origin + QStringLiteral("; font-src ") + origin
         + QStringLiteral(" data:; base-uri ") + githubOrigin().toString(QUrl::StripTrailingSlash)
         + QStringLiteral("; form-action 'none'");
@@ -112,9 +123,7 @@ QByteArray document(const QString &fragment, const QUrl &cdn, bool baseElement)
                          ".markdown-body pre.mermaid { background: transparent; text-align: center; }</style>"
                          "</head><body><article class=\"markdown-body\">");
     page += fragment;
-    page += QStringLiteral("</article><script src=\"") + origin + mermaidPath() + QStringLiteral("\" integrity=\"")
-        + mermaidIntegrity() + QStringLiteral("\" crossorigin=\"anonymous\"></script><script>") + inlineScript()
-        + QStringLiteral("</script></body></html>");
+    page += QStringLiteral("</article><script>") + inlineScript(cdn) + QStringLiteral("</script></body></html>");
     return page.toUtf8();
 }
 

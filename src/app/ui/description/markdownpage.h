@@ -27,7 +27,9 @@ QString mermaidIntegrity();
 QByteArray document(const QString &fragment, const QUrl &cdn, bool baseElement = false);
 QByteArray document(const QString &fragment);
 
-// The inline script at the end of the page.
-QString inlineScript();
+// The inline script at the end of the page: it turns GitHub's diagram sections into diagram
+// sources, reports the content's height, and loads the diagram library from `cdn` (checked
+// against its pinned digest) to draw them when there are any.
+QString inlineScript(const QUrl &cdn);
 
 }
