@@ -1,4 +1,5 @@
 #include "actionstatus.h"
+#include "elidedlabel.h"
 #include "markdownwebview.h"
 #include "prdescriptionview.h"
 #include "uitest.h"
@@ -45,8 +46,8 @@ protected:
 TEST_F(DescriptionTest, ShowsTheSummaryCollapsedAndThePageExpandedWithinItsHeight)
 {
     const auto view = section(QStringLiteral("M"));
-    EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("descriptionSummary"))->property("summary").toString(),
-        QStringLiteral("Faster parsing"));
+    EXPECT_EQ(
+        view->findChild<ElidedLabel *>(QStringLiteral("descriptionSummary"))->text(), QStringLiteral("Faster parsing"));
     ASSERT_TRUE(waitUntil([&] { return model->detail(pr(QStringLiteral("M")))->descriptionHTML().has_value(); }));
     view->setMaxHeight(160);
     view->setExpanded(true);

@@ -3,6 +3,7 @@
 #include "actionstatus.h"
 #include "appmodel.h"
 #include "descriptionsummary.h"
+#include "elidedlabel.h"
 #include "error.h"
 #include "labels.h"
 #include "markdownwebview.h"
@@ -95,10 +96,10 @@ void PRDescriptionView::buildHeader()
     m_chevron->setFixedWidth(10);
     auto *title = PlainText::label(QStringLiteral("Description"), m_toggle);
     title->setFont(TextStyle::font(TextStyle::Style::callout, QFont::DemiBold));
-    m_summary = PlainText::label(QString(), m_toggle);
+    m_summary = new ElidedLabel(QString(), m_toggle, Qt::ElideRight);
     m_summary->setObjectName(QStringLiteral("descriptionSummary"));
     m_summary->setFont(callout);
-    m_summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     for (QWidget *part :
         { static_cast<QWidget *>(m_chevron), static_cast<QWidget *>(title), static_cast<QWidget *>(m_summary) })
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -401,9 +402,10 @@ void PRDescriptionView::refresh()
         10, tertiary, devicePixelRatioF()));
     m_summary->setVisible(!m_expanded);
     const QString summary = DescriptionSummary::of(m_pr.body);
-    m_summary->setText(m_summary->fontMetrics().elidedText(summary, Qt::ElideRight, std::max(40, m_summary->width())));
-    m_summary->setProperty("summary", summary);
-    Labels::tinted(m_summary, Palette::secondary());
+    m_summary->setText(summary);
+    QPalette colors = m_summary->palette();
+    colors.setColor(QPalette::WindowText, Palette::secondary());
+    m_summary->setPalette(colors);
     m_edit->setVisible(!m_draft);
 
     m_content->setVisible(m_expanded);

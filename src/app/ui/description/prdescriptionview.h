@@ -9,6 +9,7 @@
 
 class ActionStatus;
 class AppModel;
+class ElidedLabel;
 class MarkdownWebView;
 class PRDetail;
 class QLabel;
@@ -88,7 +89,7 @@ private:
 
     QToolButton *m_toggle;
     QLabel *m_chevron;
-    QLabel *m_summary;
+    ElidedLabel *m_summary;
     QToolButton *m_edit;
     QWidget *m_content;
     QStackedWidget *m_renderedStack;

@@ -31,7 +31,7 @@ ChecksPopover::ChecksPopover(const CheckSummary &checks, QWidget *parent)
     : Popover(parent)
 {
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(1, 1, 1, 1);
+    outer->setContentsMargins(4, 4, 4, 4);
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("checksList"));
     scroll->setFrameShape(QFrame::NoFrame);

@@ -4,17 +4,26 @@
 
 #include <QPainter>
 
-ElidedLabel::ElidedLabel(QString text, QWidget *parent)
+ElidedLabel::ElidedLabel(QString text, QWidget *parent, Qt::TextElideMode mode)
     : QWidget(parent)
     , m_text(std::move(text))
+    , m_mode(mode)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     PlainText::setToolTip(this, m_text);
 }
 
+void ElidedLabel::setText(QString text)
+{
+    m_text = std::move(text);
+    PlainText::setToolTip(this, m_text);
+    updateGeometry();
+    update();
+}
+
 QString ElidedLabel::shownText() const
 {
-    return fontMetrics().elidedText(m_text, Qt::ElideMiddle, width());
+    return fontMetrics().elidedText(m_text, m_mode, width());
 }
 
 QSize ElidedLabel::sizeHint() const

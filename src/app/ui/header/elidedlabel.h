@@ -2,14 +2,16 @@
 
 #include <QWidget>
 
-// One line of outside text, cut in the middle when it does not fit, so that both ends stay
-// visible; the whole text is its tooltip.
+// One line of outside text, cut when it does not fit (in the middle by default, so that both
+// ends stay visible); the whole text is its tooltip.
 class ElidedLabel : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit ElidedLabel(QString text, QWidget *parent = nullptr);
+    explicit ElidedLabel(QString text, QWidget *parent = nullptr, Qt::TextElideMode mode = Qt::ElideMiddle);
+
+    void setText(QString text);
 
     const QString &text() const { return m_text; }
     QString shownText() const;
@@ -21,4 +23,5 @@ protected:
 
 private:
     QString m_text;
+    Qt::TextElideMode m_mode;
 };
