@@ -124,3 +124,20 @@ TEST_F(MergeTest, TheMergeCommandOpensThePopoverOnANewRequestOnly)
     ASSERT_NE(merge->popover(), nullptr);
     EXPECT_TRUE(merge->popover()->isVisible());
 }
+
+TEST_F(MergeTest, CancelDuringAMergeClosesThePopoverAndTheMergeStillRefreshes)
+{
+    github.answer("PUT", path, FakeReply::json(QByteArray(R"({"merged":true})")).hold());
+    const auto merge = button(pr(QStringLiteral("M")));
+    merge->openPopover();
+    const qsizetype searches = github.searchCount();
+    QTest::mouseClick(merge->popover()->mergeButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return githubServer.heldCount() == 1; }));
+    QTest::mouseClick(merge->popover()->findChild<QPushButton *>(QStringLiteral("cancel")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return merge->popover() == nullptr; }));
+    EXPECT_TRUE(merge->busy());
+    githubServer.releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return !merge->busy(); }));
+    EXPECT_EQ(merge->error(), std::nullopt);
+    EXPECT_EQ(github.searchCount(), searches + 1);
+}

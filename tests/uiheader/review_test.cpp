@@ -206,3 +206,19 @@ TEST_F(ReviewTest, TheApproveCommandOpensThePopoverReadyToApproveOnlyOnANewReque
     QTest::mouseClick(review.get(), Qt::LeftButton);
     EXPECT_EQ(review->popover()->event(), ReviewEvent::comment);
 }
+
+TEST_F(ReviewTest, ASubmissionStartedBeforeThePopoverClosedStillReachesTheModel)
+{
+    const QString path = FakeGitHub::pullPath(r, u"/reviews");
+    github.answer("POST", path, FakeReply::json(QByteArray("{}")).hold());
+    addDraft(QStringLiteral("R"));
+    const auto review = button(QStringLiteral("R"));
+    review->openPopover(ReviewEvent::comment);
+    QTest::mouseClick(review->popover()->primaryButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return githubServer.heldCount() == 1; }));
+    QTest::keyClick(review->popover(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return review->popover() == nullptr; }));
+    githubServer.releaseHeld();
+    EXPECT_TRUE(waitUntil([&] { return model->detail(pr(QStringLiteral("R")))->drafts().isEmpty(); }));
+    EXPECT_TRUE(waitUntil([&] { return review->text() == QStringLiteral("Review"); }));
+}
