@@ -2,6 +2,7 @@
 #include "commentviews.h"
 #include "detailparts.h"
 #include "diffpane.h"
+#include "linkbutton.h"
 #include "diffsample.h"
 #include "emptystate.h"
 #include "filelistview.h"

@@ -65,33 +65,6 @@ void CommentCard::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), Palette::controlBackground());
 }
 
-LinkButton::LinkButton(const QString &title, QWidget *parent)
-    : QAbstractButton(parent)
-{
-    setText(title);
-    setCursor(Qt::PointingHandCursor);
-    setFont(TextStyle::font(TextStyle::Style::caption));
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::TabFocus);
-}
-
-QSize LinkButton::sizeHint() const
-{
-    const QFontMetrics metrics(font());
-    return QSize(metrics.horizontalAdvance(text()) + 2, metrics.height() + 2);
-}
-
-void LinkButton::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setFont(font());
-    QColor color = Palette::accent();
-    if (isDown())
-        color = color.darker(130);
-    painter.setPen(color);
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text());
-}
-
 CapsuleBadge::CapsuleBadge(const QString &text, QColor fill, QWidget *parent)
     : QWidget(parent)
     , m_text(text)

@@ -27,21 +27,6 @@ private:
     QVBoxLayout *m_content;
 };
 
-#include <QAbstractButton>
-
-// A text button drawn like a link ("Reply", "Delete"), in the accent colour.
-class LinkButton : public QAbstractButton
-{
-    Q_OBJECT
-
-public:
-    LinkButton(const QString &title, QWidget *parent = nullptr);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
-
 // A small capsule with a caption ("Pending"), filled with a tint.
 class CapsuleBadge : public QWidget
 {

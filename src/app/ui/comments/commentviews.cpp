@@ -1,5 +1,7 @@
 #include "commentviews.h"
 
+#include "linkbutton.h"
+
 #include "commentmarkdown.h"
 #include "composerstate.h"
 #include "links.h"
@@ -96,6 +98,7 @@ CommentThreadView::CommentThreadView(
         content()->addLayout(stack);
     }
     auto *reply = new LinkButton(QStringLiteral("Reply"), panel());
+    reply->setFont(TextStyle::font(TextStyle::Style::caption));
     connect(reply, &LinkButton::clicked, this, [onReply = std::move(onReply)] {
         if (onReply)
             onReply();
@@ -116,6 +119,7 @@ DraftCommentView::DraftCommentView(
             TextStyle::Style::caption, panel()));
     header->addStretch(1);
     auto *remove = new LinkButton(QStringLiteral("Delete"), panel());
+    remove->setFont(TextStyle::font(TextStyle::Style::caption));
     connect(remove, &LinkButton::clicked, this, [onDelete = std::move(onDelete)] {
         if (onDelete)
             onDelete();

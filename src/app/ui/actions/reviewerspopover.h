@@ -1,0 +1,53 @@
+#pragma once
+
+#include "popover.h"
+#include "pullrequest.h"
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+
+class ActionStatus;
+class AppModel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+// The reviewers popover: each reviewer's latest review, the pending requests with a withdraw
+// button each, a field for typed logins and teams, and one button per reviewer group that
+// covers the pull request. It shows the pull request as the model holds it; nothing closes it
+// but the user, so several requests can be made in a row.
+class ReviewersPopover : public Popover
+{
+    Q_OBJECT
+
+public:
+    ReviewersPopover(AppModel *model, PullRequest pr, QWidget *parent = nullptr);
+
+    // A typed list: split at every comma and every space, empty pieces dropped, order kept.
+    static QStringList splitTyped(const QString &text);
+    // The label of a review's state.
+    static QString stateText(const QString &state);
+
+    ActionStatus *status() const { return m_status; }
+
+protected:
+    void accept() override;
+
+private:
+    void rebuild();
+    void addTyped();
+    void withdraw(const QString &entry);
+    void requestGroup(const QStringList &reviewers);
+    void run(QCoro::Task<> action, std::function<void()> onSuccess = {});
+    void updateEnabled();
+
+    AppModel *m_model;
+    PullRequest m_pr;
+    QWidget *m_lists;
+    QVBoxLayout *m_listLayout;
+    QLineEdit *m_field;
+    QPushButton *m_request;
+    QWidget *m_groups;
+    ActionStatus *m_status;
+};

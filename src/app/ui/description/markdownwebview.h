@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QUrl>
+#include <QWebEngineView>
+
+#include <functional>
+#include <optional>
+
+class HeightBridge;
+class MarkdownWebPage;
+class QWebChannel;
+class QWebEngineProfile;
+
+// Shows an HTML fragment that GitHub rendered from markdown in the description page, and
+// reports the content's height so that the host can size the view to it. A page is loaded once
+// per distinct fragment; setting the same fragment again keeps the page, its scroll position
+// and its drawn diagrams. The view draws no background of its own.
+class MarkdownWebView : public QWebEngineView
+{
+    Q_OBJECT
+
+public:
+    explicit MarkdownWebView(QWidget *parent = nullptr);
+    ~MarkdownWebView() override;
+
+    void setFragment(const QString &html);
+    const QString &fragment() const { return m_fragment; }
+    // The last height the page reported (CSS pixels); 0 before the first report.
+    double reportedHeight() const { return m_height; }
+    // How many pages were loaded.
+    int loadCount() const { return m_loads; }
+
+    // Where links that leave the page go; the default opens the browser or mail program.
+    void setOpenExternal(std::function<void(const QUrl &)> open);
+
+    // The one profile of description pages: off the record, with our page scheme installed.
+    static QWebEngineProfile *profile();
+
+Q_SIGNALS:
+    void heightReported(double height);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void load(const QByteArray &document);
+    // Asks the page which appearance the engine gives it.
+    void readEngineAppearance();
+    // Transparent while the engine's appearance is the application's; else the page draws on
+    // its own appearance's background, so that its text stays readable.
+    void applyBackground();
+
+    MarkdownWebPage *m_page;
+    QWebChannel *m_channel;
+    HeightBridge *m_bridge;
+    QString m_fragment;
+    bool m_hasFragment = false;
+    double m_height = 0;
+    int m_loads = 0;
+    QUrl m_served;
+    std::optional<bool> m_engineDark;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "checks.h"
+#include "popover.h"
+
+// The runs of a checks summary, worst first, each with its state's symbol and its name (a link
+// to the run's page when it has one). The list scrolls beyond 16 runs.
+class ChecksPopover : public Popover
+{
+    Q_OBJECT
+
+public:
+    explicit ChecksPopover(const CheckSummary &checks, QWidget *parent = nullptr);
+
+    // The runs in the order shown: failure, pending, success, skipped, none; equal states
+    // keep their order.
+    static QList<CheckRun> ordered(const QList<CheckRun> &runs);
+    // The height of the list: 24 per run and 30 more, at most 420.
+    static int listHeight(qsizetype runs);
+    static constexpr int listWidth = 340;
+};

@@ -1,0 +1,33 @@
+#include "detailparts.h"
+#include "installheaderparts.h"
+#include "mergetoolbarbutton.h"
+#include "prdescriptionview.h"
+#include "prdetailview.h"
+#include "prheaderview.h"
+#include "reviewtoolbarbutton.h"
+#include "uitest.h"
+
+using TestSupport::waitUntil;
+
+class InstallPartsTest : public UiTest
+{
+protected:
+    ~InstallPartsTest() override { DetailParts::install(DetailParts::placeholders()); }
+};
+
+TEST_F(InstallPartsTest, TheDetailPaneShowsThisAreasParts)
+{
+    qputenv("NIMBREL_CDN_URL", "http://127.0.0.1:9");
+    sampleModel();
+    installHeaderParts();
+    PRDetailView mine(model.get(), pr(QStringLiteral("PR_m1")));
+    mine.resize(1000, 700);
+    mine.show();
+    EXPECT_NE(mine.findChild<PRHeaderView *>(), nullptr);
+    EXPECT_NE(mine.findChild<PRDescriptionView *>(), nullptr);
+    EXPECT_NE(mine.findChild<ReviewToolbarButton *>(), nullptr);
+    EXPECT_NE(mine.findChild<MergeToolbarButton *>(), nullptr);
+    for (const char *slot : { "headerSlot", "descriptionSlot", "reviewButtonSlot", "mergeButtonSlot" })
+        EXPECT_EQ(mine.findChild<QWidget *>(QString::fromLatin1(slot)), nullptr) << slot;
+    qunsetenv("NIMBREL_CDN_URL");
+}
