@@ -1,0 +1,363 @@
+#include "panellist.h"
+
+#include "appmodel.h"
+#include "hoverrow.h"
+#include "palette.h"
+#include "panelrows.h"
+#include "panelsections.h"
+#include "spinner.h"
+#include "symbols.h"
+#include "textstyle.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int sideInset = 6;
+constexpr int topInset = 10;
+constexpr int blockSpacing = 14;
+constexpr int headerHeight = 20;
+constexpr int emptyHeight = 4 + 15 + 4;
+constexpr int spinnerHeight = 60;
+constexpr int stackHeaderTop = 4;
+// Rows made beyond the visible part, so that a short scroll shows rows at once.
+constexpr int overscan = 120;
+
+QFont headerFont()
+{
+    return TextStyle::font(TextStyle::Style::caption2, QFont::DemiBold);
+}
+
+QFont calloutFont()
+{
+    return TextStyle::font(TextStyle::Style::callout);
+}
+
+}
+
+PanelList::PanelList(AppModel *model, Callbacks callbacks, QWidget *parent)
+    : QAbstractScrollArea(parent)
+    , m_model(model)
+    , m_callbacks(std::move(callbacks))
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setMouseTracking(true);
+    verticalScrollBar()->setSingleStep(19);
+}
+
+void PanelList::rebuild(const QSet<QString> &collapsed)
+{
+    dropWidgets();
+    m_collapsed = collapsed;
+    m_error = m_model->error();
+    m_items.clear();
+    m_stacks.clear();
+    m_sectionIndex.clear();
+    m_cursor = topInset;
+    if (m_error)
+        addItem({ Kind::error, 0, errorHeight() });
+    if (m_model->dashboard()) {
+        const QList<PanelSections::Section> &all = PanelSections::all();
+        for (int i = 0; i < all.size(); ++i) {
+            const QList<PRStack> &stacks = m_model->stacks(all[i].section);
+            if (all[i].section == FocusSection::pinned && stacks.isEmpty())
+                continue;
+            if (!m_items.isEmpty())
+                m_cursor += blockSpacing;
+            m_sectionIndex.append(i);
+            m_stacks.append(stacks);
+            addSection(int(m_stacks.size()) - 1, stacks, collapsed.contains(all[i].title));
+        }
+    } else if (!m_error) {
+        addItem({ Kind::spinner, 0, spinnerHeight });
+    }
+    m_contentHeight = m_cursor + topInset;
+    updateScrollRange();
+    placeWidgets();
+    viewport()->update();
+}
+
+void PanelList::addSection(int index, const QList<PRStack> &stacks, bool collapsed)
+{
+    addItem({ Kind::header, 0, headerHeight, index });
+    if (collapsed)
+        return;
+    if (stacks.isEmpty()) {
+        addItem({ Kind::empty, 0, emptyHeight, index });
+        return;
+    }
+    for (int s = 0; s < stacks.size(); ++s) {
+        if (!stacks[s].isStack()) {
+            addItem({ Kind::row, 0, measuredHeight(Kind::row, 3), index, s, 0, 3 });
+            continue;
+        }
+        addItem({ Kind::stackHeader, 0, measuredHeight(Kind::stackHeader, 0), index, s });
+        for (int e = 0; e < stacks[s].entries.size(); ++e)
+            addItem({ Kind::row, 0, measuredHeight(Kind::row, 0), index, s, e, 0 });
+    }
+}
+
+void PanelList::addItem(Item item)
+{
+    item.top = m_cursor;
+    m_cursor += item.height;
+    m_items.append(item);
+}
+
+int PanelList::measuredHeight(Kind kind, int padding)
+{
+    // Every row of one kind has the same height: measured once, on a sample.
+    const int key = int(kind) * 100 + padding;
+    const auto known = m_heights.constFind(key);
+    if (known != m_heights.cend())
+        return *known;
+    PRStack sample;
+    sample.entries.append(PRStack::Entry {});
+    sample.entries.append(PRStack::Entry {});
+    QWidget *widget = kind == Kind::row ? PanelRows::prRow(m_model, sample.root(), true, nullptr)
+                                        : PanelRows::stackHeader(m_model, sample, nullptr);
+    const int height = widget->sizeHint().height() + (kind == Kind::row ? 2 * padding : stackHeaderTop);
+    delete widget;
+    m_heights.insert(key, height);
+    return height;
+}
+
+int PanelList::errorHeight() const
+{
+    // Before the first layout the viewport has no width yet: the panel's own then serves.
+    const int viewportWidth = viewport()->width() > 100 ? viewport()->width() : 410;
+    const int width = viewportWidth - 2 * sideInset - 12 - 20;
+    const QFontMetrics metrics(calloutFont());
+    const QRect bounds = metrics.boundingRect(
+        QRect(0, 0, width, 10000), Qt::TextWordWrap | Qt::AlignLeft, m_error.value_or(QString()));
+    return std::max(bounds.height(), 16) + 4;
+}
+
+const PRStack &PanelList::stackOf(const Item &item) const
+{
+    return m_stacks[item.section][item.stack];
+}
+
+const PullRequest &PanelList::prOf(const Item &item) const
+{
+    return stackOf(item).entries[item.entry].pr;
+}
+
+QWidget *PanelList::makeWidget(const Item &item)
+{
+    if (item.kind == Kind::spinner)
+        return new Spinner(16, viewport());
+    const PRStack &stack = stackOf(item);
+    if (item.kind == Kind::stackHeader)
+        return PanelRows::stackHeader(m_model, stack, viewport());
+    const bool showAuthor = PanelSections::all()[m_sectionIndex[item.section]].showAuthor;
+    const PullRequest &pr = prOf(item);
+    QWidget *label = stack.isStack()
+        ? PanelRows::stackEntryRow(m_model, stack, stack.entries[item.entry], showAuthor, nullptr)
+        : PanelRows::prRow(m_model, pr, showAuthor, nullptr);
+    auto *row = new HoverRow(
+        item.padding, label, [open = m_callbacks.open, pr] { open(pr); }, viewport());
+    AppModel *model = m_model;
+    row->setMenu([model, pr](QMenu *menu) { PanelRows::fillMenu(menu, model, pr); });
+    return row;
+}
+
+QRect PanelList::itemRect(const Item &item) const
+{
+    const int top = item.top - verticalScrollBar()->value();
+    if (item.kind == Kind::spinner)
+        return QRect(0, 0, viewport()->width(), viewport()->height());
+    return QRect(sideInset, top, viewport()->width() - 2 * sideInset, item.height);
+}
+
+void PanelList::placeWidgets()
+{
+    const int first = verticalScrollBar()->value() - overscan;
+    const int last = verticalScrollBar()->value() + viewport()->height() + overscan;
+    auto begin = std::partition_point(
+        m_items.cbegin(), m_items.cend(), [&](const Item &item) { return item.top + item.height < first; });
+    QHash<int, QWidget *> kept;
+    for (auto it = begin; it != m_items.cend() && it->top <= last; ++it) {
+        if (it->kind != Kind::row && it->kind != Kind::stackHeader && it->kind != Kind::spinner)
+            continue;
+        const int index = int(it - m_items.cbegin());
+        QWidget *widget = m_live.take(index);
+        if (!widget)
+            widget = makeWidget(*it);
+        const QRect frame = itemRect(*it);
+        if (it->kind == Kind::spinner) {
+            const QSize size = widget->sizeHint();
+            widget->setGeometry(QRect(frame.center() - QPoint(size.width() / 2, size.height() / 2), size));
+        } else if (it->kind == Kind::stackHeader) {
+            widget->setGeometry(frame.adjusted(8, stackHeaderTop, -8, 0));
+        } else {
+            widget->setGeometry(frame);
+        }
+        widget->show();
+        kept.insert(index, widget);
+    }
+    dropWidgets();
+    m_live = std::move(kept);
+}
+
+void PanelList::dropWidgets()
+{
+    for (QWidget *widget : std::as_const(m_live)) {
+        widget->hide();
+        widget->deleteLater();
+    }
+    m_live.clear();
+}
+
+void PanelList::updateScrollRange()
+{
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setRange(0, std::max(0, m_contentHeight - viewport()->height()));
+}
+
+QList<PanelList::SectionView> PanelList::sections() const
+{
+    QList<SectionView> views;
+    for (int i = 0; i < m_stacks.size(); ++i) {
+        const PanelSections::Section &section = PanelSections::all()[m_sectionIndex[i]];
+        SectionView view { section.title, PanelSections::count(m_stacks[i]), m_collapsed.contains(section.title), {} };
+        if (!view.collapsed && view.count == 0)
+            view.emptyText = section.emptyText;
+        views.append(view);
+    }
+    return views;
+}
+
+QRect PanelList::headerRect(const QString &title) const
+{
+    for (const Item &item : m_items) {
+        if (item.kind == Kind::header && PanelSections::all()[m_sectionIndex[item.section]].title == title)
+            return itemRect(item);
+    }
+    return {};
+}
+
+QList<std::pair<HoverRow *, PullRequest>> PanelList::liveRows() const
+{
+    QList<int> indexes = m_live.keys();
+    std::sort(indexes.begin(), indexes.end());
+    QList<std::pair<HoverRow *, PullRequest>> rows;
+    for (int index : indexes) {
+        if (m_items[index].kind == Kind::row)
+            rows.append({ static_cast<HoverRow *>(m_live.value(index)), prOf(m_items[index]) });
+    }
+    return rows;
+}
+
+bool PanelList::showsSpinner() const
+{
+    return !m_items.isEmpty() && m_items.first().kind == Kind::spinner;
+}
+
+void PanelList::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int first = verticalScrollBar()->value() + event->rect().top();
+    const int last = verticalScrollBar()->value() + event->rect().bottom();
+    auto begin = std::partition_point(
+        m_items.cbegin(), m_items.cend(), [&](const Item &item) { return item.top + item.height < first; });
+    for (auto it = begin; it != m_items.cend() && it->top <= last; ++it) {
+        if (it->kind == Kind::header)
+            paintHeader(&painter, *it);
+        else if (it->kind == Kind::empty)
+            paintEmpty(&painter, *it);
+        else if (it->kind == Kind::error)
+            paintError(&painter, *it);
+    }
+}
+
+void PanelList::paintHeader(QPainter *painter, const Item &item) const
+{
+    const PanelSections::Section &section = PanelSections::all()[m_sectionIndex[item.section]];
+    const bool collapsed = m_collapsed.contains(section.title);
+    QRect frame = itemRect(item).adjusted(6, 0, -6, 0);
+    const QRectF chevron(frame.left(), frame.center().y() - 5, 10, 10);
+    Symbols::paint(painter, chevron.adjusted(1, 1, -1, -1),
+        collapsed ? QStringLiteral("chevron.right") : QStringLiteral("chevron.down"), Palette::tertiary());
+    const QFont font = headerFont();
+    painter->setFont(font);
+    const QFontMetrics metrics(font);
+    const QString title = section.title.toUpper();
+    int x = frame.left() + 10 + 4;
+    painter->setPen(Palette::secondary());
+    painter->drawText(QRect(x, frame.top(), metrics.horizontalAdvance(title) + 1, frame.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, title);
+    x += metrics.horizontalAdvance(title) + 4;
+    painter->setPen(Palette::tertiary());
+    painter->drawText(QRect(x, frame.top(), frame.right() - x, frame.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        QString::number(PanelSections::count(m_stacks[item.section])));
+}
+
+void PanelList::paintEmpty(QPainter *painter, const Item &item) const
+{
+    const PanelSections::Section &section = PanelSections::all()[m_sectionIndex[item.section]];
+    const QRect frame = itemRect(item).adjusted(8, 4, -8, -4);
+    painter->setFont(calloutFont());
+    painter->setPen(Palette::tertiary());
+    painter->drawText(frame, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(calloutFont()).elidedText(section.emptyText, Qt::ElideRight, frame.width()));
+}
+
+void PanelList::paintError(QPainter *painter, const Item &item) const
+{
+    const QRect frame = itemRect(item).adjusted(6, 2, -6, -2);
+    Symbols::paint(
+        painter, QRectF(frame.left(), frame.top(), 15, 15), QStringLiteral("exclamationmark.triangle"), Palette::red());
+    painter->setFont(calloutFont());
+    painter->setPen(Palette::red());
+    painter->drawText(
+        frame.adjusted(20, 0, 0, 0), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, m_error.value_or(QString()));
+}
+
+void PanelList::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    if (m_error && event->size().width() != event->oldSize().width())
+        return rebuild(m_collapsed);
+    updateScrollRange();
+    placeWidgets();
+}
+
+void PanelList::scrollContentsBy(int, int)
+{
+    placeWidgets();
+    viewport()->update();
+}
+
+bool PanelList::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        for (const Item &item : std::as_const(m_items)) {
+            if (item.kind == Kind::header && mouse->button() == Qt::LeftButton
+                && itemRect(item).contains(mouse->position().toPoint())) {
+                if (m_callbacks.toggle)
+                    m_callbacks.toggle(PanelSections::all()[m_sectionIndex[item.section]].title);
+                return true;
+            }
+        }
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void PanelList::changeEvent(QEvent *event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        viewport()->update();
+}
