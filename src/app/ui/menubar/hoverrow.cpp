@@ -7,8 +7,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 HoverRow::HoverRow(int padding, QWidget *label, std::function<void()> action, QWidget *parent)
     : QWidget(parent)
@@ -33,7 +34,8 @@ void HoverRow::click()
 
 QMenu *HoverRow::makeMenu()
 {
-    auto *menu = new QMenu(this);
+    // Not the row's child: a refresh may rebuild the row away while its menu is open.
+    auto *menu = new QMenu;
     if (m_fillMenu)
         m_fillMenu(menu);
     return menu;
@@ -90,10 +92,7 @@ void HoverRow::contextMenuEvent(QContextMenuEvent *event)
     event->accept();
     if (!m_fillMenu)
         return;
-    const QPointer<HoverRow> alive(this);
-    QMenu *menu = makeMenu();
+    const std::unique_ptr<QMenu> menu(makeMenu());
+    // The row may be rebuilt away while the menu is open: nothing here touches it afterwards.
     menu->exec(event->globalPos());
-    // The row may have been rebuilt away while the menu was open.
-    if (alive)
-        menu->deleteLater();
 }

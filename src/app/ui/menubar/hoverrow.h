@@ -22,7 +22,7 @@ public:
     QWidget *label() const { return m_label; }
     // Runs the row's action, as a click does.
     void click();
-    // The row's context menu, filled anew; the caller owns it.
+    // The row's context menu, filled anew; the caller owns it (it has no parent).
     QMenu *makeMenu();
 
 protected:

@@ -133,7 +133,13 @@ void MenuBarPanel::popUp(QRect iconGeometry)
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
-    setGeometry(PanelPlacement::place(iconGeometry, pointer, sizeHint(), available));
+    // On a screen too low for the whole panel the list gives up the difference.
+    const int excess = sizeHint().height() - available.height();
+    if (excess > 0) {
+        m_list->setFixedHeight(std::max(80, m_list->height() - excess));
+        adjustSize();
+    }
+    setGeometry(PanelPlacement::place(iconGeometry, pointer, size(), available));
     present();
 }
 
