@@ -111,6 +111,9 @@ shapes = {
                               f'<path d="M3 2.5l2.6 2.6M9.5 10l3.5 3.5"/></g>',
     'magnifyingglass': f'<g {S}><circle cx="6.8" cy="6.8" r="4.3"/><path d="M10 10l4 4"/></g>',
     'ellipsis': f'<circle cx="3.5" cy="8" r="1.3" {F}/><circle cx="8" cy="8" r="1.3" {F}/><circle cx="12.5" cy="8" r="1.3" {F}/>',
+    'link': f'<g {S}><path d="M7 9a2.6 2.6 0 0 0 3.7 0l2.4-2.4a2.6 2.6 0 0 0-3.7-3.7L8.3 4"/>'
+            f'<path d="M9 7a2.6 2.6 0 0 0-3.7 0L2.9 9.4a2.6 2.6 0 0 0 3.7 3.7L7.7 12"/></g>',
+    'terminal': f'<g {S}><rect x="1.5" y="2.5" width="13" height="11" rx="2"/><path d="M4.5 6.5L6.5 8.3 4.5 10M8 10.5h3.5"/></g>',
     'keyboard': f'<g {S}><rect x="1.2" y="3.5" width="13.6" height="9" rx="1.6"/><path d="M4 6.5h.1M6.6 6.5h.1M9.3 6.5h.1M12 6.5h.1M5 10h6"/></g>',
 }
 

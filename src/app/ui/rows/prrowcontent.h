@@ -1,0 +1,50 @@
+#pragma once
+
+#include "date.h"
+#include "pullrequest.h"
+#include "statusinfo.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class AppModel;
+
+// How a pull-request row is placed: the sidebar's full rows or the dashboard panel's compact
+// ones, with or without the author, with the position inside a stack ("2/3").
+struct PRRowOptions
+{
+    bool compact = false;
+    bool showAuthor = false;
+    std::optional<QString> position;
+};
+
+// Everything a pull-request row shows, derived once from the model so that painting and hit
+// testing read plain values.
+struct PRRowContent
+{
+    PullRequest pr;
+    PRRowOptions options;
+    // The user's own conflicting pull request: the row offers the fix button.
+    bool fixable = false;
+    // The Linear priority pill (when an urgent or high issue is linked), then the status pills.
+    QList<StatusInfo> pills;
+    // "Fix with Amp" and its tooltip, for the chosen agent.
+    QString fixTitle;
+    QString fixToolTip;
+    // The relative time of the last update.
+    QString updated;
+
+    static PRRowContent make(
+        const AppModel &model, const PullRequest &pr, PRRowOptions options, Date now = Date::now());
+};
+
+namespace PRRows {
+
+// Whether the pull request is the viewer's own and has merge conflicts.
+bool isFixable(const AppModel &model, const PullRequest &pr);
+// The pill of the first urgent or high-priority Linear issue the pull request names.
+std::optional<StatusInfo> linearPill(const AppModel &model, const PullRequest &pr);
+
+}

@@ -1,0 +1,234 @@
+#include "prrowpainter.h"
+
+#include "fixwithagent.h"
+#include "palette.h"
+#include "statuspill.h"
+#include "textstyle.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int glyphSize = 12;
+constexpr int glyphFrame = glyphSize + 2;
+constexpr int glyphSpacing = 7;
+constexpr int lineSpacing = 1;
+constexpr int detailSpacing = 4;
+constexpr int pillSpacing = 4;
+constexpr int titleSpacing = 6;
+
+QFont titleFont()
+{
+    return TextStyle::font(TextStyle::Style::callout, QFont::Medium);
+}
+
+QFont detailFont(bool bold = false)
+{
+    return TextStyle::font(TextStyle::Style::caption2, bold ? QFont::DemiBold : QFont::Normal);
+}
+
+// The title broken into at most `maxLines` lines of `width`, the last one elided.
+QStringList titleLines(const QString &title, int width, int maxLines)
+{
+    const QFont font = titleFont();
+    const QFontMetrics metrics(font);
+    if (maxLines == 1)
+        return { metrics.elidedText(title, Qt::ElideRight, width) };
+    QTextLayout layout(title, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() == maxLines - 1) {
+            lines.append(metrics.elidedText(title.mid(line.textStart()).simplified(), Qt::ElideRight, width));
+            break;
+        }
+        lines.append(title.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    if (lines.isEmpty())
+        lines.append(QString());
+    return lines;
+}
+
+QString counts(const PullRequest &pr, bool added)
+{
+    return added ? QStringLiteral("+") + QString::number(pr.additions)
+                 : QString(QChar(0x2212)) + QString::number(pr.deletions);
+}
+
+int pillsWidth(const QList<StatusInfo> &pills)
+{
+    int width = 0;
+    for (const StatusInfo &pill : pills)
+        width += StatusPill::size(pill).width() + pillSpacing;
+    return width > 0 ? width - pillSpacing : 0;
+}
+
+// Places the pills (and the fix button before them) from `x` on a line whose centre is `centreY`.
+void placeBadges(PRRowPainter::Layout &result, const PRRowContent &content, const QList<StatusInfo> &pills, int x,
+    int centreY, int spacing)
+{
+    if (content.fixable) {
+        const QSize size = FixWithAgent::size(content.fixTitle, content.options.compact);
+        result.fixButton = QRect(QPoint(x, centreY - size.height() / 2), size);
+        x += size.width() + spacing;
+    }
+    for (const StatusInfo &pill : pills) {
+        const QSize size = StatusPill::size(pill);
+        result.pillRects.append(QRect(QPoint(x, centreY - size.height() / 2), size));
+        result.pills.append(pill);
+        x += size.width() + spacing;
+    }
+}
+
+}
+
+namespace PRRowPainter {
+
+Layout layout(const PRRowContent &content, const QRect &rect)
+{
+    Layout result;
+    const bool compact = content.options.compact;
+    const int padding = compact ? 0 : 1;
+    const QFontMetrics titleMetrics(titleFont());
+    const QFontMetrics detailMetrics(detailFont());
+    const int left = rect.left() + glyphFrame + glyphSpacing;
+    const int width = qMax(40, rect.right() + 1 - left);
+    int y = rect.top() + padding;
+
+    if (compact) {
+        const QList<StatusInfo> shown = content.pills.mid(0, content.fixable ? 1 : 2);
+        int badges = pillsWidth(shown);
+        const int pillHeight = shown.isEmpty() ? 0 : StatusPill::size(shown.first()).height();
+        int buttonHeight = 0;
+        if (content.fixable) {
+            const QSize button = FixWithAgent::size(content.fixTitle, true);
+            badges += button.width() + (shown.isEmpty() ? 0 : titleSpacing);
+            buttonHeight = button.height();
+        }
+        const int lineHeight = std::max({ titleMetrics.height(), pillHeight, buttonHeight });
+        const int titleWidth = qMax(20, width - badges - (badges > 0 ? titleSpacing + 4 : 0));
+        result.titleLines = titleLines(content.pr.title, titleWidth, 1);
+        result.title = QRect(left, y + (lineHeight - titleMetrics.height()) / 2, titleWidth, titleMetrics.height());
+        placeBadges(result, content, shown, left + width - badges, y + lineHeight / 2, titleSpacing);
+        y += lineHeight;
+    } else {
+        result.titleLines = titleLines(content.pr.title, width, 2);
+        const int titleHeight = titleMetrics.lineSpacing() * int(result.titleLines.size());
+        result.title = QRect(left, y, width, titleHeight);
+        y += titleHeight;
+    }
+    result.glyph = QRectF(
+        rect.left(), result.title.top() + titleMetrics.height() / 2.0 - glyphFrame / 2.0, glyphFrame, glyphFrame);
+
+    y += lineSpacing;
+    result.detail = QRect(left, y, width, detailMetrics.height());
+    y += detailMetrics.height();
+
+    if (!compact && (content.fixable || !content.pills.isEmpty())) {
+        y += lineSpacing + 1;
+        int lineHeight = content.pills.isEmpty() ? 0 : StatusPill::size(content.pills.first()).height();
+        if (content.fixable)
+            lineHeight = qMax(lineHeight, FixWithAgent::size(content.fixTitle, false).height());
+        placeBadges(result, content, content.pills, left, y + lineHeight / 2, pillSpacing);
+        y += lineHeight;
+    }
+    result.height = y + padding - rect.top();
+    return result;
+}
+
+int height(const PRRowContent &content, int width)
+{
+    return layout(content, QRect(0, 0, width, 0)).height;
+}
+
+void paint(QPainter *painter, const QRect &rect, const PRRowContent &content, bool fixPressed)
+{
+    const Layout place = layout(content, rect);
+    const PullRequest &pr = content.pr;
+    painter->save();
+    CIGlyph::paint(painter, place.glyph, pr.checks.state, glyphSize);
+
+    painter->setFont(titleFont());
+    painter->setPen(pr.isDraft ? Palette::secondary() : Palette::primary());
+    const QFontMetrics titleMetrics(titleFont());
+    int y = place.title.top();
+    for (const QString &line : place.titleLines) {
+        painter->drawText(QRect(place.title.left(), y, place.title.width(), titleMetrics.height()),
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
+        y += titleMetrics.lineSpacing();
+    }
+
+    // The detail line: position, repository and number, author, age; the counts at the right.
+    const QRect detail = place.detail;
+    const QFontMetrics detailMetrics(detailFont());
+    const QString added = counts(pr, true);
+    const QString removed = counts(pr, false);
+    const int countsWidth
+        = detailMetrics.horizontalAdvance(added) + detailSpacing + detailMetrics.horizontalAdvance(removed);
+    int x = detail.left();
+    const int limit = detail.right() + 1 - countsWidth - detailSpacing;
+    auto segment = [&](const QString &text, const QFont &font, const QColor &color) {
+        if (x >= limit)
+            return;
+        painter->setFont(font);
+        painter->setPen(color);
+        const QFontMetrics metrics(font);
+        const QString shown = metrics.elidedText(text, Qt::ElideRight, limit - x);
+        painter->drawText(QRect(x, detail.top(), limit - x, detail.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
+        x += metrics.horizontalAdvance(shown) + detailSpacing;
+    };
+    const QColor secondary = Palette::secondary();
+    if (content.options.position)
+        segment(*content.options.position, detailFont(true), secondary);
+    segment(pr.name() + QStringLiteral(" #") + QString::number(pr.number), detailFont(), secondary);
+    if (content.options.showAuthor)
+        segment(QStringLiteral("· ") + pr.author, detailFont(), secondary);
+    segment(QStringLiteral("·"), detailFont(), secondary);
+    segment(content.updated, detailFont(), secondary);
+    painter->setFont(detailFont());
+    int right = detail.right() + 1 - detailMetrics.horizontalAdvance(removed);
+    painter->setPen(Palette::red());
+    painter->drawText(QRect(right, detail.top(), detail.right() + 1 - right, detail.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, removed);
+    right -= detailSpacing + detailMetrics.horizontalAdvance(added);
+    painter->setPen(Palette::green());
+    painter->drawText(QRect(right, detail.top(), detailMetrics.horizontalAdvance(added), detail.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, added);
+
+    if (place.fixButton)
+        FixWithAgent::paint(painter, place.fixButton->topLeft(), content.fixTitle, content.options.compact, fixPressed);
+    for (qsizetype i = 0; i < place.pills.size(); ++i)
+        StatusPill::paint(painter, place.pillRects.at(i).topLeft(), place.pills.at(i));
+    painter->restore();
+}
+
+bool hitsFixButton(const PRRowContent &content, const QRect &rect, QPoint point)
+{
+    const Layout place = layout(content, rect);
+    return place.fixButton && place.fixButton->contains(point);
+}
+
+QString toolTipAt(const PRRowContent &content, const QRect &rect, QPoint point)
+{
+    const Layout place = layout(content, rect);
+    if (place.glyph.contains(point))
+        return Status::checksText(content.pr.checks);
+    if (place.fixButton && place.fixButton->contains(point))
+        return content.fixToolTip;
+    for (qsizetype i = 0; i < place.pills.size(); ++i) {
+        if (place.pillRects.at(i).contains(point))
+            return place.pills.at(i).help.value_or(QString());
+    }
+    return {};
+}
+
+}

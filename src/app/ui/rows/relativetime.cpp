@@ -1,0 +1,44 @@
+#include "relativetime.h"
+
+#include <cmath>
+
+namespace {
+
+struct Unit
+{
+    double seconds;
+    const char *singular;
+    const char *plural;
+};
+
+QString amount(double seconds)
+{
+    static const Unit units[] = {
+        { 365.0 * 86400, "yr.", "yr." },
+        { 30.0 * 86400, "mo.", "mo." },
+        { 7.0 * 86400, "wk.", "wk." },
+        { 86400, "day", "days" },
+        { 3600, "hr.", "hr." },
+        { 60, "min.", "min." },
+    };
+    for (const Unit &unit : units) {
+        const auto count = static_cast<qint64>(std::floor(seconds / unit.seconds));
+        if (count >= 1)
+            return QString::number(count) + QLatin1Char(' ') + QLatin1String(count == 1 ? unit.singular : unit.plural);
+    }
+    return QString::number(static_cast<qint64>(std::floor(seconds))) + QStringLiteral(" sec.");
+}
+
+}
+
+namespace RelativeTime {
+
+QString text(Date date, Date now)
+{
+    const double elapsed = now.secondsSince(date);
+    if (elapsed >= 0)
+        return amount(elapsed) + QStringLiteral(" ago");
+    return QStringLiteral("in ") + amount(-elapsed);
+}
+
+}

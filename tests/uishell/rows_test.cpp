@@ -1,0 +1,180 @@
+#include "amplinks.h"
+#include "descriptionprefetch.h"
+#include "prrowcontent.h"
+#include "prrowpainter.h"
+#include "prrowwidget.h"
+#include "relativetime.h"
+#include "stackpainter.h"
+#include "uitest.h"
+
+#include <QEnterEvent>
+#include <QTest>
+
+namespace {
+
+class RowsTest : public UiTest
+{
+protected:
+    // The viewer's own conflicting pull request, someone else's conflicting one, and a clean one.
+    AppModel &conflictModel()
+    {
+        FakePR own = minePR(u"M"_qs, 1);
+        own.mergeable = u"CONFLICTING"_qs;
+        own.checksState = u"FAILURE"_qs;
+        own.reviewDecision = u"APPROVED"_qs;
+        own.isDraft = true;
+        FakePR theirs = reviewPR(u"R"_qs, 2);
+        theirs.mergeState = u"DIRTY"_qs;
+        github.setDashboard(u"me"_qs, { own }, { theirs });
+        return startedModel();
+    }
+
+    QStringList pillTexts(const QList<StatusInfo> &pills)
+    {
+        QStringList texts;
+        for (const StatusInfo &pill : pills)
+            texts << pill.text;
+        return texts;
+    }
+};
+
+TEST(RelativeTime, ShortNumericUnits)
+{
+    const Date now = Date::fromUnix(1714557600);
+    const struct
+    {
+        double ago;
+        const char *text;
+    } cases[] = {
+        { 0, "0 sec. ago" },
+        { 42, "42 sec. ago" },
+        { 60, "1 min. ago" },
+        { 3599, "59 min. ago" },
+        { 3600, "1 hr. ago" },
+        { 86400, "1 day ago" },
+        { 3 * 86400, "3 days ago" },
+        { 14 * 86400, "2 wk. ago" },
+        { 65 * 86400, "2 mo. ago" },
+        { 400 * 86400, "1 yr. ago" },
+        { -300, "in 5 min." },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(RelativeTime::text(now.addingSeconds(-c.ago), now), QString::fromUtf8(c.text)) << c.text;
+}
+
+TEST_F(RowsTest, OnlyTheViewersOwnConflictingPullRequestIsFixable)
+{
+    AppModel &m = conflictModel();
+    const PRRowContent own = PRRowContent::make(m, pr(u"M"_qs), {});
+    EXPECT_TRUE(own.fixable);
+    EXPECT_EQ(pillTexts(own.pills), (QStringList { u"CI failing"_qs, u"Approved"_qs, u"Draft"_qs }));
+    EXPECT_EQ(own.fixTitle, u"Fix with Amp"_qs);
+    EXPECT_EQ(own.fixToolTip, u"Merge conflicts: ask Amp to resolve them"_qs);
+
+    const PRRowContent theirs = PRRowContent::make(m, pr(u"R"_qs), {});
+    EXPECT_FALSE(theirs.fixable);
+    EXPECT_EQ(pillTexts(theirs.pills), QStringList { u"Conflicts"_qs });
+
+    m.setHarness(Harness::codex);
+    EXPECT_EQ(PRRowContent::make(m, pr(u"M"_qs), {}).fixTitle, u"Fix with Codex"_qs);
+}
+
+TEST_F(RowsTest, CompactRowsShowAtMostTwoBadgesBesideTheTitle)
+{
+    AppModel &m = conflictModel();
+    const QRect rect(0, 0, 420, 0);
+    const PRRowContent fullOwn = PRRowContent::make(m, pr(u"M"_qs), {});
+    const auto full = PRRowPainter::layout(fullOwn, rect);
+    EXPECT_TRUE(full.fixButton.has_value());
+    EXPECT_EQ(full.pills.size(), 3);
+
+    const PRRowContent compactOwn = PRRowContent::make(m, pr(u"M"_qs), { true, false, {} });
+    const auto compact = PRRowPainter::layout(compactOwn, rect);
+    EXPECT_TRUE(compact.fixButton.has_value());
+    EXPECT_EQ(pillTexts(compact.pills), QStringList { u"CI failing"_qs });
+    EXPECT_LT(compact.height, full.height);
+
+    PRRowContent noFix = compactOwn;
+    noFix.fixable = false;
+    EXPECT_EQ(pillTexts(PRRowPainter::layout(noFix, rect).pills), (QStringList { u"CI failing"_qs, u"Approved"_qs }));
+}
+
+TEST_F(RowsTest, ARowWithoutPillsHasNoPillLineAndLongTitlesAreCut)
+{
+    github.setDashboard(u"me"_qs, { minePR(u"M"_qs, 1) }, {});
+    AppModel &m = startedModel();
+    PRRowContent content = PRRowContent::make(m, pr(u"M"_qs), {});
+    const int plain = PRRowPainter::height(content, 300);
+    EXPECT_TRUE(PRRowPainter::layout(content, QRect(0, 0, 300, 0)).pills.isEmpty());
+
+    content.pr.title = QString(u"word "_qs).repeated(80);
+    const auto full = PRRowPainter::layout(content, QRect(0, 0, 300, 0));
+    EXPECT_EQ(full.titleLines.size(), 2);
+    EXPECT_TRUE(full.titleLines.last().endsWith(QChar(0x2026)));
+    EXPECT_GT(full.height, plain);
+    content.options.compact = true;
+    EXPECT_EQ(PRRowPainter::layout(content, QRect(0, 0, 300, 0)).titleLines.size(), 1);
+}
+
+TEST_F(RowsTest, StackEntriesShowTheirPositionAndIndentByDepth)
+{
+    AppModel &m = sampleModel();
+    const auto stack = m.stackContaining(pr(u"PR_r5"_qs));
+    ASSERT_TRUE(stack.has_value());
+    ASSERT_EQ(stack->entries.size(), 2);
+    const PRStack::Entry second = stack->entries.at(1);
+    EXPECT_EQ(StackEntryRow::options(*stack, second, false, true).position, u"2/2"_qs);
+
+    PRStack::Entry deep = second;
+    deep.depth = 2;
+    const QRect rect(0, 0, 400, 60);
+    EXPECT_EQ(
+        StackEntryRow::rowRect(deep, rect).left() - StackEntryRow::rowRect(stack->entries.first(), rect).left(), 24);
+    EXPECT_FALSE(StackHeader::planRect(*stack, rect).has_value());
+
+    PRStack withPlan = *stack;
+    withPlan.entries[1].pr.body = u"Plan: https://"_qs + QString::fromUtf16(Amp::webHost) + u"/artifacts/plan-1"_qs;
+    ASSERT_TRUE(withPlan.ampArtifactURL().has_value());
+    EXPECT_TRUE(StackHeader::planRect(withPlan, rect).has_value());
+}
+
+TEST_F(RowsTest, TheFixButtonHandsTheConflictToTheAgent)
+{
+    AppModel &m = conflictModel();
+    PRRowWidget row(&m, pr(u"M"_qs), {});
+    row.resize(420, row.heightForWidth(420));
+    row.show();
+    const auto button = row.fixButtonRect();
+    ASSERT_TRUE(button.has_value());
+    QTest::mouseClick(&row, Qt::LeftButton, {}, button->center());
+    ASSERT_TRUE(m.agentRun().has_value());
+    EXPECT_EQ(m.agentRun()->prID, u"M"_qs);
+    EXPECT_TRUE(m.agentRun()->title.startsWith(u"Fix merge conflicts"_qs));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return m.agentRun()->state.kind != AgentRun::State::Kind::running; }));
+
+    m.setHarness(Harness::claudeCode);
+    EXPECT_EQ(row.content().fixTitle, u"Fix with Claude Code"_qs);
+}
+
+TEST_F(RowsTest, RestingOnARowPrefetchesItsDescriptionAndPassingOverDoesNot)
+{
+    AppModel &m = sampleModel();
+    github.serveBody(u"PR_r1"_qs, u"<p>Parses</p>"_qs);
+    PRRowWidget row(&m, pr(u"PR_r1"_qs), {});
+    row.resize(360, row.heightForWidth(360));
+    row.show();
+    auto bodies = [&] { return githubServer.graphQLRequests(u"Body").size(); };
+
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(&row, &enter);
+    EXPECT_TRUE(row.prefetch()->pending());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&row, &leave);
+    EXPECT_FALSE(row.prefetch()->pending());
+    EXPECT_EQ(bodies(), 0);
+
+    QCoreApplication::sendEvent(&row, &enter);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return bodies() == 1; }));
+}
+
+}
