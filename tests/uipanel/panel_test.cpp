@@ -172,7 +172,7 @@ TEST_F(PanelTest, AnEmptyDashboardShowsEveryEmptyText)
     EXPECT_TRUE(shown.tiles()->isVisible());
     for (const SummaryTiles::Tile &tile : shown.tiles()->shown())
         EXPECT_EQ(tile.count, 0);
-    EXPECT_EQ(shown.footerLabel()->text(), QStringLiteral("Updated 0 sec ago"));
+    EXPECT_EQ(shown.footerLabel()->text(), QStringLiteral("Updated 0 sec. ago"));
     EXPECT_EQ(shown.width(), 420);
 }
 

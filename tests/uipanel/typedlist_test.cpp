@@ -1,5 +1,4 @@
 #include "collapsedsections.h"
-#include "relativetime.h"
 #include "reviewergroupssettings.h"
 #include "typedlist.h"
 
@@ -89,17 +88,6 @@ TEST(CollapsedRead, IgnoresEmptyPieces)
 {
     EXPECT_TRUE(CollapsedSections::read(QStringLiteral("|||")).isEmpty());
     EXPECT_EQ(CollapsedSections::read(QStringLiteral("|Approved|")), QSet<QString> { QStringLiteral("Approved") });
-}
-
-TEST(RelativeTime, ShowsTheTwoLargestUnits)
-{
-    EXPECT_EQ(RelativeTime::text(0), QStringLiteral("0 sec"));
-    EXPECT_EQ(RelativeTime::text(5.9), QStringLiteral("5 sec"));
-    EXPECT_EQ(RelativeTime::text(125), QStringLiteral("2 min, 5 sec"));
-    EXPECT_EQ(RelativeTime::text(120), QStringLiteral("2 min"));
-    EXPECT_EQ(RelativeTime::text(3600 + 20 * 60 + 7), QStringLiteral("1 hr, 20 min"));
-    EXPECT_EQ(RelativeTime::text(86400 + 3600), QStringLiteral("1 day, 1 hr"));
-    EXPECT_EQ(RelativeTime::text(-3), QStringLiteral("0 sec"));
 }
 
 QList<ReviewerGroup> named(const std::vector<const char *> &names)

@@ -20,9 +20,9 @@ HoverRow::HoverRow(int padding, QWidget *label, std::function<void()> action, QW
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, padding, 8, padding);
     layout->setSpacing(0);
+    // A press the label leaves alone (everywhere but a button of its own) comes to the row,
+    // so the whole padded rectangle takes clicks.
     label->setParent(this);
-    // The label only draws; the whole padded rectangle takes the clicks.
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(label);
 }
 

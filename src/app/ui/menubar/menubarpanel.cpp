@@ -178,9 +178,7 @@ void MenuBarPanel::rebuild()
 void MenuBarPanel::refreshFooter()
 {
     const std::optional<Date> &last = m_model->lastRefresh();
-    m_updated->setText(last ? QStringLiteral("Updated ") + RelativeTime::text(m_model->now().secondsSince(*last))
-                + QStringLiteral(" ago")
-                            : QString());
+    m_updated->setText(last ? QStringLiteral("Updated ") + RelativeTime::text(*last, m_model->now()) : QString());
     QPalette colours = m_updated->palette();
     colours.setColor(QPalette::WindowText, Palette::secondaryColor());
     m_updated->setPalette(colours);

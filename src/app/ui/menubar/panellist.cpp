@@ -63,6 +63,7 @@ void PanelList::rebuild(const QSet<QString> &collapsed)
     m_stacks.clear();
     m_sectionIndex.clear();
     m_cursor = topInset;
+    m_gap = 0;
     if (m_error)
         addItem({ Kind::error, 0, errorHeight() });
     if (m_model->dashboard()) {
@@ -72,7 +73,7 @@ void PanelList::rebuild(const QSet<QString> &collapsed)
             if (all[i].section == FocusSection::pinned && stacks.isEmpty())
                 continue;
             if (!m_items.isEmpty())
-                m_cursor += blockSpacing;
+                m_gap = blockSpacing;
             m_sectionIndex.append(i);
             m_stacks.append(stacks);
             addSection(int(m_stacks.size()) - 1, stacks, collapsed.contains(all[i].title));
@@ -97,45 +98,87 @@ void PanelList::addSection(int index, const QList<PRStack> &stacks, bool collaps
     }
     for (int s = 0; s < stacks.size(); ++s) {
         if (!stacks[s].isStack()) {
-            addItem({ Kind::row, 0, measuredHeight(Kind::row, 3), index, s, 0, 3 });
+            addItem(estimated({ Kind::row, 0, 0, index, s, 0, 3 }));
             continue;
         }
-        addItem({ Kind::stackHeader, 0, measuredHeight(Kind::stackHeader, 0), index, s });
+        addItem(estimated({ Kind::stackHeader, 0, 0, index, s }));
         for (int e = 0; e < stacks[s].entries.size(); ++e)
-            addItem({ Kind::row, 0, measuredHeight(Kind::row, 0), index, s, e, 0 });
+            addItem(estimated({ Kind::row, 0, 0, index, s, e, 0 }));
     }
 }
 
 void PanelList::addItem(Item item)
 {
-    item.top = m_cursor;
-    m_cursor += item.height;
+    item.gap = m_gap;
+    m_gap = 0;
+    item.top = m_cursor + item.gap;
+    m_cursor = item.top + item.height;
     m_items.append(item);
 }
 
-int PanelList::measuredHeight(Kind kind, int padding)
+void PanelList::layOut()
 {
-    // Every row of one kind has the same height: measured once, on a sample.
-    const int key = int(kind) * 100 + padding;
-    const auto known = m_heights.constFind(key);
-    if (known != m_heights.cend())
-        return *known;
-    PRStack sample;
-    sample.entries.append(PRStack::Entry {});
-    sample.entries.append(PRStack::Entry {});
-    QWidget *widget = kind == Kind::row ? PanelRows::prRow(m_model, sample.root(), true, nullptr)
-                                        : PanelRows::stackHeader(m_model, sample, nullptr);
-    const int height = widget->sizeHint().height() + (kind == Kind::row ? 2 * padding : stackHeaderTop);
-    delete widget;
-    m_heights.insert(key, height);
-    return height;
+    int cursor = topInset;
+    for (Item &item : m_items) {
+        item.top = cursor + item.gap;
+        cursor = item.top + item.height;
+    }
+    m_contentHeight = cursor + topInset;
+    updateScrollRange();
+}
+
+PanelList::Item PanelList::estimated(Item item)
+{
+    // A row's height is known once its widget was made (rows with long titles wrap); until
+    // then it is that of a sample row of one line.
+    const auto known = m_knownHeights.constFind(heightKey(item));
+    if (known != m_knownHeights.cend()) {
+        item.height = *known;
+        return item;
+    }
+    const int sampleKey = int(item.kind) * 100 + item.padding;
+    auto sample = m_sampleHeights.constFind(sampleKey);
+    if (sample == m_sampleHeights.cend()) {
+        PRStack stack;
+        stack.entries = { PRStack::Entry {}, PRStack::Entry {} };
+        QWidget *widget = item.kind == Kind::row ? PanelRows::prRow(m_model, stack.root(), true, nullptr)
+                                                 : PanelRows::stackHeader(m_model, stack, nullptr);
+        sample = m_sampleHeights.insert(sampleKey, measure(widget, item));
+        delete widget;
+    }
+    item.height = *sample;
+    return item;
+}
+
+QString PanelList::heightKey(const Item &item) const
+{
+    const PRStack &stack = stackOf(item);
+    const QString &id = item.kind == Kind::row ? prOf(item).id : stack.id();
+    return QString::number(int(item.kind)) + u'|' + QString::number(item.padding) + u'|'
+        + (stack.isStack() ? u's' : u'p') + id;
+}
+
+int PanelList::measure(QWidget *widget, const Item &item) const
+{
+    if (item.kind == Kind::stackHeader)
+        return widget->sizeHint().height() + stackHeaderTop;
+    auto *row = qobject_cast<HoverRow *>(widget);
+    QWidget *label = row ? row->label() : widget;
+    const int width = rowWidth() - 16;
+    const int height = label->hasHeightForWidth() ? label->heightForWidth(width) : label->sizeHint().height();
+    return height + 2 * item.padding;
+}
+
+int PanelList::rowWidth() const
+{
+    // Before the first layout the viewport has no width yet: the panel's own then serves.
+    const int viewportWidth = viewport()->width() > 100 ? viewport()->width() : 408;
+    return viewportWidth - 2 * sideInset;
 }
 
 int PanelList::errorHeight() const
 {
-    // Before the first layout the viewport has no width yet: the panel's own then serves.
-    const int viewportWidth = viewport()->width() > 100 ? viewport()->width() : 410;
-    const int width = viewportWidth - 2 * sideInset - 12 - 20;
+    const int width = rowWidth() - 12 - 20;
     const QFontMetrics metrics(calloutFont());
     const QRect bounds = metrics.boundingRect(
         QRect(0, 0, width, 10000), Qt::TextWordWrap | Qt::AlignLeft, m_error.value_or(QString()));
@@ -181,6 +224,14 @@ QRect PanelList::itemRect(const Item &item) const
 
 void PanelList::placeWidgets()
 {
+    // Rows made for the first time may turn out taller than estimated; lay out again then.
+    for (int pass = 0; pass < 3 && placeWidgetsOnce(); ++pass)
+        layOut();
+}
+
+bool PanelList::placeWidgetsOnce()
+{
+    bool resized = false;
     const int first = verticalScrollBar()->value() - overscan;
     const int last = verticalScrollBar()->value() + viewport()->height() + overscan;
     auto begin = std::partition_point(
@@ -191,8 +242,17 @@ void PanelList::placeWidgets()
             continue;
         const int index = int(it - m_items.cbegin());
         QWidget *widget = m_live.take(index);
-        if (!widget)
+        if (!widget) {
             widget = makeWidget(*it);
+            if (it->kind != Kind::spinner) {
+                const int height = measure(widget, *it);
+                m_knownHeights.insert(heightKey(*it), height);
+                if (height != it->height) {
+                    m_items[index].height = height;
+                    resized = true;
+                }
+            }
+        }
         const QRect frame = itemRect(*it);
         if (it->kind == Kind::spinner) {
             const QSize size = widget->sizeHint();
@@ -207,6 +267,7 @@ void PanelList::placeWidgets()
     }
     dropWidgets();
     m_live = std::move(kept);
+    return resized;
 }
 
 void PanelList::dropWidgets()
@@ -327,8 +388,11 @@ void PanelList::paintError(QPainter *painter, const Item &item) const
 void PanelList::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    if (m_error && event->size().width() != event->oldSize().width())
+    if (event->size().width() != event->oldSize().width()) {
+        m_knownHeights.clear();
+        m_sampleHeights.clear();
         return rebuild(m_collapsed);
+    }
     updateScrollRange();
     placeWidgets();
 }

@@ -74,11 +74,21 @@ private:
         int stack = -1;
         int entry = -1;
         int padding = 0;
+        // The space above the item (between sections).
+        int gap = 0;
     };
 
     void addSection(int index, const QList<PRStack> &stacks, bool collapsed);
     void addItem(Item item);
-    int measuredHeight(Kind kind, int padding);
+    // The item with its height: known from an earlier measurement, else estimated.
+    Item estimated(Item item);
+    QString heightKey(const Item &item) const;
+    int measure(QWidget *widget, const Item &item) const;
+    int rowWidth() const;
+    // Sets every item's top from the heights and gaps, and the scroll range.
+    void layOut();
+    // One placement pass; true when a row made in it had another height than estimated.
+    bool placeWidgetsOnce();
     int errorHeight() const;
     QWidget *makeWidget(const Item &item);
     const PRStack &stackOf(const Item &item) const;
@@ -101,6 +111,8 @@ private:
     QList<Item> m_items;
     int m_contentHeight = 0;
     int m_cursor = 0;
+    int m_gap = 0;
     QHash<int, QWidget *> m_live;
-    QHash<int, int> m_heights; // kind and padding to measured height
+    QHash<QString, int> m_knownHeights; // heightKey to measured height
+    QHash<int, int> m_sampleHeights; // kind and padding to a one-line row's height
 };
