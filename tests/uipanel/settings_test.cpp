@@ -1,4 +1,3 @@
-#include "emptystate.h"
 #include "entrylist.h"
 #include "entryrow.h"
 #include "generalsettings.h"
@@ -191,7 +190,7 @@ TEST_F(SettingsTest, WithoutGroupsAddGroupMakesTheFirst)
     AppModel &model = makeModel();
     ReviewerGroupsSettings tab(&model);
     tab.show();
-    EXPECT_EQ(tab.placeholder()->title(), QStringLiteral("No Reviewer Groups"));
+    EXPECT_EQ(tab.placeholderTitle()->text(), QStringLiteral("No Reviewer Groups"));
     EXPECT_TRUE(tab.placeholderAddButton()->isVisible());
     EXPECT_FALSE(tab.removeButton()->isEnabled());
 
@@ -234,7 +233,7 @@ TEST_P(GroupDeletion, SelectsTheGroupThatTookItsPlace)
         = GetParam().expected ? std::optional(groups[*GetParam().expected].id) : std::nullopt;
     EXPECT_EQ(tab.selection(), expected);
     if (model.reviewerGroups().isEmpty()) {
-        EXPECT_EQ(tab.placeholder()->title(), QStringLiteral("No Reviewer Groups"));
+        EXPECT_EQ(tab.placeholderTitle()->text(), QStringLiteral("No Reviewer Groups"));
     }
 }
 
@@ -255,7 +254,7 @@ TEST_F(SettingsTest, TheDeleteKeyWithNothingSelectedDoesNothing)
     tab.select(std::nullopt);
     tab.remove();
     EXPECT_EQ(model.reviewerGroups().size(), 1);
-    EXPECT_EQ(tab.placeholder()->title(), QStringLiteral("No Group Selected"));
+    EXPECT_EQ(tab.placeholderTitle()->text(), QStringLiteral("No Group Selected"));
     EXPECT_FALSE(tab.placeholderAddButton()->isVisibleTo(&tab));
 }
 
@@ -327,7 +326,7 @@ TEST_F(SettingsTest, AnEditNeverWritesBackAGroupTheModelChangedOrDropped)
     form->nameField()->setText(QStringLiteral("Back"));
     Q_EMIT form->nameField()->textEdited(QStringLiteral("Back"));
     EXPECT_TRUE(model.reviewerGroups().isEmpty());
-    EXPECT_EQ(tab.placeholder()->title(), QStringLiteral("No Reviewer Groups"));
+    EXPECT_EQ(tab.placeholderTitle()->text(), QStringLiteral("No Reviewer Groups"));
 }
 
 }

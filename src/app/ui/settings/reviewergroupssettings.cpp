@@ -1,7 +1,6 @@
 #include "reviewergroupssettings.h"
 
 #include "appmodel.h"
-#include "emptystate.h"
 #include "palette.h"
 #include "plaintext.h"
 #include "reviewergroupform.h"
@@ -158,9 +157,23 @@ QWidget *ReviewerGroupsSettings::makePlaceholder()
 {
     m_placeholderPage = new QWidget(this);
     auto *layout = new QVBoxLayout(m_placeholderPage);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_placeholder = new EmptyState(m_placeholderPage);
-    layout->addWidget(m_placeholder, 1);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(8);
+    layout->addStretch(1);
+    auto *icon = new QLabel(m_placeholderPage);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setPixmap(Symbols::pixmap(QStringLiteral("person.2"), 40, Palette::secondary(), devicePixelRatioF()));
+    layout->addWidget(icon);
+    m_placeholderTitle = PlainText::label(QString(), m_placeholderPage);
+    m_placeholderTitle->setAlignment(Qt::AlignCenter);
+    m_placeholderTitle->setFont(TextStyle::font(TextStyle::Style::title2, QFont::DemiBold));
+    layout->addWidget(m_placeholderTitle);
+    auto *description = new ToneLabel(QStringLiteral("A reviewer group asks the same people for review in one click, "
+                                                     "or automatically on your new PRs."),
+        &Palette::secondary, m_placeholderPage);
+    description->setAlignment(Qt::AlignCenter);
+    description->setWordWrap(true);
+    layout->addWidget(description);
     m_placeholderAdd = new QPushButton(QStringLiteral("Add Group"), m_placeholderPage);
     connect(m_placeholderAdd, &QPushButton::clicked, this, &ReviewerGroupsSettings::add);
     layout->addWidget(m_placeholderAdd, 0, Qt::AlignHCenter);
@@ -259,10 +272,8 @@ void ReviewerGroupsSettings::refreshDetail()
             m_form->deleteLater();
             m_form = nullptr;
         }
-        m_placeholder->set(QStringLiteral("person.2"),
-            groups.isEmpty() ? QStringLiteral("No Reviewer Groups") : QStringLiteral("No Group Selected"),
-            QStringLiteral("A reviewer group asks the same people for review in one click, or "
-                           "automatically on your new PRs."));
+        m_placeholderTitle->setText(
+            groups.isEmpty() ? QStringLiteral("No Reviewer Groups") : QStringLiteral("No Group Selected"));
         m_placeholderAdd->setVisible(groups.isEmpty());
         m_detail->setCurrentWidget(m_placeholderPage);
         return;

@@ -8,7 +8,7 @@
 #include <optional>
 
 class AppModel;
-class EmptyState;
+class QLabel;
 class QListWidget;
 class QPushButton;
 class QStackedWidget;
@@ -39,7 +39,8 @@ public:
     QToolButton *removeButton() const { return m_remove; }
     // The form on show, or null while the placeholder shows.
     ReviewerGroupForm *form() const { return m_form; }
-    EmptyState *placeholder() const { return m_placeholder; }
+    // The placeholder's title while no group's form shows.
+    QLabel *placeholderTitle() const { return m_placeholderTitle; }
     QPushButton *placeholderAddButton() const { return m_placeholderAdd; }
 
 protected:
@@ -61,7 +62,7 @@ private:
     QToolButton *m_remove;
     QStackedWidget *m_detail;
     QWidget *m_placeholderPage;
-    EmptyState *m_placeholder;
+    QLabel *m_placeholderTitle;
     QPushButton *m_placeholderAdd;
     ReviewerGroupForm *m_form = nullptr;
     bool m_listing = false;

@@ -7,6 +7,7 @@
 
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -53,7 +54,10 @@ void SettingsWindow::fitToTab()
     QSize size;
     if (m_tabs->currentIndex() == 0) {
         const int available = screen() ? screen()->availableGeometry().height() - 80 : 900;
-        size = QSize(520, std::min(m_general->sizeHint().height(), available));
+        const int height = m_general->sizeHint().height();
+        // Room for the scroll bar when the screen is too low for the whole tab.
+        const int scrollBar = height > available ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+        size = QSize(520 + scrollBar, std::min(height, available));
     } else {
         size = m_reviewers->size();
     }
