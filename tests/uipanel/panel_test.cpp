@@ -312,3 +312,26 @@ TEST_F(PanelTest, ARowMenuActsOnThatPullRequest)
 }
 
 }
+
+namespace {
+
+TEST_F(PanelTest, ARefreshWhileShownKeepsTheRowsOfUnchangedPullRequests)
+{
+    AppModel &model = sampleModel();
+    MenuBarPanel &shown = panel(model);
+    present(shown);
+    const auto before = shown.list()->liveRows();
+    ASSERT_FALSE(before.isEmpty());
+    const qsizetype searched = github.searchCount();
+    TestSupport::runTask(model.refresh());
+    ASSERT_EQ(github.searchCount(), searched + 1);
+    // Collapsing a section later in the list rebuilds the list without touching the rows above.
+    shown.toggle(QStringLiteral("All pull requests"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return section(shown, QStringLiteral("All pull requests")).collapsed; }));
+    const auto after = shown.list()->liveRows();
+    ASSERT_FALSE(after.isEmpty());
+    EXPECT_EQ(after.first().first, before.first().first);
+    EXPECT_EQ(after.first().second.id, before.first().second.id);
+}
+
+}

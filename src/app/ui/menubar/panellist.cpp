@@ -56,7 +56,7 @@ PanelList::PanelList(AppModel *model, Callbacks callbacks, QWidget *parent)
 
 void PanelList::rebuild(const QSet<QString> &collapsed)
 {
-    dropWidgets();
+    poolWidgets();
     m_collapsed = collapsed;
     m_error = m_model->error();
     m_items.clear();
@@ -227,6 +227,7 @@ void PanelList::placeWidgets()
     // Rows made for the first time may turn out taller than estimated; lay out again then.
     for (int pass = 0; pass < 3 && placeWidgetsOnce(); ++pass)
         layOut();
+    dropPool();
 }
 
 bool PanelList::placeWidgetsOnce()
@@ -242,6 +243,8 @@ bool PanelList::placeWidgetsOnce()
             continue;
         const int index = int(it - m_items.cbegin());
         QWidget *widget = m_live.take(index);
+        if (!widget)
+            widget = takePooled(*it);
         if (!widget) {
             widget = makeWidget(*it);
             if (it->kind != Kind::spinner) {
@@ -268,6 +271,49 @@ bool PanelList::placeWidgetsOnce()
     dropWidgets();
     m_live = std::move(kept);
     return resized;
+}
+
+QString PanelList::reuseKey(const Item &item) const
+{
+    return QString::number(int(item.kind)) + u'|' + QString::number(m_sectionIndex[item.section]) + u'|'
+        + stackOf(item).id() + u'|' + QString::number(item.entry);
+}
+
+void PanelList::poolWidgets()
+{
+    // Rows that show the same pull request in the same place again are kept: they follow the
+    // model themselves, and making rows is most of what a rebuild costs.
+    for (auto it = m_live.cbegin(); it != m_live.cend(); ++it) {
+        const Item &item = m_items[it.key()];
+        if (item.kind == Kind::spinner) {
+            it.value()->hide();
+            it.value()->deleteLater();
+            continue;
+        }
+        m_pool.insert(reuseKey(item), Pooled { it.value(), stackOf(item) });
+    }
+    m_live.clear();
+}
+
+QWidget *PanelList::takePooled(const Item &item)
+{
+    if (item.kind == Kind::spinner || m_pool.isEmpty())
+        return nullptr;
+    const auto found = m_pool.find(reuseKey(item));
+    if (found == m_pool.end() || found->stack != stackOf(item))
+        return nullptr;
+    QWidget *widget = found->widget;
+    m_pool.erase(found);
+    return widget;
+}
+
+void PanelList::dropPool()
+{
+    for (const Pooled &pooled : std::as_const(m_pool)) {
+        pooled.widget->hide();
+        pooled.widget->deleteLater();
+    }
+    m_pool.clear();
 }
 
 void PanelList::dropWidgets()

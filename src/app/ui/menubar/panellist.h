@@ -96,6 +96,14 @@ private:
     // Makes the widgets of the items on screen, moves them, and drops the others.
     void placeWidgets();
     void dropWidgets();
+    // Where a widget may be used again after a rebuild: the same kind of item in the same
+    // section for the same stack entry.
+    QString reuseKey(const Item &item) const;
+    // Moves the live widgets into the pool before a rebuild.
+    void poolWidgets();
+    // A pooled widget for the item when it shows exactly the same stack.
+    QWidget *takePooled(const Item &item);
+    void dropPool();
     void updateScrollRange();
     QRect itemRect(const Item &item) const;
     void paintHeader(QPainter *painter, const Item &item) const;
@@ -113,6 +121,12 @@ private:
     int m_cursor = 0;
     int m_gap = 0;
     QHash<int, QWidget *> m_live;
+    struct Pooled
+    {
+        QWidget *widget;
+        PRStack stack;
+    };
+    QMultiHash<QString, Pooled> m_pool;
     QHash<QString, int> m_knownHeights; // heightKey to measured height
     QHash<int, int> m_sampleHeights; // kind and padding to a one-line row's height
 };
