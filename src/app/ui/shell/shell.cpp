@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::chrono::milliseconds trayPollInterval{250};
+constexpr std::chrono::milliseconds trayPollInterval { 250 };
 
 }
 
@@ -122,7 +122,6 @@ void Shell::updateTrayIcon()
     const QColor color = QApplication::palette().color(QPalette::WindowText);
     m_tray->setIcon(QIcon(QPixmap::fromImage(TrayImage::make(count, color, 2.0))));
     m_tray->setToolTip(count > 0 ? QStringLiteral("Nimbrel: ") + QString::number(count)
-                                       + (count == 1 ? QStringLiteral(" pull request to review")
-                                                     : QStringLiteral(" pull requests to review"))
+                + (count == 1 ? QStringLiteral(" pull request to review") : QStringLiteral(" pull requests to review"))
                                  : QStringLiteral("Nimbrel"));
 }

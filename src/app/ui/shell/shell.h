@@ -29,7 +29,7 @@ public:
         // The updater, when the application has one.
         std::shared_ptr<Updater> updater;
         // How long to wait for a tray to appear after start.
-        std::chrono::milliseconds trayWait{std::chrono::seconds(5)};
+        std::chrono::milliseconds trayWait { std::chrono::seconds(5) };
     };
 
     Shell(AppModel *model, Options options, QObject *parent = nullptr);

@@ -22,7 +22,10 @@ QString SingleInstance::socketPath()
     return QDir(folder).filePath(QStringLiteral("nimbrel.sock"));
 }
 
-SingleInstance::SingleInstance(QString path, QObject *parent) : QObject(parent), m_path(std::move(path)) { }
+SingleInstance::SingleInstance(QString path, QObject *parent)
+    : QObject(parent)
+    , m_path(std::move(path))
+{ }
 
 bool SingleInstance::handOver()
 {

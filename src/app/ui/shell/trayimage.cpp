@@ -33,13 +33,13 @@ QImage make(int count, const QColor &color, qreal devicePixelRatio)
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    Symbols::paint(&painter, QRectF(0, (height - symbol) * 0.5, symbol, symbol), QStringLiteral("arrow.triangle.pull"),
-                   color);
+    Symbols::paint(
+        &painter, QRectF(0, (height - symbol) * 0.5, symbol, symbol), QStringLiteral("arrow.triangle.pull"), color);
     if (!label.isEmpty()) {
         painter.setFont(medium);
         painter.setPen(color);
         painter.drawText(QRectF(symbol, (height - textHeight) * 0.5, textWidth, textHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter, label);
+            Qt::AlignLeft | Qt::AlignVCenter, label);
     }
     return image;
 }

@@ -45,9 +45,10 @@ std::optional<Updater::Key> Updater::parseKey(const QByteArray &text)
         return std::nullopt;
     const auto decoded = QByteArray::fromBase64Encoding(lines.at(0).trimmed(), QByteArray::AbortOnBase64DecodingErrors);
     const QUrl feed(QString::fromUtf8(lines.at(1).trimmed()), QUrl::StrictMode);
-    if (!decoded || decoded.decoded.size() != ed25519KeySize || !feed.isValid() || feed.scheme() != QLatin1String("https"))
+    if (!decoded || decoded.decoded.size() != ed25519KeySize || !feed.isValid()
+        || feed.scheme() != QLatin1String("https"))
         return std::nullopt;
-    return Key{decoded.decoded, feed};
+    return Key { decoded.decoded, feed };
 }
 
 std::optional<Updater::Key> Updater::installedKey(const QString &folder)
@@ -67,14 +68,13 @@ bool Updater::verify(const QByteArray &publicKey, const QByteArray &message, con
         return false;
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
         EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
-                                    reinterpret_cast<const unsigned char *>(publicKey.constData()), publicKey.size()),
+            reinterpret_cast<const unsigned char *>(publicKey.constData()), publicKey.size()),
         &EVP_PKEY_free);
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     if (!key || !context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1)
         return false;
     return EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
-                            signature.size(), reinterpret_cast<const unsigned char *>(message.constData()),
-                            message.size())
+               signature.size(), reinterpret_cast<const unsigned char *>(message.constData()), message.size())
         == 1;
 }
 
@@ -88,15 +88,14 @@ std::optional<Updater::Release> Updater::parseFeed(const QByteArray &feed)
     const QUrl page(object.value(QStringLiteral("page")).toString(), QUrl::StrictMode);
     if (version.isNull() || !page.isValid() || page.scheme() != QLatin1String("https"))
         return std::nullopt;
-    return Release{version, page};
+    return Release { version, page };
 }
 
 Updater::Updater(Key key, QObject *parent)
     : QObject(parent)
     , m_key(std::move(key))
     , m_network(new QNetworkAccessManager(this))
-{
-}
+{ }
 
 void Updater::checkForUpdates()
 {

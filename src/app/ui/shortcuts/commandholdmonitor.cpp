@@ -28,7 +28,8 @@ Qt::KeyboardModifier modifierOf(int key)
 
 }
 
-CommandHoldMonitor::CommandHoldMonitor(QObject *parent) : QObject(parent)
+CommandHoldMonitor::CommandHoldMonitor(QObject *parent)
+    : QObject(parent)
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(holdDelay);
@@ -84,8 +85,9 @@ void CommandHoldMonitor::key(const QKeyEvent *event)
     // A key event travels to several receivers, and a shortcut's key comes as an override
     // first: count each key once.
     const QEvent::Type type = event->type() == QEvent::ShortcutOverride ? QEvent::KeyPress : event->type();
-    if (event == m_lastEvent || (type == m_lastType && event->key() == m_lastKey && event->timestamp() == m_lastTimestamp
-                                 && event->timestamp() != 0))
+    if (event == m_lastEvent
+        || (type == m_lastType && event->key() == m_lastKey && event->timestamp() == m_lastTimestamp
+            && event->timestamp() != 0))
         return;
     m_lastEvent = event;
     m_lastType = type;

@@ -17,7 +17,7 @@ class CommandHoldMonitor : public QObject
     Q_PROPERTY(bool showing READ showing NOTIFY showingChanged)
 
 public:
-    static constexpr std::chrono::milliseconds holdDelay{1500};
+    static constexpr std::chrono::milliseconds holdDelay { 1500 };
 
     explicit CommandHoldMonitor(QObject *parent = nullptr);
     ~CommandHoldMonitor() override;

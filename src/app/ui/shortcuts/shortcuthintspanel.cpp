@@ -23,12 +23,14 @@ int rowHeight()
 
 QStringList caps(PRShortcut shortcut)
 {
-    return {QStringLiteral("Ctrl"), QStringLiteral("⇧"), QString(PRShortcuts::key(shortcut).toUpper())};
+    return { QStringLiteral("Ctrl"), QStringLiteral("⇧"), QString(PRShortcuts::key(shortcut).toUpper()) };
 }
 
 }
 
-ShortcutHintsPanel::ShortcutHintsPanel(AppModel *model, QWidget *parent) : QWidget(parent), m_model(model)
+ShortcutHintsPanel::ShortcutHintsPanel(AppModel *model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFixedSize(sizeHint());
@@ -40,7 +42,7 @@ QSize ShortcutHintsPanel::sizeHint() const
 {
     const int headline = QFontMetrics(TextStyle::font(TextStyle::Style::headline)).height();
     const int rows = int(EnumCases<PRShortcut>::all.size());
-    return {panelWidth, margin * 2 + headline + rows * (rowHeight() + spacing)};
+    return { panelWidth, margin * 2 + headline + rows * (rowHeight() + spacing) };
 }
 
 void ShortcutHintsPanel::paintEvent(QPaintEvent *)
@@ -58,7 +60,7 @@ void ShortcutHintsPanel::paintEvent(QPaintEvent *)
     painter.setFont(headline);
     painter.setPen(Palette::primary());
     painter.drawText(QRect(margin, margin, width() - 2 * margin, headlineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("Keyboard Shortcuts"));
+        QStringLiteral("Keyboard Shortcuts"));
 
     const QFont body = TextStyle::font(TextStyle::Style::body);
     const QFont cap = TextStyle::fixed(12);
@@ -86,7 +88,7 @@ void ShortcutHintsPanel::paintEvent(QPaintEvent *)
         painter.setPen(Palette::primary());
         const QRect title(margin, y, x - margin - 16, rowHeight());
         painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(body).elidedText(PRShortcuts::title(shortcut), Qt::ElideRight, title.width()));
+            QFontMetrics(body).elidedText(PRShortcuts::title(shortcut), Qt::ElideRight, title.width()));
         y += rowHeight() + spacing;
     }
 }

@@ -82,7 +82,7 @@ void Sidebar::modelSelectionChanged()
     const std::optional<QString> &id = m_appModel->selection();
     if (!id || m_selected.contains(*id))
         return;
-    m_selected = {*id};
+    m_selected = { *id };
     applySelection();
     const QList<int> rows = m_model->rowsOf(*id);
     if (!rows.isEmpty() && m_list->isVisible())
@@ -117,6 +117,6 @@ void Sidebar::updateOverlay()
     m_noResults->setVisible(m_model->noResults());
     if (m_model->noResults())
         m_noResults->set(QStringLiteral("magnifyingglass"),
-                         QStringLiteral("No Results for “") + m_model->query() + QStringLiteral("”"),
-                         QStringLiteral("Check the spelling or try a new search."));
+            QStringLiteral("No Results for “") + m_model->query() + QStringLiteral("”"),
+            QStringLiteral("Check the spelling or try a new search."));
 }

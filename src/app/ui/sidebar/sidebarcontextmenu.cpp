@@ -41,12 +41,12 @@ void addGrouping(QMenu *menu, AppModel *model, const QSet<QString> &ids)
         for (const FocusGroup &group : offered) {
             const QUuid groupID = group.id;
             QObject::connect(add->addAction(group.name), &QAction::triggered, model,
-                             [model, ids, groupID] { model->add(ids, groupID); });
+                [model, ids, groupID] { model->add(ids, groupID); });
         }
     }
     if (inAnyGroup)
         QObject::connect(menu->addAction(QStringLiteral("Remove from Group")), &QAction::triggered, model,
-                         [model, ids] { model->ungroup(ids); });
+            [model, ids] { model->ungroup(ids); });
 }
 
 }
@@ -60,8 +60,9 @@ QList<PullRequest> resolve(const AppModel &model, const QSet<QString> &ids)
         return prs;
     const Dashboard &dashboard = *model.dashboard();
     for (const QString &id : ids) {
-        for (const QList<PullRequest> *list : {&dashboard.toReview, &dashboard.mine}) {
-            const auto found = std::find_if(list->cbegin(), list->cend(), [&](const PullRequest &pr) { return pr.id == id; });
+        for (const QList<PullRequest> *list : { &dashboard.toReview, &dashboard.mine }) {
+            const auto found
+                = std::find_if(list->cbegin(), list->cend(), [&](const PullRequest &pr) { return pr.id == id; });
             if (found != list->cend()) {
                 prs.append(*found);
                 break;

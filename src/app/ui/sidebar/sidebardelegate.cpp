@@ -38,8 +38,8 @@ QFont groupFont(QFont::Weight weight = QFont::Normal)
 
 void paintChevron(QPainter *painter, const QRectF &rect, bool open)
 {
-    Symbols::paint(painter, rect, open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"),
-                   Palette::tertiary());
+    Symbols::paint(
+        painter, rect, open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), Palette::tertiary());
 }
 
 const SidebarItem &itemAt(const QModelIndex &index)
@@ -56,8 +56,8 @@ void paintSection(QPainter *painter, const QRect &rect, const SidebarItem &item)
     painter->setPen(Palette::secondary());
     const QRect text(chevron.right() + 5, rect.top(), rect.right() - chevron.right() - 5, rect.height());
     painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                      metrics.elidedText(item.title + QStringLiteral(" · ") + QString::number(item.count), Qt::ElideRight,
-                                         text.width()));
+        metrics.elidedText(
+            item.title + QStringLiteral(" · ") + QString::number(item.count), Qt::ElideRight, text.width()));
 }
 
 void paintGroup(QPainter *painter, const QRect &line, const SidebarItem &item, bool targeted)
@@ -78,25 +78,28 @@ void paintGroup(QPainter *painter, const QRect &line, const SidebarItem &item, b
     x += 10 + 5;
     const int symbol = metrics.height() - 3;
     Symbols::paint(painter, QRectF(x, centre - symbol / 2.0, symbol, symbol), QStringLiteral("square.on.square"),
-                   Palette::secondary());
+        Palette::secondary());
     x += symbol + 5;
     const QString count = QString::number(item.count);
     const QFontMetrics nameMetrics(groupFont(QFont::DemiBold));
-    const QString name = nameMetrics.elidedText(item.title, Qt::ElideRight,
-                                                qMax(0, rect.right() - x - 5 - metrics.horizontalAdvance(count)));
+    const QString name = nameMetrics.elidedText(
+        item.title, Qt::ElideRight, qMax(0, rect.right() - x - 5 - metrics.horizontalAdvance(count)));
     painter->setFont(groupFont(QFont::DemiBold));
     painter->setPen(Palette::primary());
     painter->drawText(QRect(x, rect.top(), rect.right() - x, rect.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
     x += nameMetrics.horizontalAdvance(name) + 5;
     painter->setFont(groupFont());
     painter->setPen(Palette::secondary());
-    painter->drawText(QRect(x, rect.top(), qMax(0, rect.right() - x), rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                      count);
+    painter->drawText(
+        QRect(x, rect.top(), qMax(0, rect.right() - x), rect.height()), Qt::AlignLeft | Qt::AlignVCenter, count);
 }
 
 }
 
-SidebarDelegate::SidebarDelegate(SidebarList *list) : QStyledItemDelegate(list), m_list(list) { }
+SidebarDelegate::SidebarDelegate(SidebarList *list)
+    : QStyledItemDelegate(list)
+    , m_list(list)
+{ }
 
 QRect SidebarDelegate::contentRect(const SidebarItem &item, const QRect &line)
 {
@@ -135,14 +138,14 @@ int SidebarDelegate::height(const SidebarItem &item, int width) const
         return cached->height;
     int height = item.stack ? StackEntryRow::height(*item.row.entry, *item.content, rect.width())
                             : PRRowPainter::height(*item.content, rect.width()) + 2 * rowPadding;
-    m_heights.insert(item.key, Measured{width, *item.content, height});
+    m_heights.insert(item.key, Measured { width, *item.content, height });
     return height;
 }
 
 QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
     const int width = m_list->viewport()->width();
-    return {width, height(itemAt(index), width)};
+    return { width, height(itemAt(index), width) };
 }
 
 bool SidebarDelegate::hitsFixButton(const SidebarItem &item, const QRect &line, QPoint point)
@@ -167,8 +170,8 @@ void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
             painter->setRenderHint(QPainter::Antialiasing);
             QPainterPath path;
             path.addRoundedRect(QRectF(option.rect).adjusted(4, 1, -4, -1), 6, 6);
-            painter->fillPath(path, selected ? Palette::withAlpha(Palette::accent(), 0.22)
-                                             : Palette::withAlpha(Palette::primary(), 0.05));
+            painter->fillPath(path,
+                selected ? Palette::withAlpha(Palette::accent(), 0.22) : Palette::withAlpha(Palette::primary(), 0.05));
         }
     }
     const QRect rect = contentRect(item, option.rect);
@@ -192,8 +195,8 @@ void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     painter->restore();
 }
 
-bool SidebarDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                                  const QModelIndex &index)
+bool SidebarDelegate::editorEvent(
+    QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option, const QModelIndex &index)
 {
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
         return false;
@@ -233,8 +236,8 @@ bool SidebarDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, cons
     return false;
 }
 
-bool SidebarDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
-                                const QModelIndex &index)
+bool SidebarDelegate::helpEvent(
+    QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option, const QModelIndex &index)
 {
     if (!index.isValid())
         return false;

@@ -45,10 +45,12 @@ QMenu *SidebarList::contextMenuAt(QPoint pos)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (item.kind == SidebarItem::Kind::group) {
         const int row = index.row();
-        connect(menu->addAction(QStringLiteral("Rename…")), &QAction::triggered, this, [this, row] { renameGroup(row); });
+        connect(
+            menu->addAction(QStringLiteral("Rename…")), &QAction::triggered, this, [this, row] { renameGroup(row); });
         AppModel *model = m_model->appModel();
         const QSet<QString> ids = item.row.group->prIDs;
-        connect(menu->addAction(QStringLiteral("Ungroup")), &QAction::triggered, model, [model, ids] { model->ungroup(ids); });
+        connect(menu->addAction(QStringLiteral("Ungroup")), &QAction::triggered, model,
+            [model, ids] { model->ungroup(ids); });
         return menu;
     }
     // The selected rows when the click is on one of them, else the clicked row alone.
@@ -135,8 +137,8 @@ void SidebarList::dragMoveEvent(QDragMoveEvent *event)
 {
     QListView::dragMoveEvent(event);
     const QModelIndex index = indexAt(event->position().toPoint());
-    const bool overGroup = index.isValid() && m_model->item(index.row()).kind == SidebarItem::Kind::group
-        && event->isAccepted();
+    const bool overGroup
+        = index.isValid() && m_model->item(index.row()).kind == SidebarItem::Kind::group && event->isAccepted();
     setDropTarget(overGroup ? m_model->item(index.row()).key : QString());
 }
 

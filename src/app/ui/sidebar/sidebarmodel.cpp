@@ -33,13 +33,15 @@ QString SidebarModel::mimeType()
     return QStringLiteral("application/x-nimbrel-pull-requests");
 }
 
-SidebarModel::SidebarModel(AppModel *model, QObject *parent) : QAbstractListModel(parent), m_model(model)
+SidebarModel::SidebarModel(AppModel *model, QObject *parent)
+    : QAbstractListModel(parent)
+    , m_model(model)
 {
     const auto later = [this] { scheduleRebuild(); };
-    for (auto signal : {&AppModel::dashboardChanged, &AppModel::pinnedStacksChanged, &AppModel::reviewStacksChanged,
-                        &AppModel::approvedStacksChanged, &AppModel::waitingStacksChanged,
-                        &AppModel::unassignedStacksChanged, &AppModel::myStacksChanged, &AppModel::groupsChanged,
-                        &AppModel::harnessChanged, &AppModel::linearIssuesChanged})
+    for (auto signal : { &AppModel::dashboardChanged, &AppModel::pinnedStacksChanged, &AppModel::reviewStacksChanged,
+             &AppModel::approvedStacksChanged, &AppModel::waitingStacksChanged, &AppModel::unassignedStacksChanged,
+             &AppModel::myStacksChanged, &AppModel::groupsChanged, &AppModel::harnessChanged,
+             &AppModel::linearIssuesChanged })
         connect(model, signal, this, later);
     connect(model->settings(), &AppSettings::changed, this, [this](const QString &key) {
         if (key == QLatin1String("sidebar.collapsed"))
@@ -208,7 +210,7 @@ QList<SidebarItem> SidebarModel::build()
                 }
             } else if (row.entry) {
                 item.kind = SidebarItem::Kind::pullRequest;
-                PRRowOptions options{false, showAuthor, std::nullopt};
+                PRRowOptions options { false, showAuthor, std::nullopt };
                 if (stack.isStack()) {
                     item.stack = stack;
                     options.position = QString::number(row.entry->position) + QLatin1Char('/')
@@ -328,7 +330,7 @@ Qt::ItemFlags SidebarModel::flags(const QModelIndex &index) const
 
 QStringList SidebarModel::mimeTypes() const
 {
-    return {mimeType()};
+    return { mimeType() };
 }
 
 QMimeData *SidebarModel::mimeData(const QModelIndexList &indexes) const
@@ -347,7 +349,7 @@ QMimeData *SidebarModel::mimeData(const QModelIndexList &indexes) const
     if (!section)
         return nullptr;
     auto *data = new QMimeData;
-    const QJsonObject payload{{QStringLiteral("section"), rawValue(*section)}, {QStringLiteral("ids"), ids}};
+    const QJsonObject payload { { QStringLiteral("section"), rawValue(*section) }, { QStringLiteral("ids"), ids } };
     data->setData(mimeType(), QJsonDocument(payload).toJson(QJsonDocument::Compact));
     QStringList plain;
     for (const QJsonValue &id : ids)
@@ -368,7 +370,7 @@ std::optional<SidebarModel::Payload> SidebarModel::payload(const QMimeData *data
     const QJsonValue ids = object.value(QStringLiteral("ids"));
     if (!section || !ids.isArray() || ids.toArray().isEmpty())
         return std::nullopt;
-    Payload result{*section, {}};
+    Payload result { *section, {} };
     for (const QJsonValue &id : ids.toArray()) {
         // Every id must name a pull request of this dashboard.
         if (!id.isString() || !m_model->pr(id.toString()))
@@ -387,7 +389,7 @@ std::optional<SidebarModel::Drop> SidebarModel::drop(const Payload &payload, int
             const auto &groups = m_model->groups();
             if (std::none_of(groups.cbegin(), groups.cend(), [&](const FocusGroup &g) { return g.id == group; }))
                 return std::nullopt;
-            return Drop{Drop::Kind::group, group};
+            return Drop { Drop::Kind::group, group };
         }
         row = parent.row();
     }
@@ -409,7 +411,7 @@ std::optional<SidebarModel::Drop> SidebarModel::drop(const Payload &payload, int
         --header;
     if (header < 0 || !m_items.at(header).open)
         return std::nullopt;
-    return Drop{Drop::Kind::reorder, {}, section, row - header - 1};
+    return Drop { Drop::Kind::reorder, {}, section, row - header - 1 };
 }
 
 bool SidebarModel::canDropMimeData(const QMimeData *data, Qt::DropAction, int row, int, const QModelIndex &parent) const

@@ -16,18 +16,19 @@ QList<SidebarRow> rows(const QList<PRStack> &stacks, const Owner &owner, FocusSe
         const PRStack &stack = stacks.at(index);
         const std::optional<FocusGroup> group = owner(stack);
         if (group && (!previous || *previous != group->id)) {
-            result.append(SidebarRow{QStringLiteral("group-") + rawValue(section) + QLatin1Char('-')
-                                         + group->id.toString(QUuid::WithoutBraces).toUpper(),
-                                     index, group, std::nullopt, false});
+            result.append(SidebarRow { QStringLiteral("group-") + rawValue(section) + QLatin1Char('-')
+                    + group->id.toString(QUuid::WithoutBraces).toUpper(),
+                index, group, std::nullopt, false });
         }
         previous = group ? std::optional<QUuid>(group->id) : std::nullopt;
         if (group && group->collapsed && !expandAll)
             continue;
         const bool indent = group.has_value();
         if (stack.isStack())
-            result.append(SidebarRow{QStringLiteral("stack-") + stack.id(), index, std::nullopt, std::nullopt, indent});
+            result.append(
+                SidebarRow { QStringLiteral("stack-") + stack.id(), index, std::nullopt, std::nullopt, indent });
         for (const PRStack::Entry &entry : stack.entries)
-            result.append(SidebarRow{entry.pr.id, index, std::nullopt, entry, indent});
+            result.append(SidebarRow { entry.pr.id, index, std::nullopt, entry, indent });
     }
     return result;
 }
@@ -67,9 +68,9 @@ QList<PRStack> filtered(const QList<PRStack> &stacks, const QString &query, cons
     QList<PRStack> result;
     for (const PRStack &stack : stacks) {
         const auto group = owner(stack);
-        const QStringList extra = group ? QStringList{group->name} : QStringList{};
+        const QStringList extra = group ? QStringList { group->name } : QStringList {};
         if (std::any_of(stack.entries.cbegin(), stack.entries.cend(),
-                        [&](const PRStack::Entry &entry) { return entry.pr.matches(query, extra); }))
+                [&](const PRStack::Entry &entry) { return entry.pr.matches(query, extra); }))
             result.append(stack);
     }
     return result;

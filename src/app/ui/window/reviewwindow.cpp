@@ -66,7 +66,7 @@ ReviewWindow::ReviewWindow(AppModel *model, QWidget *parent)
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setChildrenCollapsible(false);
-    m_splitter->setSizes({340, 1000});
+    m_splitter->setSizes({ 340, 1000 });
     setCentralWidget(m_splitter);
 
     m_hints = new ShortcutHintsPanel(model, m_splitter);
@@ -107,8 +107,8 @@ void ReviewWindow::buildMenus()
     m_appMenu = menuBar()->addMenu(QStringLiteral("Nimbrel"));
     m_appMenu->menuAction()->setVisible(false); // filled by the application when it has no tray
     m_viewMenu = menuBar()->addMenu(QStringLiteral("View"));
-    QAction *refresh = m_viewMenu->addAction(Symbols::tinted(QStringLiteral("arrow.clockwise"), Palette::primary()),
-                                             QStringLiteral("Refresh"));
+    QAction *refresh = m_viewMenu->addAction(
+        Symbols::tinted(QStringLiteral("arrow.clockwise"), Palette::primary()), QStringLiteral("Refresh"));
     refresh->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     AppModel *model = m_model;
     connect(refresh, &QAction::triggered, model, [model] { model->refresh(); });
@@ -148,7 +148,7 @@ void ReviewWindow::placeHints()
 {
     const QSize size = m_hints->sizeHint();
     m_hints->setGeometry(m_splitter->width() - size.width() - hintsMargin,
-                         m_splitter->height() - size.height() - hintsMargin, size.width(), size.height());
+        m_splitter->height() - size.height() - hintsMargin, size.width(), size.height());
 }
 
 void ReviewWindow::showEvent(QShowEvent *event)
