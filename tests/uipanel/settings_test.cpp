@@ -1,21 +1,26 @@
 #include "entrylist.h"
 #include "entryrow.h"
 #include "generalsettings.h"
+#include "installpanel.h"
 #include "linearsettings.h"
+#include "menubarpanel.h"
 #include "repofiltereditor.h"
 #include "reviewergroupform.h"
 #include "reviewergroupssettings.h"
 #include "settingswindow.h"
+#include "shellhooks.h"
 #include "tonelabel.h"
 #include "uitest.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -327,6 +332,63 @@ TEST_F(SettingsTest, AnEditNeverWritesBackAGroupTheModelChangedOrDropped)
     Q_EMIT form->nameField()->textEdited(QStringLiteral("Back"));
     EXPECT_TRUE(model.reviewerGroups().isEmpty());
     EXPECT_EQ(tab.placeholderTitle()->text(), QStringLiteral("No Reviewer Groups"));
+}
+
+}
+
+namespace {
+
+TEST_F(SettingsTest, AGroupMadeHereIsRequestedAutomaticallyByTheNextRefresh)
+{
+    FakePR open = minePR(QStringLiteral("A"), 7);
+    open.reviewers.clear();
+    github.setDashboard(QStringLiteral("me"), { open }, {});
+    const QString requestPath = FakeGitHub::pullPath(open, u"/requested_reviewers");
+    github.answer("POST", requestPath, TestSupport::FakeReply::json(QByteArray("{}"), 201));
+    AppModel &model = startedModel();
+    ASSERT_TRUE(githubServer.requests("POST", requestPath).isEmpty());
+
+    ReviewerGroupsSettings tab(&model);
+    tab.show();
+    tab.addButton()->click();
+    ReviewerGroupForm *form = tab.form();
+    ASSERT_TRUE(form);
+    type(form->reviewers()->addRow()->field(), QStringLiteral("alice"));
+    QTest::keyClick(form->reviewers()->addRow()->field(), Qt::Key_Return);
+    form->autoRequestBox()->click();
+    ASSERT_EQ(model.reviewerGroups().size(), 1);
+    EXPECT_TRUE(model.reviewerGroups().first().autoRequest);
+    EXPECT_EQ(model.reviewerGroups(pr(QStringLiteral("A"))).size(), 1);
+
+    TestSupport::runTask(model.refresh());
+    const QList<TestSupport::RecordedRequest> sent = githubServer.requests("POST", requestPath);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.first().json().value(u"reviewers").toArray(), QJsonArray { QStringLiteral("alice") });
+}
+
+TEST_F(SettingsTest, TheShellHooksOpenOnePanelAndOneSettingsWindow)
+{
+    AppModel &model = makeModel();
+    QList<std::optional<PullRequest>> opened;
+    installPanelAndSettings(&model, [&](std::optional<PullRequest> pr) { opened.append(pr); });
+    ASSERT_TRUE(shellHooks().showSettings);
+    ASSERT_TRUE(shellHooks().showDashboardPanel);
+    shellHooks().showSettings();
+    SettingsWindow *window = settingsWindow(&model);
+    EXPECT_TRUE(window->isVisible());
+    shellHooks().showSettings();
+    EXPECT_EQ(settingsWindow(&model), window);
+
+    shellHooks().showDashboardPanel(QRect());
+    QPointer<MenuBarPanel> panel = dashboardPanel(&model, {});
+    EXPECT_TRUE(panel->isVisible());
+
+    const QPointer<SettingsWindow> alive(window);
+    destroyModel();
+    EXPECT_FALSE(alive);
+    EXPECT_FALSE(panel);
+    shellHooks().showSettings(); // the model is gone: nothing happens
+    shellHooks() = {};
 }
 
 }

@@ -3,13 +3,9 @@
 #include "appmodel.h"
 #include "menubarpanel.h"
 #include "settingswindow.h"
+#include "shellhooks.h"
 
 #include <QPointer>
-
-#if __has_include("shellhooks.h")
-#include "shellhooks.h"
-#define NIMBREL_HAS_SHELL_HOOKS 1
-#endif
 
 namespace {
 
@@ -56,7 +52,6 @@ MenuBarPanel *dashboardPanel(AppModel *model, std::function<void(std::optional<P
 
 void installPanelAndSettings(AppModel *model, std::function<void(std::optional<PullRequest>)> openReviewWindow)
 {
-#ifdef NIMBREL_HAS_SHELL_HOOKS
     const QPointer<AppModel> alive(model);
     shellHooks().showDashboardPanel = [alive, openReviewWindow](QRect iconGeometry) {
         if (alive)
@@ -66,9 +61,4 @@ void installPanelAndSettings(AppModel *model, std::function<void(std::optional<P
         if (alive)
             settingsWindow(alive)->showAndRaise();
     };
-#else
-    // Without the shell's hooks there is nothing to install yet; the widgets are made on use.
-    Q_UNUSED(model);
-    Q_UNUSED(openReviewWindow);
-#endif
 }
