@@ -6,6 +6,7 @@
 // - BM_RefreshWhileOpen: a refresh of the model while the panel shows; `stall_ms` is the longest
 //   stretch in which the main thread's event loop did not run, also with the panel hidden
 //   (`stall_hidden_ms`) to tell the panel's share from the model's.
+// - BM_RebuildWhileOpen: the panel's own share alone: the longest stall of a list rebuild.
 // Run a Release build under scripts/headless: panel_bench [Google Benchmark options]
 
 #include "benchsupport.h"
@@ -131,6 +132,31 @@ void BM_RefreshWhileOpen(benchmark::State &state)
     state.counters["stall_hidden_ms"] = hidden.longestMs();
 }
 BENCHMARK(BM_RefreshWhileOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// The panel's own share of a change while it shows: a rebuild of its list and the paint after
+// it (here made by collapsing and expanding a section), with the longest main-thread stall.
+void BM_RebuildWhileOpen(benchmark::State &state)
+{
+    const ServerThread server(&serve);
+    const QTemporaryDir dir;
+    const std::unique_ptr<AppModel> model = dashboardModel(dir, server.url(), state);
+    MenuBarPanel panel(
+        model.get(), [](std::optional<PullRequest>) {}, [] {});
+    popUpAndPaint(panel);
+    StallMonitor monitor;
+    bool collapsed = false;
+    for (auto _ : state) {
+        // The settings file is written at once, before the panel's rebuild on the next turn of
+        // the event loop; only the rebuild and the paint that follows are the panel's.
+        collapsed = !collapsed;
+        model->settings()->setMenuCollapsed(collapsed ? QStringLiteral("Open, unassigned") : QString());
+        monitor.start();
+        TestSupport::waitUntil([] { return false; }, 20);
+        monitor.stop();
+    }
+    state.counters["stall_ms"] = monitor.longestMs();
+}
+BENCHMARK(BM_RebuildWhileOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 }
 
