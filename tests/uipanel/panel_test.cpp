@@ -7,6 +7,8 @@
 #include "summarytiles.h"
 #include "uitest.h"
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -332,6 +334,31 @@ TEST_F(PanelTest, ARefreshWhileShownKeepsTheRowsOfUnchangedPullRequests)
     ASSERT_FALSE(after.isEmpty());
     EXPECT_EQ(after.first().first, before.first().first);
     EXPECT_EQ(after.first().second.id, before.first().second.id);
+}
+
+}
+
+namespace {
+
+TEST(HoverRow, HighlightsWhileThePointerIsOverItAndClicksAnywhereInItsPadding)
+{
+    int clicks = 0;
+    auto *label = new QLabel(QStringLiteral("label"));
+    HoverRow row(3, label, [&] { ++clicks; });
+    row.resize(300, 30);
+    row.show();
+    EXPECT_EQ(label->geometry().top(), 3);
+    EXPECT_EQ(row.height() - label->geometry().bottom() - 1, 3);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(&row, &enter);
+    EXPECT_TRUE(row.hovering());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&row, &leave);
+    EXPECT_FALSE(row.hovering());
+    QTest::mouseClick(&row, Qt::LeftButton, {}, QPoint(1, 1));
+    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseClick(&row, Qt::RightButton, {}, QPoint(1, 1));
+    EXPECT_EQ(clicks, 2);
 }
 
 }

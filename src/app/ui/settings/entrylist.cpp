@@ -47,13 +47,7 @@ void EntryList::remove(const QString &entry)
 
 void EntryList::rebuild()
 {
-    while (QLayoutItem *item = m_rows->takeAt(0)) {
-        if (QWidget *row = item->widget()) {
-            row->hide();
-            row->deleteLater();
-        }
-        delete item;
-    }
+    clearRows(m_rows);
     for (const QString &entry : std::as_const(m_items)) {
         m_rows->addWidget(new EntryRow(
             m_symbol(entry), entry, QStringLiteral("Remove ") + entry, [this, entry] { remove(entry); }, this));

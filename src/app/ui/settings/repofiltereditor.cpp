@@ -103,13 +103,7 @@ void RepoFilterEditor::write(const QStringList &entries)
 
 void RepoFilterEditor::rebuild()
 {
-    while (QLayoutItem *item = m_rows->takeAt(0)) {
-        if (QWidget *row = item->widget()) {
-            row->hide();
-            row->deleteLater();
-        }
-        delete item;
-    }
+    clearRows(m_rows);
     const QStringList listed = entries();
     m_allRepositories->setVisible(listed.isEmpty());
     for (const QString &entry : listed) {
