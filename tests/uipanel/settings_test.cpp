@@ -89,7 +89,6 @@ TEST_F(SettingsTest, TheDestinationIsStoredAtOnceAndFollowedLive)
     // A text the view does not know reads as GitHub.
     QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Nimbrel"), QStringLiteral("Nimbrel"))
         .setValue(QStringLiteral("commentDestination"), QStringLiteral("carrier-pigeon"));
-    model.settings()->setRepos({}); // any write makes the views read again
     GeneralSettings third(&model);
     EXPECT_TRUE(third.destinations()->button(int(CommentDestination::github))->isChecked());
 }
