@@ -54,7 +54,33 @@ PanelList::PanelList(AppModel *model, Callbacks callbacks, QWidget *parent)
     verticalScrollBar()->setSingleStep(19);
 }
 
+bool PanelList::showsAlready(const QSet<QString> &collapsed) const
+{
+    if (m_items.isEmpty() || collapsed != m_collapsed || m_model->error() != m_error
+        || m_model->dashboard().has_value() == showsSpinner())
+        return false;
+    // Equal lists that share their data compare at once; the model shares them while nothing
+    // changed, as after a refresh that found the same pull requests.
+    qsizetype shown = 0;
+    for (int i = 0; i < PanelSections::all().size(); ++i) {
+        const QList<PRStack> &stacks = m_model->stacks(PanelSections::all()[i].section);
+        if (PanelSections::all()[i].section == FocusSection::pinned && stacks.isEmpty())
+            continue;
+        if (shown >= m_stacks.size() || m_sectionIndex[shown] != i || m_stacks[shown] != stacks)
+            return false;
+        ++shown;
+    }
+    return shown == m_stacks.size();
+}
+
 void PanelList::rebuild(const QSet<QString> &collapsed)
+{
+    if (showsAlready(collapsed))
+        return;
+    rebuildNow(collapsed);
+}
+
+void PanelList::rebuildNow(const QSet<QString> &collapsed)
 {
     poolWidgets();
     m_collapsed = collapsed;
@@ -437,7 +463,7 @@ void PanelList::resizeEvent(QResizeEvent *event)
     if (event->size().width() != event->oldSize().width()) {
         m_knownHeights.clear();
         m_sampleHeights.clear();
-        return rebuild(m_collapsed);
+        return rebuildNow(m_collapsed);
     }
     updateScrollRange();
     placeWidgets();

@@ -44,7 +44,8 @@ public:
 
     PanelList(AppModel *model, Callbacks callbacks, QWidget *parent = nullptr);
 
-    // Lays the list out anew from the model and the collapsed titles.
+    // Lays the list out anew from the model and the collapsed titles, unless it shows exactly
+    // that already.
     void rebuild(const QSet<QString> &collapsed);
 
     QList<SectionView> sections() const;
@@ -78,6 +79,9 @@ private:
         int gap = 0;
     };
 
+    // Whether the list shows the model's sections with these collapsed titles already.
+    bool showsAlready(const QSet<QString> &collapsed) const;
+    void rebuildNow(const QSet<QString> &collapsed);
     void addSection(int index, const QList<PRStack> &stacks, bool collapsed);
     void addItem(Item item);
     // The item with its height: known from an earlier measurement, else estimated.

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int spacing = 8;
@@ -47,8 +49,12 @@ QList<SummaryTiles::Tile> SummaryTiles::tiles(const Dashboard &dashboard, int to
 
 void SummaryTiles::set(const Dashboard &dashboard, int toReview)
 {
-    m_tiles = tiles(dashboard, toReview);
-    update();
+    QList<Tile> fresh = tiles(dashboard, toReview);
+    const bool same = std::equal(fresh.cbegin(), fresh.cend(), m_tiles.cbegin(), m_tiles.cend(),
+        [](const Tile &a, const Tile &b) { return a.count == b.count; });
+    m_tiles = std::move(fresh);
+    if (!same)
+        update();
 }
 
 QSize SummaryTiles::sizeHint() const
