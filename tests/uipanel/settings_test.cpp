@@ -391,3 +391,29 @@ TEST_F(SettingsTest, TheShellHooksOpenOnePanelAndOneSettingsWindow)
 }
 
 }
+
+namespace {
+
+TEST_F(SettingsTest, AFailedLinearLookupShowsInRedOnlyWhileLinearIsOn)
+{
+    FakePR named = reviewPR(QStringLiteral("R"), 1);
+    named.title = QStringLiteral("ENG-3 <b>bold</b> title");
+    github.setDashboard(QStringLiteral("me"), {}, { named });
+    linearServer.routeGraphQL(QStringLiteral("Issues"),
+        TestSupport::FakeReply::json(QByteArray(R"({"errors":[{"message":"Rate <i>limited</i>"}]})"), 429));
+    world->environmentLinearKey = QStringLiteral("lin_env");
+    AppSettings().setLinearEnabled(true);
+    AppModel &model = startedModel();
+    LinearSettings view(&model);
+    view.show();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return model.linearError().has_value(); }));
+    EXPECT_TRUE(view.errorLabel()->isVisible());
+    EXPECT_EQ(view.errorLabel()->text(), *model.linearError());
+    EXPECT_EQ(view.errorLabel()->textFormat(), Qt::PlainText);
+
+    model.setLinearEnabled(false);
+    EXPECT_FALSE(view.errorLabel()->isVisible());
+    EXPECT_FALSE(view.keyField()->isVisible());
+}
+
+}
