@@ -85,7 +85,7 @@ void Shell::lookForTray()
     if (!m_windowMenuFilled) {
         // No tray (yet): the window carries the tray's entries.
         m_windowMenuFilled = true;
-        TrayMenu::fill(m_window->applicationMenu(), trayActions(), this);
+        TrayMenu::fill(m_window->applicationMenu(), trayActions(), this, false);
         m_window->applicationMenu()->menuAction()->setVisible(true);
     }
     if (++m_trayPolls * trayPollInterval >= m_options.trayWait)
