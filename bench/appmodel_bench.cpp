@@ -38,7 +38,8 @@ const QString pullPath = QStringLiteral("/repos/acme/app/pulls/7");
 class ServerThread : public QThread
 {
 public:
-    explicit ServerThread(std::function<void(FakeHttpServer &)> setup) : m_setup(std::move(setup))
+    explicit ServerThread(std::function<void(FakeHttpServer &)> setup)
+        : m_setup(std::move(setup))
     {
         start();
         m_ready.acquire();
@@ -110,7 +111,7 @@ private:
 
 QJsonObject login(const QString &name)
 {
-    return QJsonObject{{QStringLiteral("login"), name}};
+    return QJsonObject { { QStringLiteral("login"), name } };
 }
 
 // One search hit; every third of the user's pull requests starts a stack of three.
@@ -119,28 +120,31 @@ QJsonObject node(int index, bool mine)
     const QString id = (mine ? QStringLiteral("M") : QStringLiteral("R")) + QString::number(index);
     const QString repo = QStringLiteral("acme/repo") + QString::number(index % 10);
     const QString head = QStringLiteral("branch-") + id;
-    const QString base = mine && index % 3 != 0 ? QStringLiteral("branch-M") + QString::number(index - 1)
-                                                : QStringLiteral("main");
-    const QJsonArray reviewers{QJsonObject{{QStringLiteral("requestedReviewer"), login(QStringLiteral("carol"))}}};
-    return QJsonObject{
-        {QStringLiteral("id"), id},
-        {QStringLiteral("number"), index + 1},
-        {QStringLiteral("title"), QStringLiteral("ENG-%1 Make the thing faster").arg(index)},
-        {QStringLiteral("url"), QStringLiteral("https://github.com/%1/pull/%2").arg(repo).arg(index + 1)},
-        {QStringLiteral("isDraft"), false},
-        {QStringLiteral("updatedAt"), QStringLiteral("2024-05-01T10:%1:00Z").arg(index % 60, 2, 10, QChar(u'0'))},
-        {QStringLiteral("body"), QString(2000, u'x')},
-        {QStringLiteral("baseRefName"), base},
-        {QStringLiteral("headRefName"), head},
-        {QStringLiteral("headRefOid"), QString(u"sha-" + id)},
-        {QStringLiteral("mergeable"), index % 4 == 0 ? QStringLiteral("UNKNOWN") : QStringLiteral("MERGEABLE")},
-        {QStringLiteral("mergeStateStatus"), QStringLiteral("CLEAN")},
-        {QStringLiteral("reviewDecision"), index % 5 == 0 ? QStringLiteral("APPROVED") : QString()},
-        {QStringLiteral("repository"), QJsonObject{{QStringLiteral("nameWithOwner"), repo}}},
-        {QStringLiteral("author"), login(mine ? QStringLiteral("me") : QStringLiteral("dave"))},
-        {QStringLiteral("reviewRequests"), QJsonObject{{QStringLiteral("nodes"), index % 2 ? reviewers : QJsonArray()}}},
-        {QStringLiteral("labels"), QJsonObject{{QStringLiteral("nodes"),
-                                                QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("perf")}}}}}},
+    const QString base
+        = mine && index % 3 != 0 ? QStringLiteral("branch-M") + QString::number(index - 1) : QStringLiteral("main");
+    const QJsonArray reviewers { QJsonObject {
+        { QStringLiteral("requestedReviewer"), login(QStringLiteral("carol")) } } };
+    return QJsonObject {
+        { QStringLiteral("id"), id },
+        { QStringLiteral("number"), index + 1 },
+        { QStringLiteral("title"), QStringLiteral("ENG-%1 Make the thing faster").arg(index) },
+        { QStringLiteral("url"), QStringLiteral("https://github.com/%1/pull/%2").arg(repo).arg(index + 1) },
+        { QStringLiteral("isDraft"), false },
+        { QStringLiteral("updatedAt"), QStringLiteral("2024-05-01T10:%1:00Z").arg(index % 60, 2, 10, QChar(u'0')) },
+        { QStringLiteral("body"), QString(2000, u'x') },
+        { QStringLiteral("baseRefName"), base },
+        { QStringLiteral("headRefName"), head },
+        { QStringLiteral("headRefOid"), QString(u"sha-" + id) },
+        { QStringLiteral("mergeable"), index % 4 == 0 ? QStringLiteral("UNKNOWN") : QStringLiteral("MERGEABLE") },
+        { QStringLiteral("mergeStateStatus"), QStringLiteral("CLEAN") },
+        { QStringLiteral("reviewDecision"), index % 5 == 0 ? QStringLiteral("APPROVED") : QString() },
+        { QStringLiteral("repository"), QJsonObject { { QStringLiteral("nameWithOwner"), repo } } },
+        { QStringLiteral("author"), login(mine ? QStringLiteral("me") : QStringLiteral("dave")) },
+        { QStringLiteral("reviewRequests"),
+            QJsonObject { { QStringLiteral("nodes"), index % 2 ? reviewers : QJsonArray() } } },
+        { QStringLiteral("labels"),
+            QJsonObject { { QStringLiteral("nodes"),
+                QJsonArray { QJsonObject { { QStringLiteral("name"), QStringLiteral("perf") } } } } } },
     };
 }
 
@@ -152,11 +156,12 @@ FakeReply searchPage(const RecordedRequest &request)
     for (int i = first; i < std::min(first + pageSize, pullRequestsPerList); ++i)
         hits.append(node(i, mine));
     const bool more = first + pageSize < pullRequestsPerList;
-    const QJsonObject pageInfo{{QStringLiteral("hasNextPage"), more},
-                               {QStringLiteral("endCursor"), QString::number(first + pageSize)}};
-    const QJsonObject search{{QStringLiteral("nodes"), hits}, {QStringLiteral("pageInfo"), pageInfo}};
-    return FakeReply::json(QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("viewer"), login(QStringLiteral("me"))},
-                                                                         {QStringLiteral("search"), search}}}});
+    const QJsonObject pageInfo { { QStringLiteral("hasNextPage"), more },
+        { QStringLiteral("endCursor"), QString::number(first + pageSize) } };
+    const QJsonObject search { { QStringLiteral("nodes"), hits }, { QStringLiteral("pageInfo"), pageInfo } };
+    return FakeReply::json(QJsonObject { { QStringLiteral("data"),
+        QJsonObject {
+            { QStringLiteral("viewer"), login(QStringLiteral("me")) }, { QStringLiteral("search"), search } } } });
 }
 
 // About 20 MB of unified diff in files of a few hundred lines each.
@@ -166,8 +171,8 @@ QByteArray largeDiff()
     diff.reserve(diffBytes + 65536);
     for (int file = 0; diff.size() < diffBytes; ++file) {
         const QByteArray path = "src/module" + QByteArray::number(file) + "/source.cpp";
-        diff += "diff --git a/" + path + " b/" + path + "\nindex 1111111..2222222 100644\n--- a/" + path + "\n+++ b/" +
-                path + "\n@@ -1,300 +1,300 @@\n";
+        diff += "diff --git a/" + path + " b/" + path + "\nindex 1111111..2222222 100644\n--- a/" + path + "\n+++ b/"
+            + path + "\n@@ -1,300 +1,300 @@\n";
         for (int line = 0; line < 100; ++line) {
             diff += "     int value" + QByteArray::number(line) + " = compute(items, offset + 42); // unchanged\n";
             diff += "-    return transform(value, \"old text\", count * 2);\n";
@@ -194,9 +199,8 @@ std::unique_ptr<AppModel> makeModel(const QTemporaryDir &dir, const QUrl &origin
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path() + QStringLiteral("/config"));
     AppEnvironment environment;
     environment.githubOrigin = origin;
-    environment.discoverGitHubToken = [origin] {
-        return origin.isEmpty() ? std::nullopt : std::optional<QString>(QStringLiteral("ghp_bench"));
-    };
+    environment.discoverGitHubToken
+        = [origin] { return origin.isEmpty() ? std::nullopt : std::optional<QString>(QStringLiteral("ghp_bench")); };
     environment.now = &Date::now;
     environment.linearKeys.discover = [](bool) { return std::optional<QString>(); };
     environment.cachePath = dir.path() + QStringLiteral("/cache/cache.sqlite");
@@ -226,8 +230,9 @@ BENCHMARK(BM_Refresh300PullRequests)->Unit(benchmark::kMillisecond)->UseRealTime
 void BM_DetailLoad20MBDiff(benchmark::State &state)
 {
     const ServerThread server([](FakeHttpServer &fake) {
-        fake.routeGraphQL(QStringLiteral("Search"), FakeReply::json(QByteArray(
-            R"({"data":{"viewer":{"login":"me"},"search":{"nodes":[],"pageInfo":{"hasNextPage":false}}}})")));
+        fake.routeGraphQL(QStringLiteral("Search"),
+            FakeReply::json(QByteArray(
+                R"({"data":{"viewer":{"login":"me"},"search":{"nodes":[],"pageInfo":{"hasNextPage":false}}}})")));
         fake.routeGraphQL(QStringLiteral("Checks"), FakeReply::json(QByteArray(R"({"data":{"node":null}})")));
         fake.route("GET", pullPath, FakeReply::text(largeDiff()));
         fake.route("GET", pullPath + QStringLiteral("/comments"), FakeReply::json(QByteArray("[]")));

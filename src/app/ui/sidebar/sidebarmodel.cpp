@@ -1,6 +1,7 @@
 #include "sidebarmodel.h"
 
 #include "appmodel.h"
+#include "stackpainter.h"
 #include "text.h"
 
 #include <QJsonArray>
@@ -213,8 +214,7 @@ QList<SidebarItem> SidebarModel::build()
                 PRRowOptions options { false, showAuthor, std::nullopt };
                 if (stack.isStack()) {
                     item.stack = stack;
-                    options.position = QString::number(row.entry->position) + QLatin1Char('/')
-                        + QString::number(stack.entries.size());
+                    options = StackEntryRow::options(stack, *row.entry, false, showAuthor);
                 }
                 item.content = PRRowContent::make(*m_model, row.entry->pr, options);
             } else {
