@@ -74,15 +74,35 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     out << "rows " << sidebar->sidebarModel()->rowCount() << "\n";
 
-    const double rebuild = longestStall([&] {
+    {
+        // Where the time goes: the model's sections, the list's rebuild, then layout and paint.
         for (const FocusSection section : EnumCases<FocusSection>::all) {
             QStringList ids;
             for (const PRStack &stack : model.stacks(section))
                 ids = stack.ids() + ids;
             model.settings()->setFocusOrder(section, ids);
         }
+        QElapsedTimer part;
+        part.start();
         model.applyFocusOrder();
-    });
+        const double sections = part.nsecsElapsed() / 1e6;
+        part.restart();
+        sidebar->sidebarModel()->rebuild();
+        const double list = part.nsecsElapsed() / 1e6;
+        part.restart();
+        QCoreApplication::processEvents();
+        const double rest = part.nsecsElapsed() / 1e6;
+        out << "  of which: sections " << sections << " ms, list " << list << " ms, layout and paint " << rest
+            << " ms\n";
+    }
+    // Every section's order reversed (written beforehand), then applied: every row moves.
+    for (const FocusSection section : EnumCases<FocusSection>::all) {
+        QStringList ids;
+        for (const PRStack &stack : model.stacks(section))
+            ids = stack.ids() + ids;
+        model.settings()->setFocusOrder(section, ids);
+    }
+    const double rebuild = longestStall([&] { model.applyFocusOrder(); });
     out << "rebuild after reordering every section: longest stall " << rebuild << " ms\n";
     const double typed = longestStall([&] { sidebar->searchField()->setText(QStringLiteral("4")); });
     out << "typing one character into the search: longest stall " << typed << " ms\n";
