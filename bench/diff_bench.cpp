@@ -40,9 +40,9 @@ private:
 
     QByteArray word()
     {
-        static const char *const words[] = {"value", "count", "items", "result", "name",  "index", "buffer",
-                                            "total", "user",  "request", "config", "error", "path",  "café",
-                                            "size",  "offset", "parser", "token",  "日本語", "state"};
+        static const char *const words[]
+            = { "value", "count", "items", "result", "name", "index", "buffer", "total", "user", "request", "config",
+                  "error", "path", "café", "size", "offset", "parser", "token", "日本語", "state" };
         return words[pick(0, std::size(words) - 1)];
     }
 
@@ -50,21 +50,33 @@ private:
     {
         const QByteArray indent(pick(0, 3) * 4, ' ');
         switch (pick(0, 9)) {
-        case 0: return indent + "let " + word() + " = " + word() + ".map { $0." + word() + " } // " + word() + " " + word();
-        case 1: return indent + "if (" + word() + " > " + QByteArray::number(pick(0, 9999)) + ") { return " + word() + "(" + word() + ", \"" + word() + "\"); }";
-        case 2: return indent + "const " + word() + " = `Hello ${" + word() + "}, " + word() + " 😀`;";
-        case 3: return indent + "# " + word() + " " + word() + " " + word() + " – naïve résumé";
+        case 0:
+            return indent + "let " + word() + " = " + word() + ".map { $0." + word() + " } // " + word() + " " + word();
+        case 1:
+            return indent + "if (" + word() + " > " + QByteArray::number(pick(0, 9999)) + ") { return " + word() + "("
+                + word() + ", \"" + word() + "\"); }";
+        case 2:
+            return indent + "const " + word() + " = `Hello ${" + word() + "}, " + word() + " 😀`;";
+        case 3:
+            return indent + "# " + word() + " " + word() + " " + word() + " – naïve résumé";
         case 4: {
             QByteArray line = indent + "call(";
             while (line.size() < pick(160, 400))
                 line += word() + "_" + QByteArray::number(pick(0, 99)) + ", ";
             return line + "0x" + QByteArray::number(pick(0, 65535), 16) + ");";
         }
-        case 5: return indent + "}";
-        case 6: return QByteArray();
-        case 7: return indent + "struct " + word().toUpper() + "Config { var " + word() + ": Int = " + QByteArray::number(pick(0, 100)) + " }";
-        case 8: return indent + "/* " + word() + " */ " + word() + " += 1.5;";
-        default: return indent + "SELECT " + word() + " FROM " + word() + " WHERE id = '" + QByteArray::number(pick(0, 9999)) + "';";
+        case 5:
+            return indent + "}";
+        case 6:
+            return QByteArray();
+        case 7:
+            return indent + "struct " + word().toUpper() + "Config { var " + word()
+                + ": Int = " + QByteArray::number(pick(0, 100)) + " }";
+        case 8:
+            return indent + "/* " + word() + " */ " + word() + " += 1.5;";
+        default:
+            return indent + "SELECT " + word() + " FROM " + word() + " WHERE id = '" + QByteArray::number(pick(0, 9999))
+                + "';";
         }
     }
 
@@ -80,7 +92,8 @@ private:
 
     void appendFile(QByteArray &patch, int file)
     {
-        static const char *const extensions[] = {"swift", "ts", "py", "go", "rs", "cpp", "java", "sql", "yaml", "json", "md"};
+        static const char *const extensions[]
+            = { "swift", "ts", "py", "go", "rs", "cpp", "java", "sql", "yaml", "json", "md" };
         const QByteArray path = "src/module" + QByteArray::number(file % 37) + "/file" + QByteArray::number(file) + "."
             + extensions[file % std::size(extensions)];
         patch += "diff --git a/" + path + " b/" + path + "\nindex 3f78685..e387550 100644\n--- a/" + path + "\n+++ b/"
@@ -129,7 +142,7 @@ private:
         newLine += newCount;
     }
 
-    std::mt19937 m_random{20240611};
+    std::mt19937 m_random { 20240611 };
     int m_bodyLines = 0;
 };
 
@@ -161,7 +174,8 @@ qint64 pairAndRange(const QList<DiffFile> &files)
     for (const DiffFile &file : files) {
         for (const DiffHunk &hunk : file.hunks) {
             for (const LinePair &pair : hunk.pairedLines())
-                ranges += InlineDiff::changedRanges(hunk.lines[pair.deletion].text, hunk.lines[pair.addition].text).has_value();
+                ranges += InlineDiff::changedRanges(hunk.lines[pair.deletion].text, hunk.lines[pair.addition].text)
+                              .has_value();
         }
     }
     return ranges;
@@ -248,7 +262,7 @@ void BM_GitApplyNumstat(benchmark::State &state)
 {
     for (auto _ : state) {
         QProcess git;
-        git.start(QStringLiteral("git"), {QStringLiteral("apply"), QStringLiteral("--numstat"), input().patchPath});
+        git.start(QStringLiteral("git"), { QStringLiteral("apply"), QStringLiteral("--numstat"), input().patchPath });
         if (!git.waitForFinished(60000) || git.exitCode() != 0) {
             state.SkipWithError("git apply --numstat failed");
             break;

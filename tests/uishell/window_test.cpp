@@ -116,7 +116,7 @@ TEST_F(WindowTest, HoldingCtrlAloneShowsTheHints)
     EXPECT_TRUE(hold->showing());
     QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_FALSE(hold->showing());
-    EXPECT_FALSE(window.hints()->isVisible());
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !window.hints()->isVisible(); }));
     QTest::keyRelease(&window, Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(hold->timing()); // Ctrl alone again: a new wait
     QTest::keyRelease(&window, Qt::Key_Control, Qt::ControlModifier);

@@ -8,6 +8,7 @@
 #include "updater.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -85,7 +86,7 @@ void Shell::lookForTray()
     if (!m_windowMenuFilled) {
         // No tray (yet): the window carries the tray's entries.
         m_windowMenuFilled = true;
-        TrayMenu::fill(m_window->applicationMenu(), trayActions(), this);
+        TrayMenu::fill(m_window->applicationMenu(), trayActions(), this, false);
         m_window->applicationMenu()->menuAction()->setVisible(true);
     }
     if (++m_trayPolls * trayPollInterval >= m_options.trayWait)
@@ -102,8 +103,11 @@ void Shell::useTray()
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason != QSystemTrayIcon::Trigger)
             return;
-        if (shellHooks().showDashboardPanel)
-            shellHooks().showDashboardPanel(m_tray->geometry());
+        if (shellHooks().showDashboardPanel) {
+            // Some tray hosts do not tell where the icon is: the pointer is on it.
+            const QRect icon = m_tray->geometry();
+            shellHooks().showDashboardPanel(icon.isEmpty() ? QRect(QCursor::pos(), QSize(1, 1)) : icon);
+        }
         else
             presentReviewWindow();
     });

@@ -14,7 +14,6 @@ QAction *add(QMenu *menu, const QString &title, const QString &symbol, const QKe
     QAction *action = symbol.isEmpty() ? menu->addAction(title)
                                        : menu->addAction(Symbols::tinted(symbol, Palette::primary()), title);
     action->setShortcut(keys);
-    action->setShortcutContext(Qt::ApplicationShortcut);
     QObject::connect(action, &QAction::triggered, context, [run] {
         if (run)
             run();
@@ -26,11 +25,11 @@ QAction *add(QMenu *menu, const QString &title, const QString &symbol, const QKe
 
 namespace TrayMenu {
 
-QList<QAction *> fill(QMenu *menu, const TrayMenuActions &actions, QObject *context)
+QList<QAction *> fill(QMenu *menu, const TrayMenuActions &actions, QObject *context, bool refreshKeys)
 {
     QList<QAction *> added;
-    added << add(menu, QStringLiteral("Refresh"), QStringLiteral("arrow.clockwise"), QKeySequence(Qt::CTRL | Qt::Key_R),
-        actions.refresh, context);
+    added << add(menu, QStringLiteral("Refresh"), QStringLiteral("arrow.clockwise"),
+        refreshKeys ? QKeySequence(Qt::CTRL | Qt::Key_R) : QKeySequence(), actions.refresh, context);
     added << add(menu, QStringLiteral("Open Review Window"), QStringLiteral("macwindow"),
         QKeySequence(Qt::CTRL | Qt::Key_O), actions.openReviewWindow, context);
     added << menu->addSeparator();

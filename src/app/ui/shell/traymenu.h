@@ -21,7 +21,9 @@ struct TrayMenuActions
 
 namespace TrayMenu {
 
-// Adds the entries to the menu; the actions' callbacks run with `context` alive.
-QList<QAction *> fill(QMenu *menu, const TrayMenuActions &actions, QObject *context);
+// Adds the entries to the menu; the actions' callbacks run with `context` alive. A menu of the
+// review window leaves Ctrl+R to the window's own Refresh (`refreshKeys` false), since two
+// actions on one key would make the key do nothing.
+QList<QAction *> fill(QMenu *menu, const TrayMenuActions &actions, QObject *context, bool refreshKeys = true);
 
 }

@@ -23,7 +23,7 @@ int rowHeight()
 
 QStringList caps(PRShortcut shortcut)
 {
-    return { QStringLiteral("Ctrl"), QStringLiteral("⇧"), QString(PRShortcuts::key(shortcut).toUpper()) };
+    return { QStringLiteral("Ctrl"), QStringLiteral("Shift"), QString(PRShortcuts::key(shortcut).toUpper()) };
 }
 
 }

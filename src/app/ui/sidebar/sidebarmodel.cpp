@@ -1,6 +1,8 @@
 #include "sidebarmodel.h"
 
 #include "appmodel.h"
+#include "relativetime.h"
+#include "stackpainter.h"
 #include "text.h"
 
 #include <QJsonArray>
@@ -9,6 +11,7 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -38,6 +41,16 @@ SidebarModel::SidebarModel(AppModel *model, QObject *parent)
     , m_model(model)
 {
     const auto later = [this] { scheduleRebuild(); };
+    // What a row shows besides its pull request: the viewer, the agent, the Linear issues.
+    const auto forget = [this] { m_contents.clear(); };
+    connect(model, &AppModel::harnessChanged, this, forget);
+    connect(model, &AppModel::linearIssuesChanged, this, forget);
+    connect(model, &AppModel::dashboardChanged, this, [this, forget] {
+        const QString viewer = m_model->dashboard() ? m_model->dashboard()->viewer : QString();
+        if (viewer != m_viewer)
+            forget();
+        m_viewer = viewer;
+    });
     for (auto signal : { &AppModel::dashboardChanged, &AppModel::pinnedStacksChanged, &AppModel::reviewStacksChanged,
              &AppModel::approvedStacksChanged, &AppModel::waitingStacksChanged, &AppModel::unassignedStacksChanged,
              &AppModel::myStacksChanged, &AppModel::groupsChanged, &AppModel::harnessChanged,
@@ -144,6 +157,19 @@ void SidebarModel::rebuild()
     Q_EMIT rebuilt();
 }
 
+PRRowContent SidebarModel::content(const PullRequest &pr, const PRRowOptions &options, const QString &key)
+{
+    const auto found = m_contents.constFind(key);
+    if (found != m_contents.cend() && found->pr == pr && found->options == options) {
+        PRRowContent kept = *found;
+        kept.updated = RelativeTime::text(pr.updatedAt, Date::now());
+        return kept;
+    }
+    PRRowContent made = PRRowContent::make(*m_model, pr, options);
+    m_contents.insert(key, made);
+    return made;
+}
+
 QList<SidebarItem> SidebarModel::build()
 {
     QList<SidebarItem> items;
@@ -213,10 +239,9 @@ QList<SidebarItem> SidebarModel::build()
                 PRRowOptions options { false, showAuthor, std::nullopt };
                 if (stack.isStack()) {
                     item.stack = stack;
-                    options.position = QString::number(row.entry->position) + QLatin1Char('/')
-                        + QString::number(stack.entries.size());
+                    options = StackEntryRow::options(stack, *row.entry, false, showAuthor);
                 }
-                item.content = PRRowContent::make(*m_model, row.entry->pr, options);
+                item.content = content(row.entry->pr, options, item.key);
             } else {
                 item.kind = SidebarItem::Kind::stack;
                 item.stack = stack;
@@ -230,19 +255,19 @@ QList<SidebarItem> SidebarModel::build()
 
 void SidebarModel::apply(QList<SidebarItem> fresh)
 {
-    QSet<QString> freshKeys;
-    freshKeys.reserve(fresh.size());
-    for (const SidebarItem &item : fresh)
-        freshKeys.insert(item.key);
+    QHash<QString, int> place;
+    place.reserve(fresh.size());
+    for (int i = 0; i < fresh.size(); ++i)
+        place.insert(fresh.at(i).key, i);
 
     // Rows that went, bottom up, in runs.
     for (int end = int(m_items.size()) - 1; end >= 0;) {
-        if (freshKeys.contains(m_items.at(end).key)) {
+        if (place.contains(m_items.at(end).key)) {
             --end;
             continue;
         }
         int start = end;
-        while (start > 0 && !freshKeys.contains(m_items.at(start - 1).key))
+        while (start > 0 && !place.contains(m_items.at(start - 1).key))
             --start;
         beginRemoveRows({}, start, end);
         m_items.remove(start, end - start + 1);
@@ -250,37 +275,63 @@ void SidebarModel::apply(QList<SidebarItem> fresh)
         end = start - 1;
     }
 
-    // Then, top down: keep, move up from further down, or insert.
-    for (int i = 0; i < fresh.size(); ++i) {
-        SidebarItem &wanted = fresh[i];
-        if (i < m_items.size() && m_items.at(i).key == wanted.key) {
-            if (!(m_items.at(i) == wanted)) {
-                m_items[i] = std::move(wanted);
-                Q_EMIT dataChanged(index(i), index(i));
+    // Rows that stay but changed places: one layout change that carries the selection along.
+    bool inOrder = true;
+    for (int i = 1; i < m_items.size() && inOrder; ++i)
+        inOrder = place.value(m_items.at(i - 1).key) < place.value(m_items.at(i).key);
+    if (!inOrder) {
+        Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        QList<int> order(m_items.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(),
+            [&](int a, int b) { return place.value(m_items.at(a).key) < place.value(m_items.at(b).key); });
+        QList<int> moved(m_items.size());
+        QList<SidebarItem> reordered;
+        reordered.reserve(m_items.size());
+        for (int i = 0; i < order.size(); ++i) {
+            moved[order.at(i)] = i;
+            reordered.append(std::move(m_items[order.at(i)]));
+        }
+        m_items = std::move(reordered);
+        const QModelIndexList from = persistentIndexList();
+        QModelIndexList to;
+        to.reserve(from.size());
+        for (const QModelIndex &index : from)
+            to.append(index.isValid() ? this->index(moved.at(index.row())) : QModelIndex());
+        changePersistentIndexList(from, to);
+        Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    }
+
+    // The staying rows are now in the fresh order: insert the new ones in runs, update the rest.
+    int changedFrom = -1;
+    const auto flushChanged = [&](int end) {
+        if (changedFrom >= 0)
+            Q_EMIT dataChanged(index(changedFrom), index(end - 1));
+        changedFrom = -1;
+    };
+    for (int i = 0; i < fresh.size();) {
+        if (i < m_items.size() && m_items.at(i).key == fresh.at(i).key) {
+            if (!(m_items.at(i) == fresh.at(i))) {
+                m_items[i] = std::move(fresh[i]);
+                if (changedFrom < 0)
+                    changedFrom = i;
+            } else {
+                flushChanged(i);
             }
+            ++i;
             continue;
         }
-        int from = -1;
-        for (int j = i + 1; j < m_items.size(); ++j) {
-            if (m_items.at(j).key == wanted.key) {
-                from = j;
-                break;
-            }
-        }
-        if (from >= 0) {
-            beginMoveRows({}, from, from, {}, i);
-            m_items.move(from, i);
-            endMoveRows();
-            if (!(m_items.at(i) == wanted)) {
-                m_items[i] = std::move(wanted);
-                Q_EMIT dataChanged(index(i), index(i));
-            }
-        } else {
-            beginInsertRows({}, i, i);
-            m_items.insert(i, std::move(wanted));
-            endInsertRows();
-        }
+        flushChanged(i);
+        int end = i;
+        while (end < fresh.size() && (i >= m_items.size() || fresh.at(end).key != m_items.at(i).key))
+            ++end;
+        beginInsertRows({}, i, end - 1);
+        for (int k = i; k < end; ++k)
+            m_items.insert(k, std::move(fresh[k]));
+        endInsertRows();
+        i = end;
     }
+    flushChanged(int(m_items.size()));
 }
 
 int SidebarModel::rowCount(const QModelIndex &parent) const

@@ -86,6 +86,8 @@ private:
     };
 
     void scheduleRebuild();
+    // A pull-request row's content, kept from the last build while its pull request is the same.
+    PRRowContent content(const PullRequest &pr, const PRRowOptions &options, const QString &key);
     QList<SidebarItem> build();
     void apply(QList<SidebarItem> fresh);
     std::optional<Payload> payload(const QMimeData *data) const;
@@ -95,6 +97,8 @@ private:
     QPointer<AppModel> m_model;
     QList<SidebarItem> m_items;
     std::array<QList<PRStack>, 6> m_ordered; // each section's ordered stacks, as last built
+    QHash<QString, PRRowContent> m_contents;
+    QString m_viewer;
     QString m_query;
     bool m_noResults = false;
     bool m_pending = false;

@@ -10,8 +10,10 @@
 #include "sidebar.h"
 #include "symbols.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPropertyAnimation>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -71,11 +73,26 @@ ReviewWindow::ReviewWindow(AppModel *model, QWidget *parent)
 
     m_hints = new ShortcutHintsPanel(model, m_splitter);
     m_hints->hide();
-    connect(m_commandHold, &CommandHoldMonitor::showingChanged, this, [this](bool showing) {
+    auto *fade = new QGraphicsOpacityEffect(m_hints);
+    fade->setOpacity(0);
+    m_hints->setGraphicsEffect(fade);
+    auto *animation = new QPropertyAnimation(fade, "opacity", this);
+    animation->setDuration(150);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(animation, &QPropertyAnimation::finished, this, [this] {
+        if (!m_commandHold->showing())
+            m_hints->hide();
+    });
+    connect(m_commandHold, &CommandHoldMonitor::showingChanged, this, [this, animation, fade](bool showing) {
         placeHints();
-        m_hints->setVisible(showing);
-        if (showing)
+        animation->stop();
+        animation->setStartValue(fade->opacity());
+        animation->setEndValue(showing ? 1.0 : 0.0);
+        if (showing) {
+            m_hints->show();
             m_hints->raise();
+        }
+        animation->start();
     });
 
     buildMenus();
