@@ -6,7 +6,7 @@
 // Run a Release build: appmodel_bench [Google Benchmark options]
 
 #include "appmodel.h"
-#include "fakehttpserver.h"
+#include "benchsupport.h"
 #include "store.h"
 #include "taskrunner.h"
 
@@ -23,141 +23,13 @@
 
 #include <functional>
 
-using TestSupport::FakeHttpServer;
-using TestSupport::FakeReply;
-using TestSupport::RecordedRequest;
+using namespace BenchSupport;
 
 namespace {
 
 constexpr int pullRequestsPerList = 150;
-constexpr int pageSize = 50;
 constexpr qsizetype diffBytes = 20 * 1024 * 1024;
 const QString pullPath = QStringLiteral("/repos/acme/app/pulls/7");
-
-// A fake GitHub answering from a thread of its own, so that serving costs the main thread nothing.
-class ServerThread : public QThread
-{
-public:
-    explicit ServerThread(std::function<void(FakeHttpServer &)> setup) : m_setup(std::move(setup))
-    {
-        start();
-        m_ready.acquire();
-    }
-
-    ~ServerThread() override
-    {
-        quit();
-        wait();
-    }
-
-    QUrl url() const { return m_url; }
-
-protected:
-    void run() override
-    {
-        FakeHttpServer server;
-        m_setup(server);
-        m_url = server.url();
-        m_ready.release();
-        exec();
-    }
-
-private:
-    std::function<void(FakeHttpServer &)> m_setup;
-    QSemaphore m_ready;
-    QUrl m_url;
-};
-
-// The longest gap between two ticks of a 1 ms main-thread timer while it runs.
-class StallMonitor
-{
-public:
-    StallMonitor()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
-    }
-
-    void start()
-    {
-        m_clock.start();
-        m_last = 0;
-        m_timer.start();
-    }
-
-    void stop()
-    {
-        tick();
-        m_timer.stop();
-    }
-
-    double longestMs() const { return double(m_longest) / 1e6; }
-
-private:
-    void tick()
-    {
-        const qint64 now = m_clock.nsecsElapsed();
-        m_longest = std::max(m_longest, now - m_last);
-        m_last = now;
-    }
-
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
-
-QJsonObject login(const QString &name)
-{
-    return QJsonObject{{QStringLiteral("login"), name}};
-}
-
-// One search hit; every third of the user's pull requests starts a stack of three.
-QJsonObject node(int index, bool mine)
-{
-    const QString id = (mine ? QStringLiteral("M") : QStringLiteral("R")) + QString::number(index);
-    const QString repo = QStringLiteral("acme/repo") + QString::number(index % 10);
-    const QString head = QStringLiteral("branch-") + id;
-    const QString base = mine && index % 3 != 0 ? QStringLiteral("branch-M") + QString::number(index - 1)
-                                                : QStringLiteral("main");
-    const QJsonArray reviewers{QJsonObject{{QStringLiteral("requestedReviewer"), login(QStringLiteral("carol"))}}};
-    return QJsonObject{
-        {QStringLiteral("id"), id},
-        {QStringLiteral("number"), index + 1},
-        {QStringLiteral("title"), QStringLiteral("ENG-%1 Make the thing faster").arg(index)},
-        {QStringLiteral("url"), QStringLiteral("https://github.com/%1/pull/%2").arg(repo).arg(index + 1)},
-        {QStringLiteral("isDraft"), false},
-        {QStringLiteral("updatedAt"), QStringLiteral("2024-05-01T10:%1:00Z").arg(index % 60, 2, 10, QChar(u'0'))},
-        {QStringLiteral("body"), QString(2000, u'x')},
-        {QStringLiteral("baseRefName"), base},
-        {QStringLiteral("headRefName"), head},
-        {QStringLiteral("headRefOid"), QString(u"sha-" + id)},
-        {QStringLiteral("mergeable"), index % 4 == 0 ? QStringLiteral("UNKNOWN") : QStringLiteral("MERGEABLE")},
-        {QStringLiteral("mergeStateStatus"), QStringLiteral("CLEAN")},
-        {QStringLiteral("reviewDecision"), index % 5 == 0 ? QStringLiteral("APPROVED") : QString()},
-        {QStringLiteral("repository"), QJsonObject{{QStringLiteral("nameWithOwner"), repo}}},
-        {QStringLiteral("author"), login(mine ? QStringLiteral("me") : QStringLiteral("dave"))},
-        {QStringLiteral("reviewRequests"), QJsonObject{{QStringLiteral("nodes"), index % 2 ? reviewers : QJsonArray()}}},
-        {QStringLiteral("labels"), QJsonObject{{QStringLiteral("nodes"),
-                                                QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("perf")}}}}}},
-    };
-}
-
-FakeReply searchPage(const RecordedRequest &request)
-{
-    const bool mine = request.variables().value(u"q").toString().contains(u"author:@me");
-    const int first = request.variables().value(u"after").toString().toInt();
-    QJsonArray hits;
-    for (int i = first; i < std::min(first + pageSize, pullRequestsPerList); ++i)
-        hits.append(node(i, mine));
-    const bool more = first + pageSize < pullRequestsPerList;
-    const QJsonObject pageInfo{{QStringLiteral("hasNextPage"), more},
-                               {QStringLiteral("endCursor"), QString::number(first + pageSize)}};
-    const QJsonObject search{{QStringLiteral("nodes"), hits}, {QStringLiteral("pageInfo"), pageInfo}};
-    return FakeReply::json(QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("viewer"), login(QStringLiteral("me"))},
-                                                                         {QStringLiteral("search"), search}}}});
-}
 
 // About 20 MB of unified diff in files of a few hundred lines each.
 QByteArray largeDiff()
@@ -187,28 +59,11 @@ PullRequest largePullRequest()
     return pr;
 }
 
-// A model with its settings and cache in a temporary folder, talking to `origin` (with a token)
-// or, without an origin, working from the cache alone.
-std::unique_ptr<AppModel> makeModel(const QTemporaryDir &dir, const QUrl &origin)
-{
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path() + QStringLiteral("/config"));
-    AppEnvironment environment;
-    environment.githubOrigin = origin;
-    environment.discoverGitHubToken = [origin] {
-        return origin.isEmpty() ? std::nullopt : std::optional<QString>(QStringLiteral("ghp_bench"));
-    };
-    environment.now = &Date::now;
-    environment.linearKeys.discover = [](bool) { return std::optional<QString>(); };
-    environment.cachePath = dir.path() + QStringLiteral("/cache/cache.sqlite");
-    environment.refreshInterval = std::chrono::hours(1);
-    auto model = std::make_unique<AppModel>(environment);
-    TestSupport::waitUntil([&] { return model->error() || (model->lastRefresh() && !model->isRefreshing()); }, 60000);
-    return model;
-}
-
 void BM_Refresh300PullRequests(benchmark::State &state)
 {
-    const ServerThread server([](FakeHttpServer &fake) { fake.routeGraphQL(QStringLiteral("Search"), &searchPage); });
+    const ServerThread server([](FakeHttpServer &fake) { fake.routeGraphQL(QStringLiteral("Search"), [](const RecordedRequest &request) {
+            return searchPage(request, pullRequestsPerList);
+        }); });
     const QTemporaryDir dir;
     const std::unique_ptr<AppModel> model = makeModel(dir, server.url());
     StallMonitor monitor;

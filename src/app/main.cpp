@@ -1,7 +1,6 @@
-#include <QTextStream>
+#include "application.h"
 
-int main()
+int main(int argc, char **argv)
 {
-    QTextStream(stderr) << "Nimbrel: the application window is not built yet.\n";
-    return 1;
+    return Application::run(argc, argv);
 }

@@ -17,7 +17,9 @@ public:
     using UiTest::github;
     using UiTest::githubServer;
     using UiTest::model;
+    using UiTest::makeModel;
     using UiTest::sampleModel;
+    using UiTest::startedModel;
     using UiTest::world;
     using UiTest::pr;
 

@@ -80,6 +80,8 @@ public:
     ~AppModel() override;
 
     AppSettings *settings() const { return m_settings; }
+    // The current time by the model's clock.
+    Date now() const { return m_environment.now(); }
 
     // Observed members.
     const std::optional<Dashboard> &dashboard() const { return m_dashboard; }
@@ -155,6 +157,8 @@ public:
     QList<LinearIssue> linearIssues(const PullRequest &pr) const;
     // Saves the key typed in the settings and looks the issues up again with it.
     QCoro::Task<> setLinearKey(QString key);
+    // Whether a Linear key is saved in the keychain; asks it on a background thread.
+    QCoro::Task<bool> hasSavedLinearKey();
 
     // Pull-request details.
     // The detail object of the pull request, made on first use and kept.

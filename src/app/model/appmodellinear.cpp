@@ -25,6 +25,11 @@ QFuture<void> storeKey(const LinearKeyStore::Save &save, const QString &key)
     return runInBackground([save, key] { save(key); });
 }
 
+QFuture<bool> askSaved(const LinearKeyStore::HasSaved &hasSaved)
+{
+    return runInBackground([hasSaved] { return hasSaved(); });
+}
+
 // An issue without priority (0) sorts after every priority.
 qint64 urgency(const LinearIssue &issue)
 {
@@ -118,4 +123,12 @@ QCoro::Task<> AppModel::setLinearKey(QString key)
     setLinearIssues({});
     setLinearError(std::nullopt);
     co_await loadLinearIssues();
+}
+
+QCoro::Task<bool> AppModel::hasSavedLinearKey()
+{
+    if (!m_environment.linearKeys.hasSaved)
+        co_return false;
+    const QFuture<bool> asking = askSaved(m_environment.linearKeys.hasSaved);
+    co_return co_await asking;
 }

@@ -27,10 +27,9 @@ EmptyState::EmptyState(QWidget *parent) : QWidget(parent)
     m_description->setWordWrap(true);
     m_description->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_description->setFont(TextStyle::font(TextStyle::Style::body));
-    m_description->setMaximumWidth(420);
     layout->addWidget(m_icon);
     layout->addWidget(m_title);
-    layout->addWidget(m_description, 0, Qt::AlignHCenter);
+    layout->addWidget(m_description);
     layout->addStretch(1);
 }
 

@@ -18,6 +18,8 @@ struct PRRowOptions
     bool compact = false;
     bool showAuthor = false;
     std::optional<QString> position;
+
+    bool operator==(const PRRowOptions &) const = default;
 };
 
 // Everything a pull-request row shows, derived once from the model so that painting and hit
@@ -38,6 +40,8 @@ struct PRRowContent
 
     static PRRowContent make(
         const AppModel &model, const PullRequest &pr, PRRowOptions options, Date now = Date::now());
+
+    bool operator==(const PRRowContent &) const = default;
 };
 
 namespace PRRows {

@@ -93,7 +93,7 @@ void placeBadges(PRRowPainter::Layout &result, const PRRowContent &content, cons
 
 namespace PRRowPainter {
 
-Layout layout(const PRRowContent &content, const QRect &rect)
+Layout layout(const PRRowContent &content, const QRect &rect, bool measureOnly)
 {
     Layout result;
     const bool compact = content.options.compact;
@@ -116,13 +116,19 @@ Layout layout(const PRRowContent &content, const QRect &rect)
         }
         const int lineHeight = std::max({ titleMetrics.height(), pillHeight, buttonHeight });
         const int titleWidth = qMax(20, width - badges - (badges > 0 ? titleSpacing + 4 : 0));
-        result.titleLines = titleLines(content.pr.title, titleWidth, 1);
+        if (!measureOnly)
+            result.titleLines = titleLines(content.pr.title, titleWidth, 1);
         result.title = QRect(left, y + (lineHeight - titleMetrics.height()) / 2, titleWidth, titleMetrics.height());
         placeBadges(result, content, shown, left + width - badges, y + lineHeight / 2, titleSpacing);
         y += lineHeight;
     } else {
-        result.titleLines = titleLines(content.pr.title, width, 2);
-        const int titleHeight = titleMetrics.lineSpacing() * int(result.titleLines.size());
+        // A title wider than the row takes a second line, and never more.
+        int lines = titleMetrics.horizontalAdvance(content.pr.title) > width ? 2 : 1;
+        if (!measureOnly) {
+            result.titleLines = titleLines(content.pr.title, width, 2);
+            lines = int(result.titleLines.size());
+        }
+        const int titleHeight = titleMetrics.lineSpacing() * lines;
         result.title = QRect(left, y, width, titleHeight);
         y += titleHeight;
     }
@@ -147,7 +153,7 @@ Layout layout(const PRRowContent &content, const QRect &rect)
 
 int height(const PRRowContent &content, int width)
 {
-    return layout(content, QRect(0, 0, width, 0)).height;
+    return layout(content, QRect(0, 0, width, 0), true).height;
 }
 
 void paint(QPainter *painter, const QRect &rect, const PRRowContent &content, bool fixPressed)
@@ -213,13 +219,13 @@ void paint(QPainter *painter, const QRect &rect, const PRRowContent &content, bo
 
 bool hitsFixButton(const PRRowContent &content, const QRect &rect, QPoint point)
 {
-    const Layout place = layout(content, rect);
+    const Layout place = layout(content, rect, true);
     return place.fixButton && place.fixButton->contains(point);
 }
 
 QString toolTipAt(const PRRowContent &content, const QRect &rect, QPoint point)
 {
-    const Layout place = layout(content, rect);
+    const Layout place = layout(content, rect, true);
     if (place.glyph.contains(point))
         return Status::checksText(content.pr.checks);
     if (place.fixButton && place.fixButton->contains(point))

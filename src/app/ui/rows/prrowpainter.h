@@ -28,7 +28,9 @@ struct Layout
     QList<StatusInfo> pills; // the pills shown, in the order of pillRects
 };
 
-Layout layout(const PRRowContent &content, const QRect &rect);
+// The places of the row's parts; `measureOnly` leaves the title's lines unbroken (heights and
+// hit tests need only their number).
+Layout layout(const PRRowContent &content, const QRect &rect, bool measureOnly = false);
 int height(const PRRowContent &content, int width);
 void paint(QPainter *painter, const QRect &rect, const PRRowContent &content, bool fixPressed = false);
 // Whether the point hits the fix button.

@@ -1,0 +1,63 @@
+// Nimbrel's real start path, for timing as a whole process: it starts as `nimbrel` does (with
+// the cache in $XDG_DATA_HOME and GitHub wherever NIMBREL_GITHUB_API_URL points) and quits at
+// the first paint of the review window's list that shows the cached pull requests.
+//   nimbrel_startup --prepare <data folder> <count>   writes a cache of <count> pull requests
+//   nimbrel_startup                                   starts, paints, quits
+#include "application.h"
+#include "benchdashboard.h"
+#include "reviewwindow.h"
+#include "shell.h"
+#include "sidebar.h"
+#include "sidebarlist.h"
+#include "sidebarmodel.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+
+#include <cstring>
+
+namespace {
+
+// Quits at the first paint of the list once it lists pull requests.
+class FirstListedPaint : public QObject
+{
+public:
+    explicit FirstListedPaint(SidebarList *list)
+        : QObject(list)
+        , m_list(list)
+    { }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_done && m_list->sidebarModel()->rowCount() > 1) {
+            m_done = true;
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    SidebarList *m_list;
+    bool m_done = false;
+};
+
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--prepare") == 0) {
+        QCoreApplication app(argc, argv);
+        BenchDashboard::cache(
+            QString::fromLocal8Bit(argv[2]) + QStringLiteral("/Nimbrel/cache.sqlite"), std::atoi(argv[3]));
+        return 0;
+    }
+    Application::StartOptions options;
+    options.singleInstance = false;
+    options.started = [](Shell &shell) {
+        SidebarList *list = shell.window()->sidebar()->list();
+        list->viewport()->installEventFilter(new FirstListedPaint(list));
+    };
+    return Application::run(argc, argv, options);
+}

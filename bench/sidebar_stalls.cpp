@@ -1,0 +1,125 @@
+// The sidebar with 1,000 pull requests on the main thread: the longest stall of the event loop
+// (the gap between two ticks of a 1 ms timer) while the sidebar is rebuilt after the sections
+// change order (every row moves), while one character is typed into the search field and while
+// it is cleared again, and the longest frame while the list is scrolled from top to bottom.
+// Run a Release build under scripts/headless: sidebar_stalls
+#include "appmodel.h"
+#include "benchdashboard.h"
+#include "reviewwindow.h"
+#include "sidebar.h"
+#include "sidebarlist.h"
+#include "sidebarmodel.h"
+#include "taskrunner.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// Runs the action, then the event loop for a while, and gives the longest gap between ticks.
+double longestStall(const std::function<void()> &action, int settleMs = 400)
+{
+    QElapsedTimer clock;
+    QTimer tick;
+    tick.setInterval(1);
+    qint64 last = 0;
+    qint64 longest = 0;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    QEventLoop loop;
+    QTimer::singleShot(settleMs, &loop, &QEventLoop::quit);
+    clock.start();
+    tick.start();
+    QTimer::singleShot(5, [&] {
+        last = clock.nsecsElapsed();
+        action();
+    });
+    loop.exec();
+    return longest / 1e6;
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("config")));
+    const QString cache = dir.filePath(QStringLiteral("Nimbrel/cache.sqlite"));
+    BenchDashboard::cache(cache, 1000);
+
+    AppEnvironment environment;
+    environment.githubOrigin = QUrl(QStringLiteral("http://127.0.0.1:9"));
+    environment.discoverGitHubToken = [] { return std::optional<QString>(); };
+    environment.now = [] { return Date::fromUnix(1714557600); };
+    environment.cachePath = cache;
+    AppModel model(environment);
+    TestSupport::waitUntil([&] { return model.dashboard().has_value(); });
+
+    ReviewWindow window(&model);
+    window.show();
+    Sidebar *sidebar = window.sidebar();
+    TestSupport::waitUntil([&] { return sidebar->sidebarModel()->rowCount() > 1000; });
+    QTextStream out(stdout);
+    out << "rows " << sidebar->sidebarModel()->rowCount() << "\n";
+
+    {
+        // Where the time goes: the model's sections, the list's rebuild, then layout and paint.
+        for (const FocusSection section : EnumCases<FocusSection>::all) {
+            QStringList ids;
+            for (const PRStack &stack : model.stacks(section))
+                ids = stack.ids() + ids;
+            model.settings()->setFocusOrder(section, ids);
+        }
+        QElapsedTimer part;
+        part.start();
+        model.applyFocusOrder();
+        const double sections = part.nsecsElapsed() / 1e6;
+        part.restart();
+        sidebar->sidebarModel()->rebuild();
+        const double list = part.nsecsElapsed() / 1e6;
+        part.restart();
+        QCoreApplication::processEvents();
+        const double rest = part.nsecsElapsed() / 1e6;
+        out << "  of which: sections " << sections << " ms, list " << list << " ms, layout and paint " << rest
+            << " ms\n";
+    }
+    // Every section's order reversed (written beforehand), then applied: every row moves.
+    for (const FocusSection section : EnumCases<FocusSection>::all) {
+        QStringList ids;
+        for (const PRStack &stack : model.stacks(section))
+            ids = stack.ids() + ids;
+        model.settings()->setFocusOrder(section, ids);
+    }
+    const double rebuild = longestStall([&] { model.applyFocusOrder(); });
+    out << "rebuild after reordering every section: longest stall " << rebuild << " ms\n";
+    const double typed = longestStall([&] { sidebar->searchField()->setText(QStringLiteral("4")); });
+    out << "typing one character into the search: longest stall " << typed << " ms\n";
+    const double cleared = longestStall([&] { sidebar->searchField()->clear(); });
+    out << "clearing the search: longest stall " << cleared << " ms\n";
+
+    QScrollBar *bar = sidebar->list()->verticalScrollBar();
+    double worstFrame = 0;
+    int frames = 0;
+    for (int value = 0; value <= bar->maximum(); value += 60) {
+        bar->setValue(value);
+        QElapsedTimer frame;
+        frame.start();
+        sidebar->list()->viewport()->repaint();
+        worstFrame = std::max(worstFrame, frame.nsecsElapsed() / 1e6);
+        ++frames;
+    }
+    out << "scrolling " << frames << " frames: longest frame " << worstFrame << " ms\n";
+    return 0;
+}

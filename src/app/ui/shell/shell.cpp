@@ -1,0 +1,131 @@
+#include "shell.h"
+
+#include "appmodel.h"
+#include "palette.h"
+#include "reviewwindow.h"
+#include "shellhooks.h"
+#include "trayimage.h"
+#include "updater.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+namespace {
+
+constexpr std::chrono::milliseconds trayPollInterval { 250 };
+
+}
+
+Shell::Shell(AppModel *model, Options options, QObject *parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_options(std::move(options))
+    , m_window(new ReviewWindow(model))
+    , m_trayMenu(new QMenu)
+{
+    m_window->setAttribute(Qt::WA_QuitOnClose, true);
+    TrayMenu::fill(m_trayMenu, trayActions(), this);
+    m_trayPoll.setInterval(trayPollInterval);
+    connect(&m_trayPoll, &QTimer::timeout, this, &Shell::lookForTray);
+}
+
+Shell::~Shell()
+{
+    delete m_tray;
+    delete m_trayMenu;
+    delete m_window;
+}
+
+TrayMenuActions Shell::trayActions()
+{
+    TrayMenuActions actions;
+    actions.refresh = [this] {
+        if (m_model)
+            m_model->refresh();
+    };
+    actions.openReviewWindow = [this] {
+        if (m_model)
+            m_model->showReviewWindow(std::nullopt);
+    };
+    actions.showSettings = [] {
+        if (shellHooks().showSettings)
+            shellHooks().showSettings();
+    };
+    if (m_options.updater) {
+        std::shared_ptr<Updater> updater = m_options.updater;
+        actions.checkForUpdates = [updater] { updater->checkForUpdates(); };
+    }
+    actions.quit = [] { QApplication::quit(); };
+    return actions;
+}
+
+void Shell::start()
+{
+    // Until a tray shows up the window is the only way in: closing it quits.
+    QApplication::setQuitOnLastWindowClosed(true);
+    m_window->show();
+    lookForTray();
+    if (!m_tray)
+        m_trayPoll.start();
+}
+
+void Shell::presentReviewWindow()
+{
+    m_window->present();
+}
+
+void Shell::lookForTray()
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        m_trayPoll.stop();
+        useTray();
+        return;
+    }
+    if (!m_windowMenuFilled) {
+        // No tray (yet): the window carries the tray's entries.
+        m_windowMenuFilled = true;
+        TrayMenu::fill(m_window->applicationMenu(), trayActions(), this, false);
+        m_window->applicationMenu()->menuAction()->setVisible(true);
+    }
+    if (++m_trayPolls * trayPollInterval >= m_options.trayWait)
+        m_trayPoll.stop();
+}
+
+void Shell::useTray()
+{
+    if (m_tray)
+        return;
+    m_tray = new QSystemTrayIcon;
+    m_tray->setToolTip(QStringLiteral("Nimbrel"));
+    m_tray->setContextMenu(m_trayMenu);
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason != QSystemTrayIcon::Trigger)
+            return;
+        if (shellHooks().showDashboardPanel) {
+            // Some tray hosts do not tell where the icon is: the pointer is on it.
+            const QRect icon = m_tray->geometry();
+            shellHooks().showDashboardPanel(icon.isEmpty() ? QRect(QCursor::pos(), QSize(1, 1)) : icon);
+        }
+        else
+            presentReviewWindow();
+    });
+    connect(m_model, &AppModel::dashboardChanged, this, &Shell::updateTrayIcon);
+    connect(m_model, &AppModel::approvedChanged, this, &Shell::updateTrayIcon);
+    updateTrayIcon();
+    m_tray->show();
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void Shell::updateTrayIcon()
+{
+    if (!m_tray || !m_model)
+        return;
+    const int count = int(m_model->reviewQueue().size());
+    const QColor color = QApplication::palette().color(QPalette::WindowText);
+    m_tray->setIcon(QIcon(QPixmap::fromImage(TrayImage::make(count, color, 2.0))));
+    m_tray->setToolTip(count > 0 ? QStringLiteral("Nimbrel: ") + QString::number(count)
+                + (count == 1 ? QStringLiteral(" pull request to review") : QStringLiteral(" pull requests to review"))
+                                 : QStringLiteral("Nimbrel"));
+}

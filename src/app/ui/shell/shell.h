@@ -1,0 +1,63 @@
+#pragma once
+
+#include "traymenu.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+class AppModel;
+class QMenu;
+class QSystemTrayIcon;
+class ReviewWindow;
+class Updater;
+
+// The application around the one model: the tray icon with the review-queue count and its
+// menu, the review window, and the updater when the application is packaged with an update
+// key. Without a tray (a bare X server, GNOME without an extension) the review window carries
+// the tray's entries in its "Nimbrel" menu and closing it quits; with a tray, closing the
+// window leaves the application running there.
+class Shell : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Options
+    {
+        // The updater, when the application has one.
+        std::shared_ptr<Updater> updater;
+        // How long to wait for a tray to appear after start.
+        std::chrono::milliseconds trayWait { std::chrono::seconds(5) };
+    };
+
+    Shell(AppModel *model, Options options, QObject *parent = nullptr);
+    ~Shell() override;
+
+    // Shows the review window and starts looking for the tray.
+    void start();
+    // Shows, raises and activates the review window.
+    void presentReviewWindow();
+
+    ReviewWindow *window() const { return m_window; }
+    QSystemTrayIcon *tray() const { return m_tray; }
+    QMenu *trayMenu() const { return m_trayMenu; }
+    bool hasUpdater() const { return m_options.updater != nullptr; }
+    // The callbacks behind the tray menu's entries.
+    TrayMenuActions trayActions();
+
+private:
+    void lookForTray();
+    void useTray();
+    void updateTrayIcon();
+
+    QPointer<AppModel> m_model;
+    Options m_options;
+    ReviewWindow *m_window;
+    QSystemTrayIcon *m_tray = nullptr;
+    QMenu *m_trayMenu;
+    QTimer m_trayPoll;
+    int m_trayPolls = 0;
+    bool m_windowMenuFilled = false;
+};

@@ -1,0 +1,7 @@
+#include "shellhooks.h"
+
+ShellHooks &shellHooks()
+{
+    static ShellHooks hooks;
+    return hooks;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QVersionNumber>
+
+#include <optional>
+
+class QNetworkAccessManager;
+
+// Checks a signed release feed and offers to open the release page; it never downloads or
+// runs code. It exists only when the application is packaged with an update key: compiled in
+// (the CMake variables NIMBREL_UPDATE_PUBLIC_KEY and NIMBREL_UPDATE_FEED_URL) or in a file
+// "update-key" beside the executable (the key on the first line, the feed on the second).
+//
+// The feed is a JSON object {"version": "1.2.0", "page": "https://..."} served over https; its
+// Ed25519 signature, base64-encoded, is served at the feed's address followed by ".sig".
+class Updater : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Key
+    {
+        QByteArray publicKey; // the raw 32-byte Ed25519 key
+        QUrl feed;
+    };
+    struct Release
+    {
+        QVersionNumber version;
+        QUrl page;
+    };
+
+    // The key the application is packaged with, if any; `folder` is where the executable is.
+    static std::optional<Key> installedKey(const QString &folder);
+    // Reads "base64 key\nfeed address"; nothing when either is unusable.
+    static std::optional<Key> parseKey(const QByteArray &text);
+    // Whether `signature` is the key's Ed25519 signature of `message`.
+    static bool verify(const QByteArray &publicKey, const QByteArray &message, const QByteArray &signature);
+    // The release a verified feed announces; nothing when it is malformed or its page is not https.
+    static std::optional<Release> parseFeed(const QByteArray &feed);
+
+    explicit Updater(Key key, QObject *parent = nullptr);
+
+    // Fetches and verifies the feed, then tells the user (a newer release: offers its page).
+    void checkForUpdates();
+
+Q_SIGNALS:
+    // The outcome of a check, for tests: the release found (newer or not), or the error text.
+    void checked(std::optional<Updater::Release> release, QString error);
+
+private:
+    void finish(const QByteArray &feed, const QByteArray &signature);
+
+    Key m_key;
+    QNetworkAccessManager *m_network;
+    bool m_checking = false;
+};

@@ -1,0 +1,146 @@
+#include "commandholdmonitor.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+
+namespace {
+
+constexpr Qt::KeyboardModifiers relevant = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+
+Qt::KeyboardModifier modifierOf(int key)
+{
+    switch (key) {
+    case Qt::Key_Control:
+        return Qt::ControlModifier;
+    case Qt::Key_Shift:
+        return Qt::ShiftModifier;
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+        return Qt::AltModifier;
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        return Qt::MetaModifier;
+    default:
+        return Qt::NoModifier;
+    }
+}
+
+}
+
+CommandHoldMonitor::CommandHoldMonitor(QObject *parent)
+    : QObject(parent)
+{
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(holdDelay);
+    connect(&m_timer, &QTimer::timeout, this, &CommandHoldMonitor::fire);
+}
+
+CommandHoldMonitor::~CommandHoldMonitor()
+{
+    stop();
+}
+
+void CommandHoldMonitor::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    qApp->installEventFilter(this);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            hide();
+    });
+}
+
+void CommandHoldMonitor::stop()
+{
+    if (m_started && qApp) {
+        qApp->removeEventFilter(this);
+        disconnect(qApp, &QGuiApplication::applicationStateChanged, this, nullptr);
+    }
+    m_started = false;
+    hide();
+}
+
+bool CommandHoldMonitor::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+        key(static_cast<const QKeyEvent *>(event));
+        break;
+    case QEvent::ApplicationDeactivate:
+        hide();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void CommandHoldMonitor::key(const QKeyEvent *event)
+{
+    // A key event travels to several receivers, and a shortcut's key comes as an override
+    // first: count each key once.
+    const QEvent::Type type = event->type() == QEvent::ShortcutOverride ? QEvent::KeyPress : event->type();
+    if (event == m_lastEvent
+        || (type == m_lastType && event->key() == m_lastKey && event->timestamp() == m_lastTimestamp
+            && event->timestamp() != 0))
+        return;
+    m_lastEvent = event;
+    m_lastType = type;
+    m_lastKey = event->key();
+    m_lastTimestamp = event->timestamp();
+    if (event->isAutoRepeat())
+        return;
+
+    const Qt::KeyboardModifier modifier = modifierOf(event->key());
+    if (modifier == Qt::NoModifier) {
+        if (type == QEvent::KeyPress)
+            hide();
+        return;
+    }
+    // The modifier state after this key, whatever the platform reports for the key itself.
+    Qt::KeyboardModifiers flags = event->modifiers() & relevant;
+    if (type == QEvent::KeyPress)
+        flags |= modifier;
+    else
+        flags &= ~Qt::KeyboardModifiers(modifier);
+    m_modifiers = flags;
+
+    if (flags == Qt::ControlModifier) {
+        if (!m_timer.isActive() && !m_showing)
+            arm();
+    } else if (flags & Qt::ControlModifier) {
+        if (!m_showing)
+            hide();
+    } else {
+        hide();
+    }
+}
+
+void CommandHoldMonitor::arm()
+{
+    m_timer.start();
+}
+
+void CommandHoldMonitor::hide()
+{
+    m_timer.stop();
+    setShowing(false);
+}
+
+void CommandHoldMonitor::fire()
+{
+    setShowing(m_modifiers.testFlag(Qt::ControlModifier));
+}
+
+void CommandHoldMonitor::setShowing(bool showing)
+{
+    if (showing == m_showing)
+        return;
+    m_showing = showing;
+    Q_EMIT showingChanged(showing);
+}

@@ -1,0 +1,122 @@
+#include "sidebar.h"
+
+#include "appmodel.h"
+#include "emptystate.h"
+#include "sidebarlist.h"
+#include "sidebarmodel.h"
+#include "spinner.h"
+
+#include <QGridLayout>
+#include <QItemSelection>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+Sidebar::Sidebar(AppModel *model, QWidget *parent)
+    : QWidget(parent)
+    , m_appModel(model)
+    , m_model(new SidebarModel(model, this))
+    , m_list(new SidebarList(m_model, this))
+    , m_search(new QLineEdit(this))
+    , m_spinner(new Spinner(20, this))
+    , m_noResults(new EmptyState(this))
+{
+    m_search->setPlaceholderText(QStringLiteral("Title, label, group, #number, branch"));
+    m_search->setClearButtonEnabled(true);
+    connect(m_search, &QLineEdit::textChanged, m_model, &SidebarModel::setQuery);
+
+    m_spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_noResults->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *stack = new QGridLayout;
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(m_list, 0, 0);
+    stack->addWidget(m_spinner, 0, 0, Qt::AlignCenter);
+    stack->addWidget(m_noResults, 0, 0);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 0, 0);
+    layout->setSpacing(6);
+    auto *searchRow = new QHBoxLayout;
+    searchRow->setContentsMargins(0, 0, 8, 0);
+    searchRow->addWidget(m_search);
+    layout->addLayout(searchRow);
+    layout->addLayout(stack, 1);
+
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &Sidebar::listSelectionChanged);
+    connect(m_model, &SidebarModel::rebuilt, this, [this] {
+        applySelection();
+        updateOverlay();
+    });
+    connect(model, &AppModel::selectionChanged, this, &Sidebar::modelSelectionChanged);
+    connect(model, &AppModel::errorChanged, this, &Sidebar::updateOverlay);
+    connect(model, &AppModel::dashboardChanged, this, &Sidebar::updateOverlay);
+    modelSelectionChanged();
+    updateOverlay();
+}
+
+void Sidebar::select(const QSet<QString> &ids)
+{
+    m_selected = ids;
+    applySelection();
+    if (ids.size() == 1)
+        m_appModel->setSelection(*ids.cbegin());
+}
+
+void Sidebar::listSelectionChanged()
+{
+    if (m_applying)
+        return;
+    QSet<QString> ids;
+    for (const QModelIndex &index : m_list->selectionModel()->selectedIndexes()) {
+        if (const QString *id = m_model->item(index.row()).prID())
+            ids.insert(*id);
+    }
+    m_selected = ids;
+    // A pull request listed in two sections is selected in both.
+    applySelection();
+    if (ids.size() == 1 && m_appModel)
+        m_appModel->setSelection(*ids.cbegin());
+}
+
+void Sidebar::modelSelectionChanged()
+{
+    const std::optional<QString> &id = m_appModel->selection();
+    if (!id || m_selected.contains(*id))
+        return;
+    m_selected = { *id };
+    applySelection();
+    const QList<int> rows = m_model->rowsOf(*id);
+    if (!rows.isEmpty() && m_list->isVisible())
+        m_list->scrollTo(m_model->index(rows.first()));
+}
+
+void Sidebar::applySelection()
+{
+    QItemSelection wanted;
+    for (const QString &id : m_selected) {
+        for (const int row : m_model->rowsOf(id))
+            wanted.select(m_model->index(row), m_model->index(row));
+    }
+    QItemSelectionModel *selection = m_list->selectionModel();
+    QSet<int> have;
+    for (const QModelIndex &index : selection->selectedIndexes())
+        have.insert(index.row());
+    QSet<int> want;
+    for (const QModelIndex &index : wanted.indexes())
+        want.insert(index.row());
+    if (have == want)
+        return;
+    m_applying = true;
+    selection->select(wanted, QItemSelectionModel::ClearAndSelect);
+    m_applying = false;
+}
+
+void Sidebar::updateOverlay()
+{
+    const bool loading = m_appModel && !m_appModel->dashboard() && !m_appModel->error();
+    m_spinner->setVisible(loading);
+    m_noResults->setVisible(m_model->noResults());
+    if (m_model->noResults())
+        m_noResults->set(QStringLiteral("magnifyingglass"),
+            QStringLiteral("No Results for “") + m_model->query() + QStringLiteral("”"),
+            QStringLiteral("Check the spelling or try a new search."));
+}

@@ -1,0 +1,512 @@
+#include "sidebarmodel.h"
+
+#include "appmodel.h"
+#include "relativetime.h"
+#include "stackpainter.h"
+#include "text.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMimeData>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+int sectionIndex(FocusSection section)
+{
+    return int(section);
+}
+
+std::optional<FocusSection> sectionOfKey(const QString &key)
+{
+    for (const FocusSection section : EnumCases<FocusSection>::all) {
+        if (rawValue(section) == key)
+            return section;
+    }
+    return std::nullopt;
+}
+
+}
+
+QString SidebarModel::mimeType()
+{
+    return QStringLiteral("application/x-nimbrel-pull-requests");
+}
+
+SidebarModel::SidebarModel(AppModel *model, QObject *parent)
+    : QAbstractListModel(parent)
+    , m_model(model)
+{
+    const auto later = [this] { scheduleRebuild(); };
+    // What a row shows besides its pull request: the viewer, the agent, the Linear issues.
+    const auto forget = [this] { m_contents.clear(); };
+    connect(model, &AppModel::harnessChanged, this, forget);
+    connect(model, &AppModel::linearIssuesChanged, this, forget);
+    connect(model, &AppModel::dashboardChanged, this, [this, forget] {
+        const QString viewer = m_model->dashboard() ? m_model->dashboard()->viewer : QString();
+        if (viewer != m_viewer)
+            forget();
+        m_viewer = viewer;
+    });
+    for (auto signal : { &AppModel::dashboardChanged, &AppModel::pinnedStacksChanged, &AppModel::reviewStacksChanged,
+             &AppModel::approvedStacksChanged, &AppModel::waitingStacksChanged, &AppModel::unassignedStacksChanged,
+             &AppModel::myStacksChanged, &AppModel::groupsChanged, &AppModel::harnessChanged,
+             &AppModel::linearIssuesChanged })
+        connect(model, signal, this, later);
+    connect(model->settings(), &AppSettings::changed, this, [this](const QString &key) {
+        if (key == QLatin1String("sidebar.collapsed"))
+            scheduleRebuild();
+    });
+    rebuild();
+}
+
+AppModel *SidebarModel::appModel() const
+{
+    return m_model;
+}
+
+QList<int> SidebarModel::rowsOf(const QString &prID) const
+{
+    QList<int> rows;
+    for (int i = 0; i < m_items.size(); ++i) {
+        if (const QString *id = m_items.at(i).prID(); id && *id == prID)
+            rows.append(i);
+    }
+    return rows;
+}
+
+int SidebarModel::rowOfKey(const QString &key) const
+{
+    for (int i = 0; i < m_items.size(); ++i) {
+        if (m_items.at(i).key == key)
+            return i;
+    }
+    return -1;
+}
+
+void SidebarModel::setQuery(const QString &query)
+{
+    if (query == m_query)
+        return;
+    m_query = query;
+    rebuild();
+}
+
+bool SidebarModel::searching() const
+{
+    return SidebarRows::searching(m_query);
+}
+
+void SidebarModel::toggleSection(FocusSection section)
+{
+    QSet<QString> titles = SidebarRows::collapsedTitles(m_model->settings()->sidebarCollapsed());
+    const QString title = SidebarRows::title(section);
+    if (!titles.remove(title))
+        titles.insert(title);
+    m_model->settings()->setSidebarCollapsed(SidebarRows::storedCollapsed(titles));
+    rebuild();
+}
+
+void SidebarModel::toggleGroup(const QUuid &groupID)
+{
+    QList<FocusGroup> groups = m_model->groups();
+    for (FocusGroup &group : groups) {
+        if (group.id == groupID) {
+            group.collapsed = !group.collapsed;
+            m_model->setGroups(groups);
+            rebuild();
+            return;
+        }
+    }
+}
+
+bool SidebarModel::renameGroup(const QUuid &groupID, const QString &name)
+{
+    const QString trimmed = Text::trimmedSpacesAndTabs(name).toString();
+    if (trimmed.isEmpty())
+        return false;
+    QList<FocusGroup> groups = m_model->groups();
+    for (FocusGroup &group : groups) {
+        if (group.id == groupID) {
+            group.name = trimmed;
+            m_model->setGroups(groups);
+            rebuild();
+            return true;
+        }
+    }
+    return false;
+}
+
+void SidebarModel::scheduleRebuild()
+{
+    if (m_pending)
+        return;
+    m_pending = true;
+    QMetaObject::invokeMethod(this, &SidebarModel::rebuild, Qt::QueuedConnection);
+}
+
+void SidebarModel::rebuild()
+{
+    m_pending = false;
+    if (!m_model)
+        return;
+    apply(build());
+    Q_EMIT rebuilt();
+}
+
+PRRowContent SidebarModel::content(const PullRequest &pr, const PRRowOptions &options, const QString &key)
+{
+    const auto found = m_contents.constFind(key);
+    if (found != m_contents.cend() && found->pr == pr && found->options == options) {
+        PRRowContent kept = *found;
+        kept.updated = RelativeTime::text(pr.updatedAt, Date::now());
+        return kept;
+    }
+    PRRowContent made = PRRowContent::make(*m_model, pr, options);
+    m_contents.insert(key, made);
+    return made;
+}
+
+QList<SidebarItem> SidebarModel::build()
+{
+    QList<SidebarItem> items;
+    m_noResults = false;
+    if (!m_model->dashboard()) {
+        for (auto &ordered : m_ordered)
+            ordered.clear();
+        return items;
+    }
+    const bool isSearching = searching();
+    const QSet<QString> collapsed = SidebarRows::collapsedTitles(m_model->settings()->sidebarCollapsed());
+    const QList<FocusGroup> &groups = m_model->groups();
+    // The owner of a stack: the first group that holds any of its pull requests.
+    QHash<QString, int> groupOf;
+    for (int g = groups.size() - 1; g >= 0; --g) {
+        for (const QString &id : groups.at(g).prIDs)
+            groupOf.insert(id, g);
+    }
+    const SidebarRows::Owner owner = [&](const PRStack &stack) -> std::optional<FocusGroup> {
+        int best = -1;
+        for (const PRStack::Entry &entry : stack.entries) {
+            const auto found = groupOf.constFind(entry.pr.id);
+            if (found != groupOf.cend() && (best < 0 || *found < best))
+                best = *found;
+        }
+        return best < 0 ? std::nullopt : std::optional<FocusGroup>(groups.at(best));
+    };
+
+    bool anyMatch = false;
+    for (const FocusSection section : EnumCases<FocusSection>::all) {
+        const QList<PRStack> shown = SidebarRows::filtered(m_model->stacks(section), m_query, owner);
+        const QList<PRStack> ordered = SidebarRows::ordered(shown, groups, owner);
+        m_ordered[sectionIndex(section)] = ordered;
+        anyMatch = anyMatch || !shown.isEmpty();
+        if (shown.isEmpty() && (isSearching || section == FocusSection::pinned))
+            continue;
+        SidebarItem header;
+        header.kind = SidebarItem::Kind::section;
+        header.section = section;
+        header.key = QStringLiteral("section/") + rawValue(section);
+        header.title = SidebarRows::title(section);
+        header.count = SidebarRows::count(shown);
+        header.open = isSearching || !collapsed.contains(header.title);
+        items.append(header);
+        if (!header.open)
+            continue;
+
+        const bool showAuthor = SidebarRows::showsAuthor(section);
+        const QString prefix = rawValue(section) + QLatin1Char('/');
+        for (const SidebarRow &row : SidebarRows::rows(ordered, owner, section, isSearching)) {
+            SidebarItem item;
+            item.section = section;
+            item.key = prefix + row.id;
+            item.row = row;
+            const PRStack &stack = ordered.at(row.stack);
+            if (row.group) {
+                item.kind = SidebarItem::Kind::group;
+                item.title = row.group->name;
+                item.open = isSearching || !row.group->collapsed;
+                for (const PRStack &other : ordered) {
+                    const auto otherGroup = owner(other);
+                    if (otherGroup && otherGroup->id == row.group->id)
+                        item.count += int(other.entries.size());
+                }
+            } else if (row.entry) {
+                item.kind = SidebarItem::Kind::pullRequest;
+                PRRowOptions options { false, showAuthor, std::nullopt };
+                if (stack.isStack()) {
+                    item.stack = stack;
+                    options = StackEntryRow::options(stack, *row.entry, false, showAuthor);
+                }
+                item.content = content(row.entry->pr, options, item.key);
+            } else {
+                item.kind = SidebarItem::Kind::stack;
+                item.stack = stack;
+            }
+            items.append(item);
+        }
+    }
+    m_noResults = isSearching && !anyMatch;
+    return items;
+}
+
+void SidebarModel::apply(QList<SidebarItem> fresh)
+{
+    QHash<QString, int> place;
+    place.reserve(fresh.size());
+    for (int i = 0; i < fresh.size(); ++i)
+        place.insert(fresh.at(i).key, i);
+
+    // Rows that went, bottom up, in runs.
+    for (int end = int(m_items.size()) - 1; end >= 0;) {
+        if (place.contains(m_items.at(end).key)) {
+            --end;
+            continue;
+        }
+        int start = end;
+        while (start > 0 && !place.contains(m_items.at(start - 1).key))
+            --start;
+        beginRemoveRows({}, start, end);
+        m_items.remove(start, end - start + 1);
+        endRemoveRows();
+        end = start - 1;
+    }
+
+    // Rows that stay but changed places: one layout change that carries the selection along.
+    bool inOrder = true;
+    for (int i = 1; i < m_items.size() && inOrder; ++i)
+        inOrder = place.value(m_items.at(i - 1).key) < place.value(m_items.at(i).key);
+    if (!inOrder) {
+        Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        QList<int> order(m_items.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(),
+            [&](int a, int b) { return place.value(m_items.at(a).key) < place.value(m_items.at(b).key); });
+        QList<int> moved(m_items.size());
+        QList<SidebarItem> reordered;
+        reordered.reserve(m_items.size());
+        for (int i = 0; i < order.size(); ++i) {
+            moved[order.at(i)] = i;
+            reordered.append(std::move(m_items[order.at(i)]));
+        }
+        m_items = std::move(reordered);
+        const QModelIndexList from = persistentIndexList();
+        QModelIndexList to;
+        to.reserve(from.size());
+        for (const QModelIndex &index : from)
+            to.append(index.isValid() ? this->index(moved.at(index.row())) : QModelIndex());
+        changePersistentIndexList(from, to);
+        Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    }
+
+    // The staying rows are now in the fresh order: insert the new ones in runs, update the rest.
+    int changedFrom = -1;
+    const auto flushChanged = [&](int end) {
+        if (changedFrom >= 0)
+            Q_EMIT dataChanged(index(changedFrom), index(end - 1));
+        changedFrom = -1;
+    };
+    for (int i = 0; i < fresh.size();) {
+        if (i < m_items.size() && m_items.at(i).key == fresh.at(i).key) {
+            if (!(m_items.at(i) == fresh.at(i))) {
+                m_items[i] = std::move(fresh[i]);
+                if (changedFrom < 0)
+                    changedFrom = i;
+            } else {
+                flushChanged(i);
+            }
+            ++i;
+            continue;
+        }
+        flushChanged(i);
+        int end = i;
+        while (end < fresh.size() && (i >= m_items.size() || fresh.at(end).key != m_items.at(i).key))
+            ++end;
+        beginInsertRows({}, i, end - 1);
+        for (int k = i; k < end; ++k)
+            m_items.insert(k, std::move(fresh[k]));
+        endInsertRows();
+        i = end;
+    }
+    flushChanged(int(m_items.size()));
+}
+
+int SidebarModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_items.size());
+}
+
+QVariant SidebarModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_items.size())
+        return {};
+    const SidebarItem &item = m_items.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        if (item.kind == SidebarItem::Kind::pullRequest)
+            return item.row.entry->pr.title;
+        if (item.kind == SidebarItem::Kind::stack)
+            return item.stack->title();
+        return item.title;
+    case KindRole:
+        return int(item.kind);
+    case KeyRole:
+        return item.key;
+    case PRIDRole:
+        return item.prID() ? QVariant(*item.prID()) : QVariant();
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags SidebarModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    const SidebarItem &item = m_items.at(index.row());
+    switch (item.kind) {
+    case SidebarItem::Kind::pullRequest:
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    case SidebarItem::Kind::group:
+    case SidebarItem::Kind::stack:
+        return Qt::ItemIsEnabled | Qt::ItemIsDropEnabled;
+    case SidebarItem::Kind::section:
+        return Qt::ItemIsEnabled;
+    }
+    return Qt::ItemIsEnabled;
+}
+
+QStringList SidebarModel::mimeTypes() const
+{
+    return { mimeType() };
+}
+
+QMimeData *SidebarModel::mimeData(const QModelIndexList &indexes) const
+{
+    QJsonArray ids;
+    std::optional<FocusSection> section;
+    for (const QModelIndex &index : indexes) {
+        const SidebarItem &item = m_items.at(index.row());
+        if (!item.prID())
+            continue;
+        if (!section)
+            section = item.section;
+        if (item.section == *section && !ids.contains(*item.prID()))
+            ids.append(*item.prID());
+    }
+    if (!section)
+        return nullptr;
+    auto *data = new QMimeData;
+    const QJsonObject payload { { QStringLiteral("section"), rawValue(*section) }, { QStringLiteral("ids"), ids } };
+    data->setData(mimeType(), QJsonDocument(payload).toJson(QJsonDocument::Compact));
+    QStringList plain;
+    for (const QJsonValue &id : ids)
+        plain << id.toString();
+    data->setText(plain.join(QLatin1Char('\n')));
+    return data;
+}
+
+std::optional<SidebarModel::Payload> SidebarModel::payload(const QMimeData *data) const
+{
+    if (!data || !data->hasFormat(mimeType()) || !m_model)
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(data->data(mimeType()));
+    if (!document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    const auto section = sectionOfKey(object.value(QStringLiteral("section")).toString());
+    const QJsonValue ids = object.value(QStringLiteral("ids"));
+    if (!section || !ids.isArray() || ids.toArray().isEmpty())
+        return std::nullopt;
+    Payload result { *section, {} };
+    for (const QJsonValue &id : ids.toArray()) {
+        // Every id must name a pull request of this dashboard.
+        if (!id.isString() || !m_model->pr(id.toString()))
+            return std::nullopt;
+        result.ids.insert(id.toString());
+    }
+    return result;
+}
+
+std::optional<SidebarModel::Drop> SidebarModel::drop(const Payload &payload, int row, const QModelIndex &parent) const
+{
+    if (parent.isValid()) {
+        const SidebarItem &target = m_items.at(parent.row());
+        if (target.kind == SidebarItem::Kind::group) {
+            const QUuid group = target.row.group->id;
+            const auto &groups = m_model->groups();
+            if (std::none_of(groups.cbegin(), groups.cend(), [&](const FocusGroup &g) { return g.id == group; }))
+                return std::nullopt;
+            return Drop { Drop::Kind::group, group };
+        }
+        row = parent.row();
+    }
+    if (searching())
+        return std::nullopt;
+    if (row < 0 || row > m_items.size())
+        row = int(m_items.size());
+    // Before a section header means the end of the section above it.
+    int anchor = row;
+    if (row == m_items.size() || m_items.at(row).kind == SidebarItem::Kind::section)
+        anchor = row - 1;
+    if (anchor < 0)
+        return std::nullopt;
+    const FocusSection section = m_items.at(anchor).section;
+    if (section != payload.section)
+        return std::nullopt;
+    int header = anchor;
+    while (header >= 0 && m_items.at(header).kind != SidebarItem::Kind::section)
+        --header;
+    if (header < 0 || !m_items.at(header).open)
+        return std::nullopt;
+    return Drop { Drop::Kind::reorder, {}, section, row - header - 1 };
+}
+
+bool SidebarModel::canDropMimeData(const QMimeData *data, Qt::DropAction, int row, int, const QModelIndex &parent) const
+{
+    const auto dropped = payload(data);
+    return dropped && drop(*dropped, row, parent).has_value();
+}
+
+bool SidebarModel::dropMimeData(const QMimeData *data, Qt::DropAction, int row, int, const QModelIndex &parent)
+{
+    const auto dropped = payload(data);
+    if (!dropped)
+        return false;
+    const auto target = drop(*dropped, row, parent);
+    if (!target)
+        return false;
+    if (target->kind == Drop::Kind::group) {
+        m_model->add(dropped->ids, target->group);
+        rebuild();
+        return true;
+    }
+    return reorder(*dropped, target->section, target->offset);
+}
+
+bool SidebarModel::reorder(const Payload &payload, FocusSection section, int offset)
+{
+    const QList<PRStack> &stacks = m_ordered[sectionIndex(section)];
+    // The section's rows as shown, to map the destination offset to a stack.
+    QList<const SidebarItem *> rows;
+    for (const SidebarItem &item : m_items) {
+        if (item.section == section && item.kind != SidebarItem::Kind::section)
+            rows.append(&item);
+    }
+    QList<int> moved;
+    for (const SidebarItem *item : rows) {
+        if (item->prID() && payload.ids.contains(*item->prID()) && !moved.contains(item->row.stack))
+            moved.append(item->row.stack);
+    }
+    if (moved.isEmpty())
+        return false;
+    std::sort(moved.begin(), moved.end());
+    const int target = offset < rows.size() ? rows.at(offset)->row.stack : int(stacks.size());
+    m_model->settings()->setFocusOrder(section, SidebarRows::movedOrder(stacks, moved, target));
+    m_model->applyFocusOrder();
+    rebuild();
+    return true;
+}

@@ -1,0 +1,194 @@
+#include "reviewwindow.h"
+
+#include "appmodel.h"
+#include "commandholdmonitor.h"
+#include "emptystate.h"
+#include "palette.h"
+#include "plaintext.h"
+#include "prshortcutmenu.h"
+#include "shortcuthintspanel.h"
+#include "sidebar.h"
+#include "symbols.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPropertyAnimation>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int hintsMargin = 20;
+
+// Stands in for the detail pane until the application installs one.
+QWidget *placeholderPane(const PullRequest &pr, QWidget *parent)
+{
+    auto *pane = new QWidget(parent);
+    auto *layout = new QVBoxLayout(pane);
+    layout->addStretch();
+    QLabel *title = PlainText::label(pr.title, pane);
+    title->setAlignment(Qt::AlignCenter);
+    title->setWordWrap(true);
+    layout->addWidget(title);
+    QLabel *name = PlainText::label(pr.repo + QStringLiteral(" #") + QString::number(pr.number), pane);
+    name->setAlignment(Qt::AlignCenter);
+    layout->addWidget(name);
+    layout->addStretch();
+    return pane;
+}
+
+}
+
+ReviewWindow::ReviewWindow(AppModel *model, QWidget *parent)
+    : QMainWindow(parent)
+    , m_model(model)
+    , m_factory(DetailPanes::installed())
+    , m_sidebar(new Sidebar(model))
+    , m_splitter(new QSplitter(Qt::Horizontal))
+    , m_detail(new QStackedWidget)
+    , m_empty(new EmptyState)
+    , m_paneHolder(new QWidget)
+    , m_commandHold(new CommandHoldMonitor(this))
+    , m_hints(nullptr)
+{
+    setWindowTitle(QStringLiteral("Pull Requests"));
+    setObjectName(QStringLiteral("review"));
+    resize(1340, 860);
+
+    m_sidebar->setMinimumWidth(280);
+    m_sidebar->setMaximumWidth(480);
+    auto *paneLayout = new QVBoxLayout(m_paneHolder);
+    paneLayout->setContentsMargins(0, 0, 0, 0);
+    m_detail->addWidget(m_empty);
+    m_detail->addWidget(m_paneHolder);
+    m_splitter->addWidget(m_sidebar);
+    m_splitter->addWidget(m_detail);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->setSizes({ 340, 1000 });
+    setCentralWidget(m_splitter);
+
+    m_hints = new ShortcutHintsPanel(model, m_splitter);
+    m_hints->hide();
+    auto *fade = new QGraphicsOpacityEffect(m_hints);
+    fade->setOpacity(0);
+    m_hints->setGraphicsEffect(fade);
+    auto *animation = new QPropertyAnimation(fade, "opacity", this);
+    animation->setDuration(150);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(animation, &QPropertyAnimation::finished, this, [this] {
+        if (!m_commandHold->showing())
+            m_hints->hide();
+    });
+    connect(m_commandHold, &CommandHoldMonitor::showingChanged, this, [this, animation, fade](bool showing) {
+        placeHints();
+        animation->stop();
+        animation->setStartValue(fade->opacity());
+        animation->setEndValue(showing ? 1.0 : 0.0);
+        if (showing) {
+            m_hints->show();
+            m_hints->raise();
+        }
+        animation->start();
+    });
+
+    buildMenus();
+    connect(model, &AppModel::selectionChanged, this, &ReviewWindow::updateDetail);
+    connect(model, &AppModel::dashboardChanged, this, &ReviewWindow::updateDetail);
+    connect(model, &AppModel::errorChanged, this, &ReviewWindow::updateDetail);
+    updateDetail();
+}
+
+void ReviewWindow::setDetailPaneFactory(DetailPaneFactory factory)
+{
+    m_factory = std::move(factory);
+    m_shownID.reset();
+    updateDetail();
+}
+
+void ReviewWindow::present()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+void ReviewWindow::buildMenus()
+{
+    m_appMenu = menuBar()->addMenu(QStringLiteral("Nimbrel"));
+    m_appMenu->menuAction()->setVisible(false); // filled by the application when it has no tray
+    m_viewMenu = menuBar()->addMenu(QStringLiteral("View"));
+    QAction *refresh = m_viewMenu->addAction(
+        Symbols::tinted(QStringLiteral("arrow.clockwise"), Palette::primary()), QStringLiteral("Refresh"));
+    refresh->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    AppModel *model = m_model;
+    connect(refresh, &QAction::triggered, model, [model] { model->refresh(); });
+    m_prMenu = menuBar()->addMenu(QStringLiteral("Pull Request"));
+    PRShortcutMenu::add(m_prMenu, model);
+}
+
+void ReviewWindow::updateDetail()
+{
+    if (!m_model)
+        return;
+    const std::optional<PullRequest> pr = m_model->pr(m_model->selection());
+    if (!pr) {
+        if (m_pane) {
+            m_pane->deleteLater();
+            m_pane = nullptr;
+        }
+        m_shownID.reset();
+        if (const auto &error = m_model->error())
+            m_empty->set(QStringLiteral("exclamationmark.triangle"), QStringLiteral("Can't reach GitHub"), *error);
+        else
+            m_empty->set(QStringLiteral("arrow.triangle.pull"), QStringLiteral("Select a pull request"));
+        m_detail->setCurrentWidget(m_empty);
+        return;
+    }
+    if (m_shownID != pr->id) {
+        if (m_pane)
+            m_pane->deleteLater();
+        m_pane = m_factory ? m_factory(m_model, *pr, m_paneHolder) : placeholderPane(*pr, m_paneHolder);
+        m_paneHolder->layout()->addWidget(m_pane);
+        m_shownID = pr->id;
+    }
+    m_detail->setCurrentWidget(m_paneHolder);
+}
+
+void ReviewWindow::placeHints()
+{
+    const QSize size = m_hints->sizeHint();
+    m_hints->setGeometry(m_splitter->width() - size.width() - hintsMargin,
+        m_splitter->height() - size.height() - hintsMargin, size.width(), size.height());
+}
+
+void ReviewWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    m_commandHold->start();
+}
+
+void ReviewWindow::hideEvent(QHideEvent *event)
+{
+    m_commandHold->stop();
+    QMainWindow::hideEvent(event);
+}
+
+void ReviewWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    placeHints();
+}
+
+void ReviewWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        update();
+    QMainWindow::changeEvent(event);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "detailpanefactory.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <optional>
+
+class AppModel;
+class CommandHoldMonitor;
+class EmptyState;
+class QMenu;
+class QSplitter;
+class QStackedWidget;
+class ShortcutHintsPanel;
+class Sidebar;
+
+// The review window "Pull Requests": the sidebar beside the detail column, which shows the
+// selected pull request's detail pane or an empty state; the View menu's Refresh and the
+// "Pull Request" menu; the shortcut hints while Ctrl is held.
+class ReviewWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit ReviewWindow(AppModel *model, QWidget *parent = nullptr);
+
+    void setDetailPaneFactory(DetailPaneFactory factory);
+    // Shows, raises and activates the window.
+    void present();
+
+    Sidebar *sidebar() const { return m_sidebar; }
+    QSplitter *splitter() const { return m_splitter; }
+    CommandHoldMonitor *commandHold() const { return m_commandHold; }
+    ShortcutHintsPanel *hints() const { return m_hints; }
+    // The detail column's empty state, and the pane on show (when a pull request is shown).
+    EmptyState *emptyState() const { return m_empty; }
+    QWidget *detailPane() const { return m_pane; }
+    const std::optional<QString> &shownID() const { return m_shownID; }
+    // The menu that takes the application's own entries ("Nimbrel"), and the View menu.
+    QMenu *applicationMenu() const { return m_appMenu; }
+    QMenu *viewMenu() const { return m_viewMenu; }
+    QMenu *pullRequestMenu() const { return m_prMenu; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void buildMenus();
+    void updateDetail();
+    void placeHints();
+
+    QPointer<AppModel> m_model;
+    DetailPaneFactory m_factory;
+    Sidebar *m_sidebar;
+    QSplitter *m_splitter;
+    QStackedWidget *m_detail;
+    EmptyState *m_empty;
+    QWidget *m_paneHolder;
+    QWidget *m_pane = nullptr;
+    std::optional<QString> m_shownID;
+    CommandHoldMonitor *m_commandHold;
+    ShortcutHintsPanel *m_hints;
+    QMenu *m_appMenu = nullptr;
+    QMenu *m_viewMenu = nullptr;
+    QMenu *m_prMenu = nullptr;
+};

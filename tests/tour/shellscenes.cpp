@@ -1,0 +1,92 @@
+#include "appmodel.h"
+#include "commandholdmonitor.h"
+#include "prrowwidget.h"
+#include "reviewwindow.h"
+#include "shortcuthintspanel.h"
+#include "sidebar.h"
+#include "sidebarmodel.h"
+#include "stackheaderwidget.h"
+#include "tour.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+const QSize windowSize(1340, 860);
+
+// The sample dashboard with one group holding two pull requests awaiting review.
+AppModel &groupedModel(TourWorld &w)
+{
+    AppModel &model = w.sampleModel();
+    model.group({ QStringLiteral("PR_r1"), QStringLiteral("PR_r2") });
+    QList<FocusGroup> groups = model.groups();
+    if (!groups.isEmpty()) {
+        groups.first().name = QStringLiteral("Parser work");
+        model.setGroups(groups);
+    }
+    model.setPinned({ QStringLiteral("PR_m2") }, true);
+    return model;
+}
+
+bool listed(QWidget *widget)
+{
+    auto *window = static_cast<ReviewWindow *>(widget);
+    return window->sidebar()->sidebarModel()->rowCount() > 0;
+}
+
+NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("review-window"), windowSize,
+    [](TourWorld &w) -> QWidget * { return new ReviewWindow(&groupedModel(w)); }, listed });
+
+NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("review-window-search"), windowSize, [](TourWorld &w) -> QWidget * {
+                                  auto *window = new ReviewWindow(&groupedModel(w));
+                                  window->sidebar()->searchField()->setText(QStringLiteral("tokenizer"));
+                                  return window;
+                              } });
+
+NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("review-window-no-results"), windowSize, [](TourWorld &w) -> QWidget * {
+                                  auto *window = new ReviewWindow(&w.sampleModel());
+                                  window->sidebar()->searchField()->setText(QStringLiteral("nothing like this"));
+                                  return window;
+                              } });
+
+NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("review-window-error"), windowSize, [](TourWorld &w) -> QWidget * {
+                                  w.github.setSearchReply(
+                                      TestSupport::FakeReply::json(QByteArray(R"({"message":"Server Error"})"), 502));
+                                  return new ReviewWindow(&w.startedModel());
+                              } });
+
+NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("review-window-loading"), windowSize, [](TourWorld &w) -> QWidget * {
+                                  w.github.holdSearches(true);
+                                  return new ReviewWindow(&w.makeModel());
+                              } });
+
+NIMBREL_TOUR_SCENE(
+    TourScene { QStringLiteral("rows-compact-and-full"), QSize(420, 560), [](TourWorld &w) -> QWidget * {
+                   AppModel &model = w.sampleModel();
+                   auto *page = new QWidget;
+                   page->setAutoFillBackground(true);
+                   auto *layout = new QVBoxLayout(page);
+                   for (const QString &id : { QStringLiteral("PR_r2"), QStringLiteral("PR_r4"), QStringLiteral("PR_m4"),
+                            QStringLiteral("PR_r3") })
+                       layout->addWidget(new PRRowWidget(&model, *model.pr(id), PRRowOptions { true, true, {} }));
+                   if (const auto stack = model.stackContaining(*model.pr(QStringLiteral("PR_r5")))) {
+                       layout->addWidget(new StackHeaderWidget(*stack));
+                       for (const PRStack::Entry &entry : stack->entries)
+                           layout->addWidget(new PRRowWidget(&model, *stack, entry, false, true));
+                   }
+                   layout->addStretch();
+                   return page;
+               } });
+
+NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("shortcut-hints"), QSize(300, 200), [](TourWorld &w) -> QWidget * {
+                                  AppModel &model = w.sampleModel();
+                                  model.setSelection(QStringLiteral("PR_m1"));
+                                  auto *page = new QWidget;
+                                  page->setAutoFillBackground(true);
+                                  auto *layout = new QVBoxLayout(page);
+                                  layout->addWidget(new ShortcutHintsPanel(&model), 0, Qt::AlignCenter);
+                                  return page;
+                              } });
+
+}

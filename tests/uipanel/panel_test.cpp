@@ -1,0 +1,364 @@
+#include "hoverrow.h"
+#include "menubarpanel.h"
+#include "panellist.h"
+#include "panelplacement.h"
+#include "panelsections.h"
+#include "spinner.h"
+#include "summarytiles.h"
+#include "uitest.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Placement.
+
+struct PlacementCase
+{
+    const char *name;
+    QRect available;
+    QRect icon;
+    QPoint pointer;
+};
+
+class Placement : public ::testing::TestWithParam<PlacementCase>
+{
+};
+
+TEST_P(Placement, StaysOnScreenAndOffTheIcon)
+{
+    const QSize size(420, 600);
+    const QRect frame = PanelPlacement::place(GetParam().icon, GetParam().pointer, size, GetParam().available);
+    EXPECT_EQ(frame.size(), size);
+    EXPECT_TRUE(GetParam().available.contains(frame)) << frame.x() << "," << frame.y();
+    if (!GetParam().icon.isEmpty()) {
+        EXPECT_FALSE(frame.intersects(GetParam().icon)) << frame.x() << "," << frame.y();
+    }
+}
+
+const PlacementCase placementCases[] = {
+    { "TopPanel", QRect(0, 28, 1920, 1052), QRect(1700, 0, 24, 28), {} },
+    { "TopPanelAtTheRightEnd", QRect(0, 28, 1920, 1052), QRect(1896, 0, 24, 28), {} },
+    { "TopPanelAtTheLeftEnd", QRect(0, 28, 1920, 1052), QRect(0, 0, 24, 28), {} },
+    { "BottomPanel", QRect(0, 0, 1920, 1040), QRect(1800, 1044, 24, 36), {} },
+    { "LeftPanel", QRect(48, 0, 1872, 1080), QRect(0, 1040, 48, 24), {} },
+    { "RightPanel", QRect(0, 0, 1872, 1080), QRect(1872, 10, 48, 24), {} },
+    { "SecondScreen", QRect(1920, 28, 1280, 772), QRect(3100, 0, 24, 28), {} },
+    { "UnknownIconPointerTopLeft", QRect(0, 28, 1920, 1052), QRect(), QPoint(3, 3) },
+    { "UnknownIconPointerBottomRight", QRect(0, 0, 1920, 1040), QRect(), QPoint(1919, 1079) },
+    { "SmallScreen", QRect(0, 0, 800, 640), QRect(790, 0, 10, 10), {} },
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Placement, ::testing::ValuesIn(placementCases),
+    [](const ::testing::TestParamInfo<PlacementCase> &info) { return std::string(info.param.name); });
+
+TEST(PlacementSides, OpensUnderOverOrBesideTheIcon)
+{
+    const QSize size(420, 300);
+    EXPECT_EQ(PanelPlacement::place(QRect(900, 0, 24, 28), {}, size, QRect(0, 28, 1920, 1052)).top(), 28);
+    EXPECT_EQ(PanelPlacement::place(QRect(900, 1044, 24, 36), {}, size, QRect(0, 0, 1920, 1044)).bottom(), 1043);
+    EXPECT_EQ(PanelPlacement::place(QRect(0, 500, 48, 24), {}, size, QRect(48, 0, 1872, 1080)).left(), 48);
+    EXPECT_EQ(PanelPlacement::place(QRect(1872, 500, 48, 24), {}, size, QRect(0, 0, 1872, 1080)).right(), 1871);
+    // At the pointer: under it in the upper half of the screen, over it in the lower half.
+    EXPECT_EQ(PanelPlacement::place({}, QPoint(900, 100), size, QRect(0, 0, 1920, 1080)).top(), 101);
+    EXPECT_EQ(PanelPlacement::place({}, QPoint(900, 900), size, QRect(0, 0, 1920, 1080)).bottom(), 899);
+}
+
+// Tiles.
+
+PullRequest ownPR(const QString &id, Mergeable mergeable, CheckState checks)
+{
+    PullRequest pr;
+    pr.id = id;
+    pr.author = QStringLiteral("me");
+    pr.mergeable = mergeable;
+    pr.checks.state = checks;
+    return pr;
+}
+
+TEST(SummaryTiles, CountOnlyTheUsersOwnPullRequests)
+{
+    Dashboard dashboard;
+    dashboard.viewer = QStringLiteral("me");
+    dashboard.mine = { ownPR(QStringLiteral("a"), Mergeable::conflicting, CheckState::failure),
+        ownPR(QStringLiteral("b"), Mergeable::mergeable, CheckState::pending),
+        ownPR(QStringLiteral("c"), Mergeable::mergeable, CheckState::failure) };
+    dashboard.mine[1].requestedReviewers = { QStringLiteral("carol") };
+    dashboard.toReview = { ownPR(QStringLiteral("r"), Mergeable::conflicting, CheckState::failure) };
+    const QList<SummaryTiles::Tile> tiles = SummaryTiles::tiles(dashboard, 7);
+    ASSERT_EQ(tiles.size(), 4);
+    const QStringList titles { tiles[0].title, tiles[1].title, tiles[2].title, tiles[3].title };
+    EXPECT_EQ(titles,
+        (QStringList { QStringLiteral("To review"), QStringLiteral("Waiting"), QStringLiteral("Conflicts"),
+            QStringLiteral("CI failing") }));
+    EXPECT_EQ(tiles[0].count, 7);
+    EXPECT_EQ(tiles[1].count, 1);
+    EXPECT_EQ(tiles[2].count, 1);
+    EXPECT_EQ(tiles[3].count, 2);
+}
+
+// The panel on a model.
+
+class PanelTest : public UiTest
+{
+protected:
+    MenuBarPanel &panel(AppModel &model)
+    {
+        m_panel = std::make_unique<MenuBarPanel>(
+            &model, [this](std::optional<PullRequest> pr) { opened.append(pr ? pr->id : QString()); },
+            [this] { ++settingsOpened; });
+        m_panel->move(0, 0);
+        return *m_panel;
+    }
+
+    // Shows the panel and lets its rebuild run.
+    void present(MenuBarPanel &shown)
+    {
+        shown.present();
+        QTest::qWait(0);
+    }
+
+    PanelList::SectionView section(MenuBarPanel &shown, const QString &title)
+    {
+        for (const PanelList::SectionView &view : shown.list()->sections()) {
+            if (view.title == title)
+                return view;
+        }
+        ADD_FAILURE() << "no section " << qPrintable(title);
+        return {};
+    }
+
+    QStringList titles(MenuBarPanel &shown)
+    {
+        QStringList result;
+        for (const PanelList::SectionView &view : shown.list()->sections())
+            result.append(view.title);
+        return result;
+    }
+
+    ~PanelTest() override { m_panel.reset(); }
+
+    QStringList opened;
+    int settingsOpened = 0;
+
+private:
+    std::unique_ptr<MenuBarPanel> m_panel;
+};
+
+TEST_F(PanelTest, AnEmptyDashboardShowsEveryEmptyText)
+{
+    github.setDashboard(QStringLiteral("me"), {}, {});
+    AppModel &model = startedModel();
+    MenuBarPanel &shown = panel(model);
+    present(shown);
+    EXPECT_EQ(titles(shown),
+        (QStringList { QStringLiteral("Review requested"), QStringLiteral("Approved"),
+            QStringLiteral("Waiting for reviewers"), QStringLiteral("Open, unassigned"),
+            QStringLiteral("All pull requests") }));
+    EXPECT_EQ(section(shown, QStringLiteral("Review requested")).emptyText,
+        QStringLiteral("Nothing waiting for your review"));
+    EXPECT_EQ(
+        section(shown, QStringLiteral("Approved")).emptyText, QStringLiteral("None of your PRs are approved yet"));
+    EXPECT_EQ(section(shown, QStringLiteral("Waiting for reviewers")).emptyText,
+        QStringLiteral("No PRs with reviewers assigned"));
+    EXPECT_EQ(section(shown, QStringLiteral("Open, unassigned")).emptyText, QStringLiteral("Every PR has reviewers"));
+    EXPECT_EQ(section(shown, QStringLiteral("All pull requests")).emptyText, QStringLiteral("No open PRs"));
+    EXPECT_EQ(PanelSections::estimatedHeight(model, {}), 214 + 6 * 24);
+    EXPECT_EQ(shown.list()->height(), 214 + 6 * 24);
+    EXPECT_TRUE(shown.tiles()->isVisible());
+    for (const SummaryTiles::Tile &tile : shown.tiles()->shown())
+        EXPECT_EQ(tile.count, 0);
+    EXPECT_EQ(shown.footerLabel()->text(), QStringLiteral("Updated 0 sec. ago"));
+    EXPECT_EQ(shown.width(), 420);
+}
+
+TEST_F(PanelTest, OneReviewMakesTheWrittenEstimate)
+{
+    github.setDashboard(QStringLiteral("me"), {}, { reviewPR(QStringLiteral("r1"), 1) });
+    AppModel &model = startedModel();
+    EXPECT_EQ(PanelSections::estimatedHeight(model, {}), 372);
+    EXPECT_EQ(PanelSections::estimatedHeight(model, { QStringLiteral("Review requested") }), 372 - 38);
+}
+
+TEST_F(PanelTest, TheSampleDashboardShowsItsSectionsAndStacks)
+{
+    AppModel &model = sampleModel();
+    MenuBarPanel &shown = panel(model);
+    present(shown);
+    for (const PanelList::SectionView &view : shown.list()->sections()) {
+        const auto found = std::find_if(PanelSections::all().cbegin(), PanelSections::all().cend(),
+            [&](const PanelSections::Section &s) { return s.title == view.title; });
+        ASSERT_NE(found, PanelSections::all().cend());
+        EXPECT_EQ(view.count, PanelSections::count(model.stacks(found->section))) << qPrintable(view.title);
+    }
+    EXPECT_FALSE(shown.list()->liveRows().isEmpty());
+    EXPECT_LE(shown.list()->height(), 520);
+    EXPECT_EQ(shown.tiles()->shown().first().count, model.reviewQueue().size());
+}
+
+TEST_F(PanelTest, HeaderClicksCollapseAndStoreTheTitles)
+{
+    AppModel &model = sampleModel();
+    MenuBarPanel &shown = panel(model);
+    present(shown);
+    const int expanded = shown.list()->contentHeight();
+    QTest::mouseClick(shown.list()->viewport(), Qt::LeftButton, {},
+        shown.list()->headerRect(QStringLiteral("Review requested")).center());
+    EXPECT_EQ(model.settings()->menuCollapsed(), QStringLiteral("Review requested"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return section(shown, QStringLiteral("Review requested")).collapsed; }));
+    EXPECT_LT(shown.list()->contentHeight(), expanded);
+
+    shown.toggle(QStringLiteral("Approved"));
+    EXPECT_EQ(model.settings()->menuCollapsed(), QStringLiteral("Approved|Review requested"));
+    shown.toggle(QStringLiteral("Review requested"));
+    EXPECT_EQ(model.settings()->menuCollapsed(), QStringLiteral("Approved"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !section(shown, QStringLiteral("Review requested")).collapsed; }));
+    EXPECT_TRUE(section(shown, QStringLiteral("Approved")).collapsed);
+    EXPECT_FALSE(section(shown, QStringLiteral("Approved")).emptyText);
+}
+
+TEST_F(PanelTest, ShowingRefreshesOnlyDataOlderThanTwentySeconds)
+{
+    AppModel &model = sampleModel();
+    const Date refreshed = *model.lastRefresh();
+    MenuBarPanel &shown = panel(model);
+    const qsizetype searched = github.searchCount();
+
+    world->now = refreshed.addingSeconds(20);
+    shown.present();
+    shown.hide();
+    EXPECT_FALSE(model.isRefreshing());
+    EXPECT_EQ(github.searchCount(), searched);
+
+    world->now = refreshed.addingSeconds(20.001);
+    shown.present();
+    EXPECT_TRUE(model.isRefreshing());
+    EXPECT_TRUE(shown.footerSpinner()->isVisible());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !model.isRefreshing(); }));
+    EXPECT_EQ(github.searchCount(), searched + 1);
+    EXPECT_FALSE(shown.footerSpinner()->isVisible());
+}
+
+TEST_F(PanelTest, WithoutAnyRefreshShowingAlwaysRefreshes)
+{
+    world->token.reset();
+    AppModel &model = makeModel();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return model.error().has_value(); }));
+    EXPECT_FALSE(model.lastRefresh());
+    MenuBarPanel &shown = panel(model);
+    present(shown);
+    // No dashboard and an error: the error alone, no spinner, no tiles.
+    EXPECT_TRUE(shown.list()->errorText());
+    EXPECT_FALSE(shown.list()->showsSpinner());
+    EXPECT_FALSE(shown.tiles()->isVisible());
+    EXPECT_EQ(shown.list()->height(), 80);
+    shown.hide();
+
+    world->token = QStringLiteral("ghp_test");
+    SampleDashboard::serve(github);
+    shown.present();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return model.lastRefresh().has_value() && !model.isRefreshing(); }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !shown.list()->sections().isEmpty(); }));
+    EXPECT_FALSE(shown.list()->errorText());
+}
+
+TEST_F(PanelTest, AFailedRefreshShowsItsErrorOverTheLastDashboard)
+{
+    AppModel &model = sampleModel();
+    MenuBarPanel &shown = panel(model);
+    github.setSearchReply(TestSupport::FakeReply::json(QByteArray(R"({"message":"Server Error"})"), 500));
+    world->now = model.lastRefresh()->addingSeconds(60);
+    present(shown);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return shown.list()->errorText().has_value(); }));
+    EXPECT_FALSE(shown.list()->sections().isEmpty());
+    EXPECT_TRUE(shown.tiles()->isVisible());
+}
+
+TEST_F(PanelTest, ARowClickOpensTheReviewWindowOnItsPullRequest)
+{
+    AppModel &model = sampleModel();
+    MenuBarPanel &shown = panel(model);
+    present(shown);
+    const auto rows = shown.list()->liveRows();
+    ASSERT_GE(rows.size(), 2);
+    HoverRow *row = rows[1].first;
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(2, row->height() - 1));
+    EXPECT_EQ(opened, QStringList { rows[1].second.id });
+    EXPECT_FALSE(shown.isVisible());
+}
+
+TEST_F(PanelTest, ARowMenuActsOnThatPullRequest)
+{
+    AppModel &model = sampleModel();
+    MenuBarPanel &shown = panel(model);
+    present(shown);
+    const auto rows = shown.list()->liveRows();
+    ASSERT_FALSE(rows.isEmpty());
+    std::unique_ptr<QMenu> menu(rows.first().first->makeMenu());
+    QStringList texts;
+    for (QAction *action : menu->actions())
+        texts.append(action->text());
+    const auto pin = std::find_if(
+        menu->actions().cbegin(), menu->actions().cend(), [](QAction *action) { return action->text() == u"Pin"; });
+    ASSERT_NE(pin, menu->actions().cend()) << qPrintable(texts.join(u", "));
+    (*pin)->trigger();
+    EXPECT_TRUE(model.pinned().contains(rows.first().second.id));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return titles(shown).contains(u"Pinned"); }));
+    EXPECT_EQ(PanelSections::estimatedHeight(model, {}) <= 520, true);
+}
+
+}
+
+namespace {
+
+TEST_F(PanelTest, ARefreshWhileShownKeepsTheRowsOfUnchangedPullRequests)
+{
+    AppModel &model = sampleModel();
+    MenuBarPanel &shown = panel(model);
+    present(shown);
+    const auto before = shown.list()->liveRows();
+    ASSERT_FALSE(before.isEmpty());
+    const qsizetype searched = github.searchCount();
+    TestSupport::runTask(model.refresh());
+    ASSERT_EQ(github.searchCount(), searched + 1);
+    // Collapsing a section later in the list rebuilds the list without touching the rows above.
+    shown.toggle(QStringLiteral("All pull requests"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return section(shown, QStringLiteral("All pull requests")).collapsed; }));
+    const auto after = shown.list()->liveRows();
+    ASSERT_FALSE(after.isEmpty());
+    EXPECT_EQ(after.first().first, before.first().first);
+    EXPECT_EQ(after.first().second.id, before.first().second.id);
+}
+
+}
+
+namespace {
+
+TEST(HoverRow, HighlightsWhileThePointerIsOverItAndClicksAnywhereInItsPadding)
+{
+    int clicks = 0;
+    auto *label = new QLabel(QStringLiteral("label"));
+    HoverRow row(3, label, [&] { ++clicks; });
+    row.resize(300, 30);
+    row.show();
+    EXPECT_EQ(label->geometry().top(), 3);
+    EXPECT_EQ(row.height() - label->geometry().bottom() - 1, 3);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(&row, &enter);
+    EXPECT_TRUE(row.hovering());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&row, &leave);
+    EXPECT_FALSE(row.hovering());
+    QTest::mouseClick(&row, Qt::LeftButton, {}, QPoint(1, 1));
+    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseClick(&row, Qt::RightButton, {}, QPoint(1, 1));
+    EXPECT_EQ(clicks, 2);
+}
+
+}

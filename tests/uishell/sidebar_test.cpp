@@ -1,0 +1,322 @@
+#include "appmodel.h"
+#include "sidebar.h"
+#include "sidebarcontextmenu.h"
+#include "sidebarlist.h"
+#include "sidebarmodel.h"
+#include "sidebarrows.h"
+#include "uitest.h"
+
+#include <QAbstractItemModelTester>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+PRStack stackOf(QList<QString> ids)
+{
+    PRStack stack;
+    qint64 position = 1;
+    for (const QString &id : ids) {
+        PullRequest pr;
+        pr.id = id;
+        stack.entries.append(PRStack::Entry { pr, 0, position++ });
+    }
+    return stack;
+}
+
+QStringList rowIDs(const QList<SidebarRow> &rows)
+{
+    QStringList ids;
+    for (const SidebarRow &row : rows)
+        ids << row.id + u":"_qs + QString::number(row.stack) + (row.indent ? u">"_qs : QString());
+    return ids;
+}
+
+TEST(SidebarRows, GroupsComeAsHeadersAboveTheirStacks)
+{
+    FocusGroup g { QUuid::fromString(u"{11111111-2222-3333-4444-555555555555}"_qs), u"G"_qs, { u"A"_qs, u"B1"_qs },
+        false };
+    const QList<PRStack> stacks { stackOf({ u"A"_qs }), stackOf({ u"B1"_qs, u"B2"_qs, u"B3"_qs }),
+        stackOf({ u"C"_qs }) };
+    auto owner = [&](const PRStack &stack) -> std::optional<FocusGroup> {
+        return stack.id() == u"C"_qs ? std::nullopt : std::optional<FocusGroup>(g);
+    };
+    const QString header = u"group-review-11111111-2222-3333-4444-555555555555:0"_qs;
+    EXPECT_EQ(rowIDs(SidebarRows::rows(stacks, owner, FocusSection::review, false)),
+        (QStringList { header, u"A:0>"_qs, u"stack-B1:1>"_qs, u"B1:1>"_qs, u"B2:1>"_qs, u"B3:1>"_qs, u"C:2"_qs }));
+    g.collapsed = true;
+    EXPECT_EQ(
+        rowIDs(SidebarRows::rows(stacks, owner, FocusSection::review, false)), (QStringList { header, u"C:2"_qs }));
+    EXPECT_EQ(SidebarRows::rows(stacks, owner, FocusSection::review, true).size(), 7);
+    EXPECT_TRUE(SidebarRows::rows({}, owner, FocusSection::review, false).isEmpty());
+}
+
+TEST(SidebarRows, MovingStacksKeepsTheRestInOrder)
+{
+    const QList<PRStack> stacks { stackOf({ u"A"_qs }), stackOf({ u"B"_qs }), stackOf({ u"C"_qs, u"C2"_qs }) };
+    EXPECT_EQ(SidebarRows::movedOrder(stacks, { 0 }, 3), (QStringList { u"B"_qs, u"C"_qs, u"C2"_qs, u"A"_qs }));
+    EXPECT_EQ(SidebarRows::movedOrder(stacks, { 2 }, 0), (QStringList { u"C"_qs, u"C2"_qs, u"A"_qs, u"B"_qs }));
+    EXPECT_EQ(SidebarRows::movedOrder(stacks, { 0, 2 }, 1), (QStringList { u"A"_qs, u"C"_qs, u"C2"_qs, u"B"_qs }));
+}
+
+TEST(SidebarRows, CollapsedTitlesAreStoredSorted)
+{
+    EXPECT_EQ(
+        SidebarRows::storedCollapsed({ u"Approved"_qs, u"All pull requests"_qs }), u"All pull requests|Approved"_qs);
+    EXPECT_EQ(
+        SidebarRows::collapsedTitles(u"|Approved||Unknown"_qs), (QSet<QString> { u"Approved"_qs, u"Unknown"_qs }));
+    EXPECT_FALSE(SidebarRows::searching(u" \t "_qs));
+    EXPECT_TRUE(SidebarRows::searching(u" x "_qs));
+}
+
+class SidebarTest : public UiTest
+{
+protected:
+    void SetUp() override
+    {
+        sidebar = std::make_unique<Sidebar>(&sampleModel());
+        tester = std::make_unique<QAbstractItemModelTester>(
+            sidebar->sidebarModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        sidebar->resize(360, 2000);
+        sidebar->show();
+    }
+    void TearDown() override
+    {
+        tester.reset();
+        sidebar.reset();
+    }
+
+    SidebarModel &rows() { return *sidebar->sidebarModel(); }
+
+    // "Title · count" of every section header shown.
+    QStringList sections()
+    {
+        QStringList out;
+        for (const SidebarItem &item : rows().items()) {
+            if (item.kind == SidebarItem::Kind::section)
+                out << item.title + u" · "_qs + QString::number(item.count);
+        }
+        return out;
+    }
+
+    int row(FocusSection section, const QString &id) { return rows().rowOfKey(rawValue(section) + u"/"_qs + id); }
+
+    QPoint centreOf(int row) { return sidebar->list()->visualRect(rows().index(row)).center(); }
+
+    // Drops the data at the point of the list's viewport with real drag events.
+    bool drop(QMimeData *data, QPoint point)
+    {
+        QWidget *viewport = sidebar->list()->viewport();
+        QDragEnterEvent enter(point, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(point, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+        if (!move.isAccepted())
+            return false;
+        QDropEvent dropped(point, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &dropped);
+        return dropped.isAccepted();
+    }
+
+    std::unique_ptr<QMimeData> dragOf(FocusSection section, const QString &id)
+    {
+        return std::unique_ptr<QMimeData>(rows().mimeData({ rows().index(row(section, id)) }));
+    }
+
+    std::unique_ptr<Sidebar> sidebar;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+};
+
+TEST_F(SidebarTest, SectionsWithTheirCounts)
+{
+    EXPECT_EQ(sections(),
+        (QStringList { u"Review requested · 6"_qs, u"Approved · 1"_qs, u"Waiting for reviewers · 3"_qs,
+            u"Open, unassigned · 1"_qs, u"All pull requests · 6"_qs }));
+    EXPECT_EQ(sidebar->searchField()->placeholderText(), u"Title, label, group, #number, branch"_qs);
+    model->setPinned({ u"PR_m3"_qs }, true);
+    rows().rebuild();
+    EXPECT_EQ(sections().first(), u"Pinned · 1"_qs);
+}
+
+TEST_F(SidebarTest, SearchShowsMatchingStacksWholeAndSaysWhenNothingMatches)
+{
+    sidebar->searchField()->setText(u"highlighting"_qs);
+    // The stack of two holds the match: both are shown, only its section is listed.
+    EXPECT_EQ(sections(), QStringList { u"Review requested · 2"_qs });
+    EXPECT_FALSE(rows().noResults());
+    sidebar->searchField()->setText(u"performance sidebar"_qs); // a label and a title word
+    EXPECT_EQ(sections(), (QStringList { u"Approved · 1"_qs, u"All pull requests · 1"_qs }));
+    sidebar->searchField()->setText(u"zzz-nothing"_qs);
+    EXPECT_TRUE(sections().isEmpty());
+    EXPECT_TRUE(rows().noResults());
+    sidebar->searchField()->setText(u"  "_qs);
+    EXPECT_EQ(sections().size(), 5);
+}
+
+TEST_F(SidebarTest, CollapsingIsSavedAndSearchingOpensEverything)
+{
+    rows().toggleSection(FocusSection::approved);
+    EXPECT_EQ(model->settings()->sidebarCollapsed(), u"Approved"_qs);
+    rows().toggleSection(FocusSection::mine);
+    EXPECT_EQ(model->settings()->sidebarCollapsed(), u"All pull requests|Approved"_qs);
+    EXPECT_EQ(row(FocusSection::approved, u"PR_m1"_qs), -1);
+    sidebar->searchField()->setText(u"sidebar"_qs);
+    EXPECT_NE(row(FocusSection::approved, u"PR_m1"_qs), -1);
+    sidebar->searchField()->clear();
+    rows().toggleSection(FocusSection::approved);
+    EXPECT_EQ(model->settings()->sidebarCollapsed(), u"All pull requests"_qs);
+    EXPECT_NE(row(FocusSection::approved, u"PR_m1"_qs), -1);
+}
+
+TEST_F(SidebarTest, SelectionSurvivesARefreshThatMovesRowsWithoutAReset)
+{
+    sidebar->select({ u"PR_r2"_qs, u"PR_r4"_qs });
+    QSignalSpy resets(&rows(), &QAbstractItemModel::modelReset);
+    QList<FakePR> review = SampleDashboard::toReview();
+    review.removeAt(0); // PR_r1 goes
+    FakePR fresh = reviewPR(u"PR_new"_qs, 9000);
+    review.prepend(fresh);
+    github.setDashboard(SampleDashboard::viewer(), SampleDashboard::mine(), review);
+    TestSupport::runTask(model->refresh());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return row(FocusSection::review, u"PR_new"_qs) >= 0; }));
+    EXPECT_EQ(row(FocusSection::review, u"PR_r1"_qs), -1);
+    EXPECT_EQ(resets.size(), 0);
+    QSet<QString> selected;
+    for (const QModelIndex &index : sidebar->list()->selectionModel()->selectedIndexes())
+        selected.insert(index.data(SidebarModel::PRIDRole).toString());
+    EXPECT_EQ(selected, (QSet<QString> { u"PR_r2"_qs, u"PR_r4"_qs }));
+}
+
+TEST_F(SidebarTest, SelectingOneRowSelectsItInTheModelAndBack)
+{
+    sidebar->list()->selectionModel()->select(
+        rows().index(row(FocusSection::review, u"PR_r3"_qs)), QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(model->selection(), u"PR_r3"_qs);
+    model->setSelection(u"PR_m1"_qs); // listed under Approved and All pull requests
+    EXPECT_EQ(sidebar->selected(), QSet<QString> { u"PR_m1"_qs });
+    EXPECT_EQ(sidebar->list()->selectionModel()->selectedIndexes().size(), 2);
+}
+
+TEST_F(SidebarTest, DroppingOnAGroupHeaderMovesTheWholeStackIntoIt)
+{
+    model->group({ u"PR_r1"_qs });
+    rows().rebuild();
+    const FocusGroup group = model->groups().first();
+    const int header = rows().rowOfKey(u"review/group-review-"_qs + group.id.toString(QUuid::WithoutBraces).toUpper());
+    ASSERT_GE(header, 0);
+    auto data = dragOf(FocusSection::review, u"PR_r6"_qs);
+    ASSERT_TRUE(data->hasFormat(SidebarModel::mimeType()));
+    EXPECT_TRUE(drop(data.get(), centreOf(header)));
+    EXPECT_EQ(model->groups().first().prIDs, (QSet<QString> { u"PR_r1"_qs, u"PR_r5"_qs, u"PR_r6"_qs }));
+}
+
+TEST_F(SidebarTest, DropsOfOtherDataOrStrangeIdsAreRefused)
+{
+    model->group({ u"PR_r1"_qs });
+    rows().rebuild();
+    const QList<FocusGroup> before = model->groups();
+    const int header
+        = rows().rowOfKey(u"review/group-review-"_qs + before.first().id.toString(QUuid::WithoutBraces).toUpper());
+
+    QMimeData text;
+    text.setText(u"PR_r2"_qs);
+    EXPECT_FALSE(drop(&text, centreOf(header)));
+
+    const QList<QByteArray> payloads { R"({"section":"review","ids":["PR_elsewhere"]})",
+        R"({"section":"review","ids":["PR_r2","PR_gone"]})", R"({"section":"review","ids":[]})",
+        R"({"section":"nowhere","ids":["PR_r2"]})", "not json", R"([1,2])" };
+    for (const QByteArray &payload : payloads) {
+        QMimeData data;
+        data.setData(SidebarModel::mimeType(), payload);
+        EXPECT_FALSE(drop(&data, centreOf(header))) << payload.constData();
+    }
+    EXPECT_EQ(model->groups(), before);
+    EXPECT_TRUE(model->settings()->focusOrder(FocusSection::review).isEmpty());
+}
+
+TEST_F(SidebarTest, ReorderingSavesTheSectionsOrder)
+{
+    // Move PR_r1 (first in Review requested) to the end of the section.
+    const int approvedHeader = rows().rowOfKey(u"section/approved"_qs);
+    const QRect above = sidebar->list()->visualRect(rows().index(approvedHeader));
+    auto data = dragOf(FocusSection::review, u"PR_r1"_qs);
+    EXPECT_TRUE(drop(data.get(), QPoint(above.center().x(), above.top() + 1)));
+    const QStringList order = model->settings()->focusOrder(FocusSection::review);
+    ASSERT_FALSE(order.isEmpty());
+    EXPECT_EQ(order.last(), u"PR_r1"_qs);
+    EXPECT_EQ(
+        rows().item(approvedHeader - 1).prID() ? *rows().item(approvedHeader - 1).prID() : QString(), u"PR_r1"_qs);
+
+    // Across sections nothing moves.
+    auto mine = dragOf(FocusSection::mine, u"PR_m3"_qs);
+    const QRect first = sidebar->list()->visualRect(rows().index(row(FocusSection::review, u"PR_r2"_qs)));
+    EXPECT_FALSE(drop(mine.get(), QPoint(first.center().x(), first.top() + 1)));
+}
+
+TEST_F(SidebarTest, ContextMenusForOneAndForThreePullRequests)
+{
+    auto titles = [](const QMenu &menu) {
+        QStringList out;
+        for (const QAction *action : menu.actions())
+            out << (action->isSeparator() && action->text().isEmpty() ? u"-"_qs : action->text());
+        return out;
+    };
+    QMenu one;
+    ASSERT_TRUE(SidebarContextMenu::build(&one, model.get(), { u"PR_r2"_qs }));
+    EXPECT_EQ(titles(one),
+        (QStringList { u"Start an Amp thread on acme/engine"_qs, u"Fix failing CI"_qs, u"Copy prompt"_qs, u"-"_qs,
+            u"Copy URL"_qs, u"Copy Name and URL"_qs, u"Copy Branch Name"_qs, u"Copy Checkout Command"_qs, u"-"_qs,
+            u"Pin"_qs, u"Group"_qs, u"Reset Order"_qs, u"-"_qs, u"Close Pull Request…"_qs }));
+    EXPECT_FALSE(one.actions().at(11)->isEnabled());
+
+    model->group({ u"PR_r1"_qs });
+    QMenu three;
+    ASSERT_TRUE(SidebarContextMenu::build(
+        &three, model.get(), { u"PR_r1"_qs, u"PR_r3"_qs, u"PR_m3"_qs, u"group-review-x"_qs, u"stack-PR_r5"_qs }));
+    EXPECT_EQ(titles(three),
+        (QStringList { u"Copy URL"_qs, u"Copy Name and URL"_qs, u"Copy Branch Names"_qs, u"-"_qs, u"Pin"_qs,
+            u"Group 3 Pull Requests"_qs, u"Add to Group"_qs, u"Remove from Group"_qs, u"-"_qs,
+            u"Close 3 Pull Requests…"_qs }));
+
+    QMenu none;
+    EXPECT_FALSE(SidebarContextMenu::build(&none, model.get(), { u"stack-PR_r5"_qs }));
+    EXPECT_TRUE(none.actions().isEmpty());
+
+    model->settings()->setFocusOrder(FocusSection::review, { u"PR_r2"_qs });
+    QMenu ordered;
+    SidebarContextMenu::build(&ordered, model.get(), { u"PR_r2"_qs });
+    const auto actions = ordered.actions();
+    const auto found = std::find_if(
+        actions.cbegin(), actions.cend(), [](const QAction *action) { return action->text() == u"Reset Order"_qs; });
+    ASSERT_NE(found, actions.cend());
+    QAction *reset = *found;
+    EXPECT_TRUE(reset->isEnabled());
+    reset->trigger();
+    EXPECT_TRUE(model->settings()->focusOrder(FocusSection::review).isEmpty());
+}
+
+TEST_F(SidebarTest, GroupsCanBeRenamedCollapsedAndDissolved)
+{
+    model->group({ u"PR_r1"_qs, u"PR_r2"_qs });
+    const QUuid id = model->groups().first().id;
+    EXPECT_FALSE(rows().renameGroup(id, u"  \t "_qs));
+    EXPECT_TRUE(rows().renameGroup(id, u"  Parser work "_qs));
+    EXPECT_EQ(model->groups().first().name, u"Parser work"_qs);
+    rows().toggleGroup(id);
+    EXPECT_TRUE(model->groups().first().collapsed);
+    EXPECT_EQ(row(FocusSection::review, u"PR_r1"_qs), -1);
+
+    const int header = rows().rowOfKey(u"review/group-review-"_qs + id.toString(QUuid::WithoutBraces).toUpper());
+    QMenu *menu = sidebar->list()->contextMenuAt(centreOf(header));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions().at(0)->text(), u"Rename…"_qs);
+    menu->actions().at(1)->trigger();
+    EXPECT_TRUE(model->groups().isEmpty());
+    delete menu;
+}
+
+}
