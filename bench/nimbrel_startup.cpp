@@ -4,6 +4,7 @@
 //   nimbrel_startup --prepare <data folder> <count>   writes a cache of <count> pull requests
 //   nimbrel_startup                                   starts, paints, quits
 #include "application.h"
+#include "appmodel.h"
 #include "benchdashboard.h"
 #include "reviewwindow.h"
 #include "shell.h"
@@ -12,12 +13,27 @@
 #include "sidebarmodel.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QTextStream>
 #include <QTimer>
 
 #include <cstring>
 
 namespace {
+
+// With NIMBREL_STARTUP_TRACE set, the moments of the start are written to standard error.
+QElapsedTimer &startClock()
+{
+    static QElapsedTimer timer;
+    return timer;
+}
+
+void trace(const char *what)
+{
+    if (qEnvironmentVariableIsSet("NIMBREL_STARTUP_TRACE"))
+        QTextStream(stderr) << startClock().nsecsElapsed() / 1e6 << " ms " << what << "\n";
+}
 
 // Quits at the first paint of the list once it lists pull requests.
 class FirstListedPaint : public QObject
@@ -31,6 +47,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::Paint && !m_done)
+            trace(m_list->sidebarModel()->rowCount() > 1 ? "paint with rows" : "paint without rows");
         if (event->type() == QEvent::Paint && !m_done && m_list->sidebarModel()->rowCount() > 1) {
             m_done = true;
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
@@ -53,10 +71,17 @@ int main(int argc, char **argv)
             QString::fromLocal8Bit(argv[2]) + QStringLiteral("/Nimbrel/cache.sqlite"), std::atoi(argv[3]));
         return 0;
     }
+    startClock().start();
     Application::StartOptions options;
     options.singleInstance = false;
     options.started = [](Shell &shell) {
+        trace("shell made");
         SidebarList *list = shell.window()->sidebar()->list();
+        QObject::connect(list->sidebarModel(), &SidebarModel::rebuilt, list, [] { trace("list rebuilt"); });
+        QObject::connect(
+            list->sidebarModel()->appModel(), &AppModel::dashboardChanged, list, [] { trace("dashboard shown"); });
+        QObject::connect(
+            list->sidebarModel()->appModel(), &AppModel::reviewStacksChanged, list, [] { trace("sections built"); });
         list->viewport()->installEventFilter(new FirstListedPaint(list));
     };
     return Application::run(argc, argv, options);

@@ -110,16 +110,17 @@ int main(int argc, char **argv)
     out << "clearing the search: longest stall " << cleared << " ms\n";
 
     QScrollBar *bar = sidebar->list()->verticalScrollBar();
-    double worstFrame = 0;
-    int frames = 0;
+    QList<double> frames;
     for (int value = 0; value <= bar->maximum(); value += 60) {
         bar->setValue(value);
         QElapsedTimer frame;
         frame.start();
         sidebar->list()->viewport()->repaint();
-        worstFrame = std::max(worstFrame, frame.nsecsElapsed() / 1e6);
-        ++frames;
+        frames.append(frame.nsecsElapsed() / 1e6);
     }
-    out << "scrolling " << frames << " frames: longest frame " << worstFrame << " ms\n";
+    std::sort(frames.begin(), frames.end());
+    out << "scrolling " << frames.size() << " frames: median " << frames.at(frames.size() / 2)
+        << " ms, 99th percentile " << frames.at(frames.size() * 99 / 100) << " ms, longest " << frames.last()
+        << " ms\n";
     return 0;
 }

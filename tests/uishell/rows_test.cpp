@@ -116,6 +116,24 @@ TEST_F(RowsTest, ARowWithoutPillsHasNoPillLineAndLongTitlesAreCut)
     EXPECT_EQ(PRRowPainter::layout(content, QRect(0, 0, 300, 0)).titleLines.size(), 1);
 }
 
+TEST_F(RowsTest, TheMeasuredHeightIsTheHeightOfTheLayout)
+{
+    AppModel &m = conflictModel();
+    for (const QString &id : { u"M"_qs, u"R"_qs }) {
+        for (const bool compact : { false, true }) {
+            PRRowContent content = PRRowContent::make(m, pr(id), { compact, true, {} });
+            for (const QString &title : { u"Short"_qs, QString(u"A rather long title of many words "_qs).repeated(3),
+                     u"設定画面の改善と長いタイトルのテスト、設定画面の改善と長いタイトル"_qs }) {
+                content.pr.title = title;
+                for (const int width : { 160, 240, 300, 420, 900 })
+                    EXPECT_EQ(PRRowPainter::height(content, width),
+                        PRRowPainter::layout(content, QRect(0, 0, width, 0)).height)
+                        << id.toStdString() << compact << width << title.toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(RowsTest, StackEntriesShowTheirPositionAndIndentByDepth)
 {
     AppModel &m = sampleModel();

@@ -13,6 +13,8 @@ bool isFixable(const AppModel &model, const PullRequest &pr)
 
 std::optional<StatusInfo> linearPill(const AppModel &model, const PullRequest &pr)
 {
+    if (model.linearIssues().isEmpty())
+        return std::nullopt; // nothing looked up: no need to look for issue keys
     for (const LinearIssue &issue : model.linearIssues(pr)) {
         if (issue.priority == 1)
             return StatusInfo { issue.priorityLabel, QStringLiteral("exclamationmark.square.fill"), StatusColor::red,

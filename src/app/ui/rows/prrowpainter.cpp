@@ -5,7 +5,9 @@
 #include "statuspill.h"
 #include "textstyle.h"
 
+#include <QCache>
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -31,8 +33,23 @@ QFont detailFont(bool bold = false)
     return TextStyle::font(TextStyle::Style::caption2, bold ? QFont::DemiBold : QFont::Normal);
 }
 
-// The title broken into at most `maxLines` lines of `width`, the last one elided.
+QStringList breakTitle(const QString &title, int width, int maxLines);
+
+// The title broken into at most `maxLines` lines of `width`, the last one elided; kept for the
+// rows painted again and again while a list scrolls.
 QStringList titleLines(const QString &title, int width, int maxLines)
+{
+    static QCache<QString, QStringList> cache(4000);
+    const QString key = QString::number(width) + QLatin1Char('/') + QString::number(maxLines) + QLatin1Char('/')
+        + TextStyle::font(TextStyle::Style::callout).key() + QLatin1Char('/') + title;
+    if (const QStringList *kept = cache.object(key))
+        return *kept;
+    const QStringList lines = breakTitle(title, width, maxLines);
+    cache.insert(key, new QStringList(lines));
+    return lines;
+}
+
+QStringList breakTitle(const QString &title, int width, int maxLines)
 {
     const QFont font = titleFont();
     const QFontMetrics metrics(font);
@@ -62,6 +79,27 @@ QString counts(const PullRequest &pr, bool added)
 {
     return added ? QStringLiteral("+") + QString::number(pr.additions)
                  : QString(QChar(0x2212)) + QString::number(pr.deletions);
+}
+
+// Whether the title is wider than `width`. Lists ask this of every row, so a sum of cached
+// character widths answers when it is clear of the edge; near the edge the text is shaped.
+bool wraps(const QFontMetrics &metrics, const QString &title, int width)
+{
+    static QHash<char16_t, int> advances;
+    int sum = 0;
+    for (const QChar c : title) {
+        if (c.isSurrogate() || c.isMark() || c.unicode() >= 0x0590)
+            return metrics.horizontalAdvance(title) > width; // scripts that shaping changes
+        auto found = advances.constFind(c.unicode());
+        if (found == advances.cend())
+            found = advances.insert(c.unicode(), metrics.horizontalAdvance(c));
+        sum += *found;
+    }
+    if (sum > width * 1.1)
+        return true;
+    if (sum < width * 0.9)
+        return false;
+    return metrics.horizontalAdvance(title) > width;
 }
 
 int pillsWidth(const QList<StatusInfo> &pills)
@@ -153,7 +191,22 @@ Layout layout(const PRRowContent &content, const QRect &rect, bool measureOnly)
 
 int height(const PRRowContent &content, int width)
 {
-    return layout(content, QRect(0, 0, width, 0), true).height;
+    // The same sums as layout(), without placing anything: lists ask this of every row.
+    static const QFontMetrics titleMetrics(titleFont());
+    static const int detailHeight = QFontMetrics(detailFont()).height();
+    static const int pillHeight = StatusPill::size(StatusInfo { QStringLiteral("X"), {}, {}, {} }).height();
+    const bool compact = content.options.compact;
+    const int fixHeight = content.fixable ? FixWithAgent::size(QStringLiteral("X"), compact).height() : 0;
+    if (compact) {
+        const int line = std::max({ titleMetrics.height(), content.pills.isEmpty() ? 0 : pillHeight, fixHeight });
+        return line + lineSpacing + detailHeight;
+    }
+    const int textWidth = qMax(40, width - glyphFrame - glyphSpacing);
+    const int lines = wraps(titleMetrics, content.pr.title, textWidth) ? 2 : 1;
+    int total = 1 + titleMetrics.lineSpacing() * lines + lineSpacing + detailHeight + 1;
+    if (content.fixable || !content.pills.isEmpty())
+        total += lineSpacing + 1 + std::max(content.pills.isEmpty() ? 0 : pillHeight, fixHeight);
+    return total;
 }
 
 void paint(QPainter *painter, const QRect &rect, const PRRowContent &content, bool fixPressed)
