@@ -1,3 +1,4 @@
+#include "application.h"
 #include "palette.h"
 #include "taskrunner.h"
 #include "tour.h"
@@ -53,7 +54,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication::setStyle(QStringLiteral("Fusion"));
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    Application::installViews();
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("out"), QStringLiteral("Folder of the pictures."), QStringLiteral("folder"),
                       QStringLiteral("screenshots")});

@@ -1,6 +1,7 @@
 #include "appmodel.h"
 #include "reviewwindow.h"
 #include "shell.h"
+#include "shellhooks.h"
 #include "singleinstance.h"
 #include "trayimage.h"
 #include "traymenu.h"
@@ -155,8 +156,19 @@ TEST_F(ShellTest, WithoutATrayTheWindowShowsAndCarriesTheTrayEntries)
     EXPECT_TRUE(shell.window()->isVisible());
     EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
     EXPECT_TRUE(shell.window()->applicationMenu()->menuAction()->isVisible());
-    EXPECT_EQ(titles(*shell.window()->applicationMenu()), titles(*shell.trayMenu()));
+    auto windowTitles = titles(*shell.window()->applicationMenu());
+    ASSERT_FALSE(windowTitles.isEmpty());
+    EXPECT_EQ(windowTitles.takeFirst(), QStringLiteral("Show Dashboard"));
+    EXPECT_EQ(windowTitles, titles(*shell.trayMenu()));
     EXPECT_EQ(shell.trayMenu()->actions().size(), 6);
+
+    // Without a tray the dashboard panel opens from the window's menu.
+    const ShellHooks saved = shellHooks();
+    int panels = 0;
+    shellHooks().showDashboardPanel = [&panels](QRect) { ++panels; };
+    shell.window()->applicationMenu()->actions().at(0)->trigger();
+    shellHooks() = saved;
+    EXPECT_EQ(panels, 1);
 
     const qsizetype before = github.searchCount();
     shell.trayMenu()->actions().at(0)->trigger(); // Refresh

@@ -1,7 +1,11 @@
 #include "application.h"
 
 #include "appmodel.h"
+#include "detailpanefactory.h"
+#include "installheaderparts.h"
+#include "installpanel.h"
 #include "links.h"
+#include "prdetailview.h"
 #include "shell.h"
 #include "singleinstance.h"
 #include "updater.h"
@@ -11,21 +15,18 @@
 
 namespace Application {
 
-int run(int &argc, char **argv, const StartOptions &options)
+void installViews()
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Nimbrel"));
-    QApplication::setOrganizationName(QStringLiteral("Nimbrel"));
-    QApplication::setApplicationVersion(QStringLiteral(NIMBREL_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("nimbrel"));
+    installHeaderParts();
+    DetailPanes::install([](AppModel *model, const PullRequest &pr, QWidget *parent) -> QWidget * {
+        return new PRDetailView(model, pr, parent);
+    });
+}
 
-    SingleInstance instance;
-    if (options.singleInstance) {
-        if (instance.handOver())
-            return 0;
-        instance.listen();
-    }
+namespace {
 
+int runShell(const StartOptions &options, SingleInstance &instance)
+{
     QPointer<Shell> shell;
     AppEnvironment environment = AppEnvironment::standard();
     environment.openUrl = [](const QUrl &url) { return Links::openWebLink(url); };
@@ -40,11 +41,39 @@ int run(int &argc, char **argv, const StartOptions &options)
         shellOptions.updater = std::make_shared<Updater>(*key);
     Shell main(&model, shellOptions);
     shell = &main;
+    installPanelAndSettings(&model, [&model](std::optional<PullRequest> pr) { model.showReviewWindow(pr); });
     QObject::connect(&instance, &SingleInstance::showRequested, &main, &Shell::presentReviewWindow);
     if (options.started)
         options.started(main);
     main.start();
-    return app.exec();
+    return QApplication::exec();
+}
+
+}
+
+int run(int &argc, char **argv, const StartOptions &options)
+{
+    // The description pages share the window's graphics context.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Nimbrel"));
+    QApplication::setOrganizationName(QStringLiteral("Nimbrel"));
+    QApplication::setApplicationVersion(QStringLiteral(NIMBREL_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("nimbrel"));
+
+    SingleInstance instance;
+    if (options.singleInstance) {
+        if (instance.handOver())
+            return 0;
+        instance.listen();
+    }
+
+    installViews();
+    const int status = runShell(options, instance);
+    // Objects handed to deleteLater (network replies, their threads) go before the
+    // application object does.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return status;
 }
 
 }

@@ -18,4 +18,8 @@ struct StartOptions
 
 int run(int &argc, char **argv, const StartOptions &options = {});
 
+// Installs the views that the review window builds for a pull request (the detail pane with
+// its header, description and actions); run() does it before the window exists.
+void installViews();
+
 }

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QAction>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -86,8 +87,16 @@ void Shell::lookForTray()
     if (!m_windowMenuFilled) {
         // No tray (yet): the window carries the tray's entries.
         m_windowMenuFilled = true;
-        TrayMenu::fill(m_window->applicationMenu(), trayActions(), this, false);
-        m_window->applicationMenu()->menuAction()->setVisible(true);
+        QMenu *menu = m_window->applicationMenu();
+        TrayMenu::fill(menu, trayActions(), this, false);
+        // The dashboard panel that a tray click would open.
+        auto *dashboard = new QAction(QStringLiteral("Show Dashboard"), menu);
+        connect(dashboard, &QAction::triggered, this, [this] {
+            if (shellHooks().showDashboardPanel)
+                shellHooks().showDashboardPanel(QRect(m_window->mapToGlobal(QPoint(m_window->width() / 2, 0)), QSize(1, 1)));
+        });
+        menu->insertAction(menu->actions().value(0), dashboard);
+        menu->menuAction()->setVisible(true);
     }
     if (++m_trayPolls * trayPollInterval >= m_options.trayWait)
         m_trayPoll.stop();
