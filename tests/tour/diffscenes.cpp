@@ -91,9 +91,10 @@ QJsonObject comment(qint64 id, const QString &path, std::optional<qint64> line, 
     return object;
 }
 
-QWidget *detailScene(TourWorld &w)
+}
+
+void Tour::serveSampleDetail(TourWorld &w)
 {
-    w.sampleModel();
     const FakePR fake = SampleDashboard::toReview().first();
     w.github.serveDiff(fake, sampleDiff());
     const QString today = QDateTime::currentDateTimeUtc().addSecs(-2 * 3600).toString(Qt::ISODate);
@@ -107,6 +108,15 @@ QWidget *detailScene(TourWorld &w)
                 QStringLiteral("Yes — changed it in the header too."), today, 501),
             comment(503, QStringLiteral("src/parser/tokenizer.cpp"), std::nullopt, QStringLiteral("renée"),
                 QStringLiteral("This was about the old loop."), yesterday) });
+}
+
+namespace {
+
+QWidget *detailScene(TourWorld &w)
+{
+    w.sampleModel();
+    const FakePR fake = SampleDashboard::toReview().first();
+    Tour::serveSampleDetail(w);
     auto *view = new PRDetailView(w.model.get(), w.pr(fake.id));
     view->detail()->setDrafts({ DraftComment::make(QStringLiteral("src/parser/tokenizer.cpp"), 21, 20, DiffSide::right,
         QStringLiteral("Could `isSpace` be *constexpr*?")) });

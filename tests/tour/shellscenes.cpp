@@ -19,6 +19,7 @@ const QSize windowSize(1340, 860);
 AppModel &groupedModel(TourWorld &w)
 {
     AppModel &model = w.sampleModel();
+    Tour::serveSampleDetail(w);
     model.group({ QStringLiteral("PR_r1"), QStringLiteral("PR_r2") });
     QList<FocusGroup> groups = model.groups();
     if (!groups.isEmpty()) {

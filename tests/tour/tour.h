@@ -42,6 +42,8 @@ namespace Tour {
 // Adds a scene; call from a static initialiser (see NIMBREL_TOUR_SCENE).
 bool add(TourScene scene);
 QList<TourScene> &scenes();
+// Serves a realistic diff with comment threads for the first pull request awaiting review.
+void serveSampleDetail(TourWorld &world);
 
 }
 

@@ -5,6 +5,7 @@
 #include "textstyle.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -39,6 +40,10 @@ void EmptyState::set(const QString &symbol, const QString &title, const QString 
     m_title->setText(title);
     m_description->setText(description);
     m_description->setVisible(!description.isEmpty());
+    // Wrapped labels would otherwise ask for a narrow column when the state is shown at its
+    // own size: keep short texts on one line and long ones at a readable width.
+    m_title->setMinimumWidth(qMin(QFontMetrics(m_title->font()).horizontalAdvance(title) + 2, 420));
+    m_description->setMinimumWidth(qMin(QFontMetrics(m_description->font()).horizontalAdvance(description) + 2, 420));
     restyle();
 }
 
