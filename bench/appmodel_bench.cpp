@@ -38,8 +38,8 @@ QByteArray largeDiff()
     diff.reserve(diffBytes + 65536);
     for (int file = 0; diff.size() < diffBytes; ++file) {
         const QByteArray path = "src/module" + QByteArray::number(file) + "/source.cpp";
-        diff += "diff --git a/" + path + " b/" + path + "\nindex 1111111..2222222 100644\n--- a/" + path + "\n+++ b/" +
-                path + "\n@@ -1,300 +1,300 @@\n";
+        diff += "diff --git a/" + path + " b/" + path + "\nindex 1111111..2222222 100644\n--- a/" + path + "\n+++ b/"
+            + path + "\n@@ -1,300 +1,300 @@\n";
         for (int line = 0; line < 100; ++line) {
             diff += "     int value" + QByteArray::number(line) + " = compute(items, offset + 42); // unchanged\n";
             diff += "-    return transform(value, \"old text\", count * 2);\n";
@@ -61,9 +61,10 @@ PullRequest largePullRequest()
 
 void BM_Refresh300PullRequests(benchmark::State &state)
 {
-    const ServerThread server([](FakeHttpServer &fake) { fake.routeGraphQL(QStringLiteral("Search"), [](const RecordedRequest &request) {
-            return searchPage(request, pullRequestsPerList);
-        }); });
+    const ServerThread server([](FakeHttpServer &fake) {
+        fake.routeGraphQL(QStringLiteral("Search"),
+            [](const RecordedRequest &request) { return searchPage(request, pullRequestsPerList); });
+    });
     const QTemporaryDir dir;
     const std::unique_ptr<AppModel> model = makeModel(dir, server.url());
     StallMonitor monitor;
@@ -81,8 +82,9 @@ BENCHMARK(BM_Refresh300PullRequests)->Unit(benchmark::kMillisecond)->UseRealTime
 void BM_DetailLoad20MBDiff(benchmark::State &state)
 {
     const ServerThread server([](FakeHttpServer &fake) {
-        fake.routeGraphQL(QStringLiteral("Search"), FakeReply::json(QByteArray(
-            R"({"data":{"viewer":{"login":"me"},"search":{"nodes":[],"pageInfo":{"hasNextPage":false}}}})")));
+        fake.routeGraphQL(QStringLiteral("Search"),
+            FakeReply::json(QByteArray(
+                R"({"data":{"viewer":{"login":"me"},"search":{"nodes":[],"pageInfo":{"hasNextPage":false}}}})")));
         fake.routeGraphQL(QStringLiteral("Checks"), FakeReply::json(QByteArray(R"({"data":{"node":null}})")));
         fake.route("GET", pullPath, FakeReply::text(largeDiff()));
         fake.route("GET", pullPath + QStringLiteral("/comments"), FakeReply::json(QByteArray("[]")));

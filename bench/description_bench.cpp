@@ -77,9 +77,10 @@ void PageHeight(benchmark::State &state)
     FakeHttpServer cdn;
     const QString files = qEnvironmentVariable("NIMBREL_CDN_FILES");
     if (!files.isEmpty()) {
-        cdn.route("GET", MarkdownPage::stylesheetPath(), cdnFile(files + QStringLiteral("/github-markdown.css"), "text/css"));
+        cdn.route(
+            "GET", MarkdownPage::stylesheetPath(), cdnFile(files + QStringLiteral("/github-markdown.css"), "text/css"));
         cdn.route("GET", MarkdownPage::mermaidPath(),
-                  cdnFile(files + QStringLiteral("/mermaid.min.js"), "application/javascript"));
+            cdnFile(files + QStringLiteral("/mermaid.min.js"), "application/javascript"));
     }
     qputenv("NIMBREL_CDN_URL", cdn.url().toString().toUtf8());
     MarkdownWebView view;
@@ -148,12 +149,12 @@ PullRequest samplePR()
     pr.repo = QStringLiteral("acme/engine");
     pr.author = QStringLiteral("sofia");
     pr.baseRef = QStringLiteral("main");
-    pr.requestedReviewers = {QStringLiteral("kenji"), QStringLiteral("acme/platform")};
-    pr.latestReviews = {Review{QStringLiteral("alex"), QStringLiteral("COMMENTED")}};
-    pr.mergeMethods = {MergeMethod::merge, MergeMethod::squash, MergeMethod::rebase};
+    pr.requestedReviewers = { QStringLiteral("kenji"), QStringLiteral("acme/platform") };
+    pr.latestReviews = { Review { QStringLiteral("alex"), QStringLiteral("COMMENTED") } };
+    pr.mergeMethods = { MergeMethod::merge, MergeMethod::squash, MergeMethod::rebase };
     for (int i = 0; i < 12; ++i)
-        pr.checks.runs.append(CheckRun{QStringLiteral("check ") + QString::number(i),
-                                       i % 3 == 0 ? CheckState::failure : CheckState::success, std::nullopt});
+        pr.checks.runs.append(CheckRun { QStringLiteral("check ") + QString::number(i),
+            i % 3 == 0 ? CheckState::failure : CheckState::success, std::nullopt });
     return pr;
 }
 

@@ -41,7 +41,7 @@ PullRequest samplePullRequest(int n)
     pr.url = QUrl(u"https://github.com/octo/widgets/pull/" + QString::number(pr.number));
     pr.repo = QStringLiteral("octo/widgets");
     pr.author = QStringLiteral("dev-a");
-    pr.updatedAt = Date{750000000.0 + n * 0.125};
+    pr.updatedAt = Date { 750000000.0 + n * 0.125 };
     pr.additions = 120 + n;
     pr.deletions = 40;
     pr.changedFiles = 7;
@@ -52,21 +52,21 @@ PullRequest samplePullRequest(int n)
     pr.mergeable = Mergeable::mergeable;
     pr.mergeState = MergeState::blocked;
     pr.reviewDecision = ReviewDecision::reviewRequired;
-    pr.requestedReviewers = {QStringLiteral("dev-b"), QStringLiteral("octo/core")};
-    pr.latestReviews = {Review{QStringLiteral("dev-c"), QStringLiteral("COMMENTED")}};
-    pr.checks = CheckSummary{CheckState::pending,
-                             {CheckRun{QStringLiteral("build"), CheckState::success,
-                                       QUrl(QStringLiteral("https://github.com/octo/widgets/actions/runs/1"))},
-                              CheckRun{QStringLiteral("test"), CheckState::pending, std::nullopt}}};
-    pr.labels = {QStringLiteral("backend"), QStringLiteral("needs-review")};
-    pr.mergeMethods = {MergeMethod::merge, MergeMethod::squash};
+    pr.requestedReviewers = { QStringLiteral("dev-b"), QStringLiteral("octo/core") };
+    pr.latestReviews = { Review { QStringLiteral("dev-c"), QStringLiteral("COMMENTED") } };
+    pr.checks = CheckSummary { CheckState::pending,
+        { CheckRun { QStringLiteral("build"), CheckState::success,
+              QUrl(QStringLiteral("https://github.com/octo/widgets/actions/runs/1")) },
+            CheckRun { QStringLiteral("test"), CheckState::pending, std::nullopt } } };
+    pr.labels = { QStringLiteral("backend"), QStringLiteral("needs-review") };
+    pr.mergeMethods = { MergeMethod::merge, MergeMethod::squash };
     pr.defaultMergeMethod = MergeMethod::squash;
     return pr;
 }
 
 Dashboard sampleDashboard()
 {
-    Dashboard dashboard{QStringLiteral("dev-a"), {}, {}};
+    Dashboard dashboard { QStringLiteral("dev-a"), {}, {} };
     for (int n = 0; n < dashboardSize; ++n)
         (n % 4 == 0 ? dashboard.mine : dashboard.toReview).append(samplePullRequest(n));
     return dashboard;
@@ -76,12 +76,12 @@ QList<ReviewComment> sampleComments()
 {
     QList<ReviewComment> comments;
     for (int n = 0; n < commentCount; ++n) {
-        comments.append(ReviewComment{
-            100000 + n, u"src/session/manager" + QString::number(n % 40) + u".cpp", 10 + n, std::nullopt,
-            DiffSide::right, repeatedText(u"Could this retry forever when the server keeps answering 401? ", 300),
-            QStringLiteral("dev-b"), Date{750000000.0 + n},
+        comments.append(ReviewComment { 100000 + n, u"src/session/manager" + QString::number(n % 40) + u".cpp", 10 + n,
+            std::nullopt, DiffSide::right,
+            repeatedText(u"Could this retry forever when the server keeps answering 401? ", 300),
+            QStringLiteral("dev-b"), Date { 750000000.0 + n },
             n % 3 == 0 ? std::nullopt : std::optional<qint64>(100000 + n - n % 3),
-            QUrl(u"https://github.com/octo/widgets/pull/1#discussion_r" + QString::number(100000 + n))});
+            QUrl(u"https://github.com/octo/widgets/pull/1#discussion_r" + QString::number(100000 + n)) });
     }
     return comments;
 }

@@ -98,9 +98,8 @@ void checkFile(const DiffFile &file, const SyntaxHighlighter &other)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static constexpr std::array<QStringView, 15> samplePaths{
-        u"a.swift", u"a.ts",  u"a.py",   u"a.go",   u"a.rs",  u"a.rb",   u"a.java", u"a.cpp",
-        u"a.sh",    u"a.sql", u"a.gql",  u"a.yaml", u"a.json", u"a.css", u"Makefile"};
+    static constexpr std::array<QStringView, 15> samplePaths { u"a.swift", u"a.ts", u"a.py", u"a.go", u"a.rs", u"a.rb",
+        u"a.java", u"a.cpp", u"a.sh", u"a.sql", u"a.gql", u"a.yaml", u"a.json", u"a.css", u"Makefile" };
     const SyntaxHighlighter other(samplePaths[size == 0 ? 0 : data[0] % samplePaths.size()]);
     const QByteArray bytes = LossyUtf8::repaired(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     require(QByteArrayView(bytes).isValidUtf8());

@@ -23,8 +23,8 @@ class ActionsTest : public ModelTest
 protected:
     void SetUp() override
     {
-        m.reviewers = {u"dave"_qs, u"Dave"_qs, u"Dave"_qs};
-        github.setDashboard(u"me"_qs, {m, n, o}, {r});
+        m.reviewers = { u"dave"_qs, u"Dave"_qs, u"Dave"_qs };
+        github.setDashboard(u"me"_qs, { m, n, o }, { r });
         startedModel();
     }
 
@@ -40,23 +40,23 @@ TEST_F(ActionsTest, RequestingReviewersSendsTheCleanedRequestAndShowsItAtOnce)
     github.answer("POST", path, FakeReply::json(QByteArray("{}"), 201));
     QSignalSpy dashboards(model.get(), &AppModel::dashboardChanged);
 
-    runTask(model->requestReviewers({u"@Alice"_qs, u"alice"_qs, u"me"_qs, u"carol"_qs, u"acme/core"_qs, u"other/team"_qs},
-                                    pr(n.id)));
+    runTask(model->requestReviewers(
+        { u"@Alice"_qs, u"alice"_qs, u"me"_qs, u"carol"_qs, u"acme/core"_qs, u"other/team"_qs }, pr(n.id)));
     const QJsonObject sent = githubServer.requests("POST", path).first().json();
-    EXPECT_EQ(sent.value(u"reviewers").toArray(), (QJsonArray{u"Alice"_qs}));
-    EXPECT_EQ(sent.value(u"team_reviewers").toArray(), QJsonArray{u"core"_qs});
-    EXPECT_EQ(pr(n.id).requestedReviewers, (QStringList{u"carol"_qs, u"Alice"_qs, u"acme/core"_qs}));
+    EXPECT_EQ(sent.value(u"reviewers").toArray(), (QJsonArray { u"Alice"_qs }));
+    EXPECT_EQ(sent.value(u"team_reviewers").toArray(), QJsonArray { u"core"_qs });
+    EXPECT_EQ(pr(n.id).requestedReviewers, (QStringList { u"carol"_qs, u"Alice"_qs, u"acme/core"_qs }));
     EXPECT_EQ(dashboards.count(), 1);
 
     // Nothing left to ask for: nothing is sent and nothing changes.
-    runTask(model->requestReviewers({u"me"_qs, u"CAROL"_qs}, pr(n.id)));
+    runTask(model->requestReviewers({ u"me"_qs, u"CAROL"_qs }, pr(n.id)));
     EXPECT_EQ(githubServer.requests("POST", path).size(), 1);
     EXPECT_EQ(dashboards.count(), 1);
 
     github.fail("POST", path, 422, "Reviews may only be requested from collaborators.");
-    EXPECT_EQ(failureOf(model->requestReviewers({u"zed"_qs}, pr(n.id))),
-              u"GitHub returned 422: Reviews may only be requested from collaborators."_qs);
-    EXPECT_EQ(pr(n.id).requestedReviewers, (QStringList{u"carol"_qs, u"Alice"_qs, u"acme/core"_qs}));
+    EXPECT_EQ(failureOf(model->requestReviewers({ u"zed"_qs }, pr(n.id))),
+        u"GitHub returned 422: Reviews may only be requested from collaborators."_qs);
+    EXPECT_EQ(pr(n.id).requestedReviewers, (QStringList { u"carol"_qs, u"Alice"_qs, u"acme/core"_qs }));
 }
 
 TEST_F(ActionsTest, WithdrawingARequestRemovesExactlyThatEntry)
@@ -64,13 +64,13 @@ TEST_F(ActionsTest, WithdrawingARequestRemovesExactlyThatEntry)
     const QString path = FakeGitHub::pullPath(m, u"/requested_reviewers");
     github.answer("DELETE", path, ok());
     runTask(model->removeReviewer(u"Dave"_qs, pr(m.id)));
-    EXPECT_EQ(pr(m.id).requestedReviewers, QStringList{u"dave"_qs});
-    EXPECT_EQ(githubServer.requests("DELETE", path).first().json().value(u"reviewers").toArray(),
-              QJsonArray{u"Dave"_qs});
+    EXPECT_EQ(pr(m.id).requestedReviewers, QStringList { u"dave"_qs });
+    EXPECT_EQ(
+        githubServer.requests("DELETE", path).first().json().value(u"reviewers").toArray(), QJsonArray { u"Dave"_qs });
 
     github.fail("DELETE", path, 404, "Not Found");
     EXPECT_EQ(failureOf(model->removeReviewer(u"dave"_qs, pr(m.id))), u"GitHub returned 404: Not Found"_qs);
-    EXPECT_EQ(pr(m.id).requestedReviewers, QStringList{u"dave"_qs});
+    EXPECT_EQ(pr(m.id).requestedReviewers, QStringList { u"dave"_qs });
 }
 
 TEST_F(ActionsTest, ClosingGoesOnAfterAFailureAndNamesTheLastOne)
@@ -78,14 +78,14 @@ TEST_F(ActionsTest, ClosingGoesOnAfterAFailureAndNamesTheLastOne)
     github.answer("PATCH", FakeGitHub::pullPath(m), ok());
     github.fail("PATCH", FakeGitHub::pullPath(n), 403, "Forbidden");
     github.answer("PATCH", FakeGitHub::pullPath(o), ok());
-    runTask(model->close({pr(m.id), pr(n.id), pr(o.id)}));
+    runTask(model->close({ pr(m.id), pr(n.id), pr(o.id) }));
     EXPECT_EQ(model->dashboard()->mine.size(), 1);
     EXPECT_EQ(model->dashboard()->mine.first().id, n.id);
     EXPECT_EQ(model->error(), u"Couldn't close app#2: GitHub returned 403: Forbidden"_qs);
     EXPECT_EQ(githubServer.requests("PATCH", FakeGitHub::pullPath(o)).first().json().value(u"state"), u"closed"_qs);
 
     github.fail("PATCH", FakeGitHub::pullPath(r), 500, "Boom");
-    runTask(model->close({pr(n.id), pr(r.id)}));
+    runTask(model->close({ pr(n.id), pr(r.id) }));
     EXPECT_EQ(model->error(), u"Couldn't close app#4: GitHub returned 500: Boom"_qs);
 }
 
@@ -122,7 +122,7 @@ TEST_F(ActionsTest, AFailedReviewKeepsTheDraftsAndDropsTheApprovalMark)
     detail->addDraft(DraftComment::make(u"a.txt"_qs, 1, std::nullopt, DiffSide::left, u"why?"_qs));
     github.fail("POST", path, 422, "Unprocessable");
     EXPECT_EQ(failureOf(model->submitReview(pr(r.id), ReviewEvent::comment, QString())),
-              u"GitHub returned 422: Unprocessable"_qs);
+        u"GitHub returned 422: Unprocessable"_qs);
     EXPECT_EQ(detail->drafts().size(), 1);
     EXPECT_TRUE(model->approved().isEmpty());
     EXPECT_EQ(model->reviewStacks().size(), 1);
@@ -139,7 +139,7 @@ TEST_F(ActionsTest, MergingRefreshesOnce)
 
     github.fail("PUT", path, 405, "Pull Request is not mergeable");
     EXPECT_EQ(failureOf(model->merge(pr(m.id), MergeMethod::merge)),
-              u"GitHub returned 405: Pull Request is not mergeable"_qs);
+        u"GitHub returned 405: Pull Request is not mergeable"_qs);
     EXPECT_EQ(github.searchCount(), searches + 1);
 }
 
@@ -166,18 +166,18 @@ TEST_F(ActionsTest, ASavedDescriptionIsShownAsGitHubRendersIt)
 TEST_F(ActionsTest, APostedReplyJoinsItsThreadAndTheCache)
 {
     github.serveDiff(r, FakeGitHub::diff(1, u"x"));
-    github.serveComments(r, {FakeGitHub::comment(10, u"question"_qs)});
+    github.serveComments(r, { FakeGitHub::comment(10, u"question"_qs) });
     runTask(model->loadDetail(pr(r.id), false));
     github.answer("POST", FakeGitHub::pullPath(r, u"/comments/10/replies"),
-                  FakeReply::json(FakeGitHub::comment(11, u"answer"_qs, 10, u"2024-05-01T11:00:00Z"_qs), 201));
+        FakeReply::json(FakeGitHub::comment(11, u"answer"_qs, 10, u"2024-05-01T11:00:00Z"_qs), 201));
     github.answer("POST", FakeGitHub::pullPath(r, u"/comments"),
-                  FakeReply::json(FakeGitHub::comment(12, u"new thread"_qs, std::nullopt, u"2024-05-01T12:00:00Z"_qs), 201));
+        FakeReply::json(FakeGitHub::comment(12, u"new thread"_qs, std::nullopt, u"2024-05-01T12:00:00Z"_qs), 201));
     PRDetail *detail = model->detail(pr(r.id));
     QSignalSpy comments(detail, &PRDetail::commentsChanged);
 
     runTask(model->postReply(u"answer"_qs, 10, pr(r.id)));
-    runTask(model->postComment(DraftComment::make(u"src/file0.txt"_qs, 3, std::nullopt, DiffSide::right, u"new thread"_qs),
-                               pr(r.id)));
+    runTask(model->postComment(
+        DraftComment::make(u"src/file0.txt"_qs, 3, std::nullopt, DiffSide::right, u"new thread"_qs), pr(r.id)));
     EXPECT_EQ(comments.count(), 2);
     ASSERT_EQ(detail->threads().size(), 2);
     EXPECT_EQ(detail->threads().first().comments.size(), 2);
@@ -198,7 +198,7 @@ protected:
     void SetUp() override
     {
         world->token.reset();
-        cacheDashboard(u"me"_qs, {minePR(u"M"_qs, 1)}, {}, world->now);
+        cacheDashboard(u"me"_qs, { minePR(u"M"_qs, 1) }, {}, world->now);
         makeModel();
         ASSERT_TRUE(waitUntil([&] { return model->error().has_value(); }));
     }
@@ -208,8 +208,8 @@ TEST_F(NoTokenActionsTest, RaiseTheNoTokenErrorAndSendNothing)
 {
     const PullRequest m = pr(u"M"_qs);
     const DraftComment draft = DraftComment::make(u"a"_qs, 1, std::nullopt, DiffSide::right, u"b"_qs);
-    const QList<std::optional<QString>> failures{
-        failureOf(model->requestReviewers({u"x"_qs}, m)),
+    const QList<std::optional<QString>> failures {
+        failureOf(model->requestReviewers({ u"x"_qs }, m)),
         failureOf(model->removeReviewer(u"x"_qs, m)),
         failureOf(model->submitReview(m, ReviewEvent::approve, {})),
         failureOf(model->merge(m, MergeMethod::merge)),
@@ -222,7 +222,7 @@ TEST_F(NoTokenActionsTest, RaiseTheNoTokenErrorAndSendNothing)
         EXPECT_EQ(failure, noToken);
     EXPECT_TRUE(model->approved().isEmpty());
 
-    runTask(model->close({m}));
+    runTask(model->close({ m }));
     EXPECT_EQ(model->error(), noToken);
     EXPECT_EQ(model->dashboard()->mine.size(), 1);
     EXPECT_EQ(githubServer.requestCount(), 0);

@@ -24,13 +24,17 @@ const QString sessionLink = QStringLiteral("https://claude.ai/code/session_abc12
 class AgentTest : public ModelTest
 {
 protected:
-    AgentTest() : m_previousHome(qgetenv("HOME")) { qputenv("HOME", home.path().toUtf8()); }
+    AgentTest()
+        : m_previousHome(qgetenv("HOME"))
+    {
+        qputenv("HOME", home.path().toUtf8());
+    }
     ~AgentTest() override { qputenv("HOME", m_previousHome); }
 
     void SetUp() override
     {
         agentWait = std::chrono::milliseconds(400);
-        github.setDashboard(u"me"_qs, {minePR(u"M"_qs, 3)}, {reviewPR(u"R"_qs, 4)});
+        github.setDashboard(u"me"_qs, { minePR(u"M"_qs, 3) }, { reviewPR(u"R"_qs, 4) });
         startedModel();
     }
 
@@ -48,9 +52,9 @@ protected:
         QDir(home.path()).mkpath(u".local/bin"_qs);
         QFile tool(home.path() + u"/.local/bin/" + name);
         ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
-        tool.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\000' \"$a\"; done > \"$HOME/" + name.toUtf8() +
-                   ".argv\"\ncat <<'END'\n" + output + "\nEND\nsleep " + QByteArray::number(seconds) + "\nexit " +
-                   QByteArray::number(status) + "\n");
+        tool.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\000' \"$a\"; done > \"$HOME/" + name.toUtf8()
+            + ".argv\"\ncat <<'END'\n" + output + "\nEND\nsleep " + QByteArray::number(seconds) + "\nexit "
+            + QByteArray::number(status) + "\n");
         tool.close();
         tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -124,7 +128,7 @@ TEST_F(AgentTest, OneCommentToASilentFailingCodexRaisesItsStatus)
     }
     EXPECT_EQ(model->agentRun()->title, u"Review comment: app#3"_qs);
     EXPECT_EQ(arguments(u"codex"_qs).mid(0, 6),
-              (QStringList{u"cloud"_qs, u"exec"_qs, u"--env"_qs, u"acme/app"_qs, u"--branch"_qs, u"branch-M"_qs}));
+        (QStringList { u"cloud"_qs, u"exec"_qs, u"--env"_qs, u"acme/app"_qs, u"--branch"_qs, u"branch-M"_qs }));
 }
 
 TEST_F(AgentTest, AMissingToolFailsWithItsInstallHint)
@@ -164,7 +168,7 @@ TEST_F(AgentTest, ClaudeCodeWithALinkedSessionLaunchesItsTool)
 {
     FakePR linked = reviewPR(u"R"_qs, 4);
     linked.body = u"Session: "_qs + sessionLink;
-    github.setDashboard(u"me"_qs, {}, {linked});
+    github.setDashboard(u"me"_qs, {}, { linked });
     runTask(model->refresh());
     model->setHarness(Harness::claudeCode);
     install(u"claude"_qs, "working", 0, 1);
@@ -210,9 +214,11 @@ TEST_F(AgentTest, CommentsGoToTheAgentByDestination)
         QString prID;
         bool expected;
     };
-    const QList<Case> cases{
-        {CommentDestination::github, u"M"_qs, false},     {CommentDestination::agent, u"R"_qs, true},
-        {CommentDestination::agentForMine, u"M"_qs, true}, {CommentDestination::agentForMine, u"R"_qs, false},
+    const QList<Case> cases {
+        { CommentDestination::github, u"M"_qs, false },
+        { CommentDestination::agent, u"R"_qs, true },
+        { CommentDestination::agentForMine, u"M"_qs, true },
+        { CommentDestination::agentForMine, u"R"_qs, false },
     };
     for (const Case &c : cases)
         EXPECT_EQ(model->commentsGoToAgent(pr(c.prID), c.destination), c.expected)

@@ -24,9 +24,9 @@ protected:
     // A model whose dashboard holds pull request A, with its detail served by the fake GitHub.
     void SetUp() override
     {
-        github.setDashboard(QStringLiteral("me"), {a}, {});
+        github.setDashboard(QStringLiteral("me"), { a }, {});
         github.serveDiff(a, freshDiff);
-        github.serveComments(a, {FakeGitHub::comment(1, u"first"_qs), FakeGitHub::comment(2, u"reply"_qs, 1)});
+        github.serveComments(a, { FakeGitHub::comment(1, u"first"_qs), FakeGitHub::comment(2, u"reply"_qs, 1) });
     }
 
     PRDetail *detail() { return model->detail(pr(a.id)); }
@@ -39,8 +39,8 @@ protected:
 
 TEST_F(DetailTest, ShowsTheCachedDiffAtOnceThenTheFreshOne)
 {
-    cacheDashboard(u"me"_qs, {a}, {}, world->now);
-    cacheDiff(a, cachedDiff, {cachedComment(1, u"first"_qs)});
+    cacheDashboard(u"me"_qs, { a }, {}, world->now);
+    cacheDiff(a, cachedDiff, { cachedComment(1, u"first"_qs) });
     github.serveDiff(a, freshDiff, true);
     startedModel();
     QSignalSpy versions(detail(), &PRDetail::diffVersionChanged);
@@ -74,7 +74,7 @@ TEST_F(DetailTest, ShowsTheCachedDiffAtOnceThenTheFreshOne)
 
 TEST_F(DetailTest, AFetchedDiffEqualToTheCachedOneIsNotParsedAgain)
 {
-    cacheDashboard(u"me"_qs, {a}, {}, world->now);
+    cacheDashboard(u"me"_qs, { a }, {}, world->now);
     cacheDiff(a, freshDiff, {});
     startedModel();
     runTask(model->loadDetail(pr(a.id), false));
@@ -106,8 +106,8 @@ TEST_F(DetailTest, ACacheOfAnotherHeadCommitShowsNothing)
 {
     FakePR older = a;
     older.headSha = u"sha-0"_qs;
-    cacheDashboard(u"me"_qs, {a}, {}, world->now);
-    cacheDiff(older, cachedDiff, {cachedComment(1, u"old"_qs)});
+    cacheDashboard(u"me"_qs, { a }, {}, world->now);
+    cacheDiff(older, cachedDiff, { cachedComment(1, u"old"_qs) });
     github.serveDiff(a, freshDiff, true);
     startedModel();
     QCoro::Task<> load = model->loadDetail(pr(a.id), false);
@@ -121,8 +121,8 @@ TEST_F(DetailTest, ACacheOfAnotherHeadCommitShowsNothing)
 
 TEST_F(DetailTest, ALoadSupersededByANewHeadCommitWritesNothing)
 {
-    cacheDashboard(u"me"_qs, {a}, {}, world->now);
-    cacheDiff(a, cachedDiff, {cachedComment(1, u"first"_qs)});
+    cacheDashboard(u"me"_qs, { a }, {}, world->now);
+    cacheDiff(a, cachedDiff, { cachedComment(1, u"first"_qs) });
     github.serveDiff(a, FakeGitHub::diff(1, u"stale"), true);
     startedModel();
     QCoro::Task<> stale = model->loadDetail(pr(a.id), false);
@@ -131,7 +131,7 @@ TEST_F(DetailTest, ALoadSupersededByANewHeadCommitWritesNothing)
 
     FakePR moved = a;
     moved.headSha = u"sha-2"_qs;
-    github.setDashboard(u"me"_qs, {moved}, {});
+    github.setDashboard(u"me"_qs, { moved }, {});
     github.serveDiff(moved, freshDiff);
     runTask(model->refresh());
     runTask(model->loadDetail(pr(a.id), false));
@@ -196,7 +196,7 @@ TEST_F(DetailTest, FailedCommentsAndFailedChecks)
     EXPECT_EQ(detail()->loadedSha(), std::nullopt);
 
     github.serveComments(a, {});
-    githubServer.routeGraphQL(u"Checks"_qs, FakeReply::json(QJsonObject{{u"message"_qs, u"down"_qs}}, 503));
+    githubServer.routeGraphQL(u"Checks"_qs, FakeReply::json(QJsonObject { { u"message"_qs, u"down"_qs } }, 503));
     runTask(model->loadDetail(pr(a.id), false));
     EXPECT_EQ(detail()->error(), std::nullopt);
     EXPECT_EQ(detail()->checks(), std::nullopt);
@@ -206,8 +206,8 @@ TEST_F(DetailTest, FailedCommentsAndFailedChecks)
 TEST_F(DetailTest, WithoutAClientOnlyTheCacheShows)
 {
     world->token.reset();
-    cacheDashboard(u"me"_qs, {a}, {}, world->now);
-    cacheDiff(a, cachedDiff, {cachedComment(1, u"first"_qs)});
+    cacheDashboard(u"me"_qs, { a }, {}, world->now);
+    cacheDiff(a, cachedDiff, { cachedComment(1, u"first"_qs) });
     makeModel();
     ASSERT_TRUE(waitUntil([&] { return model->error().has_value(); }));
     QSignalSpy loading(detail(), &PRDetail::loadingChanged);
@@ -222,10 +222,12 @@ TEST_F(DetailTest, WithoutAClientOnlyTheCacheShows)
 TEST_F(DetailTest, DescriptionLoadsAtTheSameTimeShareOneFetch)
 {
     a.body = u"Fixes **it**"_qs;
-    github.setDashboard(u"me"_qs, {a}, {});
+    github.setDashboard(u"me"_qs, { a }, {});
     startedModel();
     githubServer.routeGraphQL(u"Body"_qs, [&](const TestSupport::RecordedRequest &) {
-        return FakeReply::json(QJsonObject{{u"data"_qs, QJsonObject{{u"node"_qs, QJsonObject{{u"bodyHTML"_qs, u"<p>x</p>"_qs}}}}}})
+        return FakeReply::json(
+            QJsonObject {
+                { u"data"_qs, QJsonObject { { u"node"_qs, QJsonObject { { u"bodyHTML"_qs, u"<p>x</p>"_qs } } } } } })
             .hold();
     });
     QSignalSpy html(detail(), &PRDetail::descriptionHTMLChanged);
@@ -248,7 +250,7 @@ TEST_F(DetailTest, DescriptionLoadsAtTheSameTimeShareOneFetch)
 TEST_F(DetailTest, AWaiterOfAFailedDescriptionLoadTriesOnceMore)
 {
     startedModel();
-    githubServer.routeGraphQL(u"Body"_qs, FakeReply::json(QJsonObject{{u"message"_qs, u"down"_qs}}, 500).hold());
+    githubServer.routeGraphQL(u"Body"_qs, FakeReply::json(QJsonObject { { u"message"_qs, u"down"_qs } }, 500).hold());
     QCoro::Task<> first = model->loadDescription(pr(a.id));
     QCoro::Task<> second = model->loadDescription(pr(a.id));
     ASSERT_TRUE(waitUntil([&] { return githubServer.heldCount() == 1; }));
@@ -264,9 +266,9 @@ TEST_F(DetailTest, AWaiterOfAFailedDescriptionLoadTriesOnceMore)
 TEST_F(DetailTest, TheCachedDescriptionServesOnlyItsExactBody)
 {
     a.body = u"Body"_qs;
-    github.setDashboard(u"me"_qs, {a}, {});
+    github.setDashboard(u"me"_qs, { a }, {});
     github.serveBody(a.id, u"<p>fetched</p>"_qs);
-    cacheDashboard(u"me"_qs, {a}, {}, world->now);
+    cacheDashboard(u"me"_qs, { a }, {}, world->now);
     cacheDescription(a.id, u"Body"_qs, u"<p>cached</p>"_qs);
     startedModel();
     runTask(model->loadDescription(pr(a.id)));

@@ -69,7 +69,7 @@ public:
 
     static QString pullPath(const FakePR &pr, QStringView rest = {});
     static QJsonObject comment(qint64 id, QString body, std::optional<qint64> inReplyTo = std::nullopt,
-                               QString createdAt = QStringLiteral("2024-05-01T10:00:00Z"));
+        QString createdAt = QStringLiteral("2024-05-01T10:00:00Z"));
     // A unified diff of `files` files, each with one changed line carrying `marker`.
     static QByteArray diff(int files, QStringView marker);
 

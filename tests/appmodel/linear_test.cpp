@@ -12,20 +12,20 @@ namespace {
 
 QJsonObject issue(const QString &identifier, qint64 priority)
 {
-    return QJsonObject{
-        {u"identifier"_qs, identifier},
-        {u"title"_qs, QString(u"Issue " + identifier)},
-        {u"url"_qs, QString(u"https://linear.app/acme/issue/" + identifier)},
-        {u"priority"_qs, priority},
-        {u"priorityLabel"_qs, QString(u"P" + QString::number(priority))},
-        {u"state"_qs, QJsonObject{{u"name"_qs, u"Todo"_qs}, {u"type"_qs, u"unstarted"_qs}}},
+    return QJsonObject {
+        { u"identifier"_qs, identifier },
+        { u"title"_qs, QString(u"Issue " + identifier) },
+        { u"url"_qs, QString(u"https://linear.app/acme/issue/" + identifier) },
+        { u"priority"_qs, priority },
+        { u"priorityLabel"_qs, QString(u"P" + QString::number(priority)) },
+        { u"state"_qs, QJsonObject { { u"name"_qs, u"Todo"_qs }, { u"type"_qs, u"unstarted"_qs } } },
     };
 }
 
 FakeReply issues(const QJsonArray &nodes)
 {
     return FakeReply::json(
-        QJsonObject{{u"data"_qs, QJsonObject{{u"issues"_qs, QJsonObject{{u"nodes"_qs, nodes}}}}}});
+        QJsonObject { { u"data"_qs, QJsonObject { { u"issues"_qs, QJsonObject { { u"nodes"_qs, nodes } } } } } });
 }
 
 // The keys one lookup asked for, as "TEAM-number".
@@ -34,8 +34,8 @@ QStringList askedFor(const RecordedRequest &request)
     QStringList keys;
     for (const QJsonValue &filter : request.variables().value(u"filter").toObject().value(u"or").toArray()) {
         const QJsonObject object = filter.toObject();
-        keys.append(QString(object.value(u"team").toObject().value(u"key").toObject().value(u"eq").toString() + u'-' +
-                            QString::number(object.value(u"number").toObject().value(u"eq").toInteger())));
+        keys.append(QString(object.value(u"team").toObject().value(u"key").toObject().value(u"eq").toString() + u'-'
+            + QString::number(object.value(u"number").toObject().value(u"eq").toInteger())));
     }
     return keys;
 }
@@ -52,9 +52,9 @@ protected:
         first.title = u"ENG-3 and ENG-1 and ENG-2"_qs;
         FakePR second = minePR(u"M"_qs, 2);
         second.title = u"ENG-3 again, OPS-9"_qs;
-        github.setDashboard(u"me"_qs, {second}, {first});
-        linearServer.routeGraphQL(u"Issues"_qs, issues({issue(u"ENG-1"_qs, 0), issue(u"ENG-2"_qs, 3),
-                                                         issue(u"ENG-3"_qs, 1)}));
+        github.setDashboard(u"me"_qs, { second }, { first });
+        linearServer.routeGraphQL(
+            u"Issues"_qs, issues({ issue(u"ENG-1"_qs, 0), issue(u"ENG-2"_qs, 3), issue(u"ENG-3"_qs, 1) }));
     }
 
     qsizetype lookups() const { return linearServer.graphQLRequests(u"Issues").size(); }
@@ -67,14 +67,14 @@ TEST_F(LinearTest, AnEnvironmentKeyLooksTheNamedIssuesUpOnceEach)
     startedModel();
     ASSERT_EQ(lookups(), 1);
     const RecordedRequest request = linearServer.graphQLRequests(u"Issues").first();
-    EXPECT_EQ(askedFor(request), (QStringList{u"ENG-3"_qs, u"ENG-1"_qs, u"ENG-2"_qs, u"OPS-9"_qs}));
+    EXPECT_EQ(askedFor(request), (QStringList { u"ENG-3"_qs, u"ENG-1"_qs, u"ENG-2"_qs, u"OPS-9"_qs }));
     EXPECT_EQ(request.header("Authorization"), "lin_env");
     EXPECT_EQ(model->linearIssues().size(), 3);
 
     QStringList order;
     for (const LinearIssue &found : model->linearIssues(pr(u"R"_qs)))
         order.append(found.identifier);
-    EXPECT_EQ(order, (QStringList{u"ENG-3"_qs, u"ENG-2"_qs, u"ENG-1"_qs}));
+    EXPECT_EQ(order, (QStringList { u"ENG-3"_qs, u"ENG-2"_qs, u"ENG-1"_qs }));
 
     runTask(model->refresh()); // the key is looked for once
     EXPECT_EQ(world->linearKeyLookups, 1);
@@ -105,7 +105,7 @@ TEST_F(LinearTest, TheKeychainIsAskedOnlyWhenLinearIsOn)
 TEST_F(LinearTest, NoNamedIssueMeansNoLookupAtAll)
 {
     world->environmentLinearKey = u"lin_env"_qs;
-    github.setDashboard(u"me"_qs, {minePR(u"M"_qs, 1)}, {});
+    github.setDashboard(u"me"_qs, { minePR(u"M"_qs, 1) }, {});
     startedModel();
     EXPECT_EQ(world->linearKeyLookups, 0);
     EXPECT_EQ(lookups(), 0);
@@ -117,17 +117,18 @@ TEST_F(LinearTest, AFailedLookupKeepsTheIssuesUntilTheNextSuccess)
     startedModel();
     ASSERT_EQ(model->linearIssues().size(), 3);
 
-    linearServer.routeGraphQL(u"Issues"_qs, FakeReply::json(QJsonObject{{u"errors"_qs, QJsonArray{QJsonObject{
-                                                                             {u"message"_qs, u"Rate limited"_qs}}}}},
-                                                            429));
+    linearServer.routeGraphQL(u"Issues"_qs,
+        FakeReply::json(
+            QJsonObject { { u"errors"_qs, QJsonArray { QJsonObject { { u"message"_qs, u"Rate limited"_qs } } } } },
+            429));
     runTask(model->refresh());
     EXPECT_TRUE(model->linearError().has_value());
     EXPECT_EQ(model->linearIssues().size(), 3);
 
-    linearServer.routeGraphQL(u"Issues"_qs, issues({issue(u"OPS-9"_qs, 2)}));
+    linearServer.routeGraphQL(u"Issues"_qs, issues({ issue(u"OPS-9"_qs, 2) }));
     runTask(model->refresh());
     EXPECT_EQ(model->linearError(), std::nullopt);
-    EXPECT_EQ(model->linearIssues().keys(), QList<QString>{u"OPS-9"_qs});
+    EXPECT_EQ(model->linearIssues().keys(), QList<QString> { u"OPS-9"_qs });
 }
 
 TEST_F(LinearTest, ASavedKeyReloadsAndAnEmptyOneLeavesTheLookupIdle)

@@ -34,7 +34,7 @@ FakePR minePR(const QString &id, qint64 number)
     pr.id = id;
     pr.number = number;
     pr.headRef = QStringLiteral("branch-") + id;
-    pr.reviewers = {QStringLiteral("carol")};
+    pr.reviewers = { QStringLiteral("carol") };
     return pr;
 }
 
@@ -42,11 +42,12 @@ FakePR reviewPR(const QString &id, qint64 number)
 {
     FakePR pr = minePR(id, number);
     pr.author = QStringLiteral("dave");
-    pr.reviewers = {QStringLiteral("me")};
+    pr.reviewers = { QStringLiteral("me") };
     return pr;
 }
 
-ModelTest::ModelTest() : m_previousLinearOrigin(qgetenv("NIMBREL_LINEAR_API_URL"))
+ModelTest::ModelTest()
+    : m_previousLinearOrigin(qgetenv("NIMBREL_LINEAR_API_URL"))
 {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path() + QStringLiteral("/config"));
     qputenv("NIMBREL_LINEAR_API_URL", linearServer.url().toString().toUtf8());
@@ -95,8 +96,8 @@ AppModel &ModelTest::startedModel()
 {
     const qsizetype searched = github.searchCount();
     makeModel();
-    const bool started =
-        TestSupport::waitUntil([&] { return github.searchCount() > searched && !model->isRefreshing(); });
+    const bool started
+        = TestSupport::waitUntil([&] { return github.searchCount() > searched && !model->isRefreshing(); });
     EXPECT_TRUE(started) << "the first refresh did not end";
     return *model;
 }
@@ -110,12 +111,12 @@ void ModelTest::destroyModel()
     model.reset();
 }
 
-void ModelTest::cacheDashboard(const QString &viewer, const QList<FakePR> &mine, const QList<FakePR> &toReview,
-                               Date syncedAt)
+void ModelTest::cacheDashboard(
+    const QString &viewer, const QList<FakePR> &mine, const QList<FakePR> &toReview, Date syncedAt)
 {
     Store::createFolder(cachePath());
     const std::unique_ptr<Store> store = Store::open(cachePath());
-    const Dashboard dashboard{viewer, mapped(mine), mapped(toReview)};
+    const Dashboard dashboard { viewer, mapped(mine), mapped(toReview) };
     TestSupport::runTask(store->saveDashboard(dashboard, syncedAt));
 }
 

@@ -36,7 +36,7 @@ protected:
     // The model's pull request with that id (which must be on the dashboard).
     PullRequest pr(const QString &id) const;
     // Runs the task to its end and gives the text of the error it raised, or nothing.
-    template <class T>
+    template<class T>
     static std::optional<QString> failureOf(QCoro::Task<T> task)
     {
         try {
@@ -52,7 +52,7 @@ protected:
     QTemporaryDir dir;
     TestSupport::FakeHttpServer githubServer;
     TestSupport::FakeHttpServer linearServer;
-    FakeGitHub github{githubServer};
+    FakeGitHub github { githubServer };
 
     // What the environment hands out; the lambdas read these when the model asks.
     struct World
@@ -67,8 +67,8 @@ protected:
         int linearKeyLookups = 0;
     };
     std::shared_ptr<World> world = std::make_shared<World>();
-    std::chrono::milliseconds refreshInterval{std::chrono::minutes(1)};
-    std::chrono::milliseconds agentWait{std::chrono::seconds(3)};
+    std::chrono::milliseconds refreshInterval { std::chrono::minutes(1) };
+    std::chrono::milliseconds agentWait { std::chrono::seconds(3) };
     std::unique_ptr<AppModel> model;
 
 private:

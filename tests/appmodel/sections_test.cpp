@@ -44,45 +44,45 @@ protected:
         FakePR y = stacked(u"Y"_qs, 2, u"x"_qs);
         y.reviewDecision = u"APPROVED"_qs;
         y.reviewers.clear();
-        y.reviewedBy = {u"carol"_qs};
+        y.reviewedBy = { u"carol"_qs };
         FakePR z = stacked(u"Z"_qs, 3, u"y"_qs);
         z.reviewers.clear();
-        return {x, y, z};
+        return { x, y, z };
     }
 };
 
 TEST_F(SectionsTest, APinTakesTheWholeStackToPinnedOnly)
 {
-    show(stackOfThree(), {reviewPR(u"R"_qs, 9)});
-    EXPECT_EQ(idsOf(model->myStacks()), (QList<QStringList>{{u"X"_qs, u"Y"_qs, u"Z"_qs}}));
-    EXPECT_EQ(idsOf(model->approvedStacks()), (QList<QStringList>{{u"Y"_qs}}));
-    EXPECT_EQ(idsOf(model->waitingStacks()), (QList<QStringList>{{u"X"_qs}}));
-    EXPECT_EQ(idsOf(model->unassignedStacks()), (QList<QStringList>{{u"Z"_qs}}));
-    EXPECT_EQ(model->focusSections(u"Y"_qs), (QList<FocusSection>{FocusSection::approved, FocusSection::mine}));
+    show(stackOfThree(), { reviewPR(u"R"_qs, 9) });
+    EXPECT_EQ(idsOf(model->myStacks()), (QList<QStringList> { { u"X"_qs, u"Y"_qs, u"Z"_qs } }));
+    EXPECT_EQ(idsOf(model->approvedStacks()), (QList<QStringList> { { u"Y"_qs } }));
+    EXPECT_EQ(idsOf(model->waitingStacks()), (QList<QStringList> { { u"X"_qs } }));
+    EXPECT_EQ(idsOf(model->unassignedStacks()), (QList<QStringList> { { u"Z"_qs } }));
+    EXPECT_EQ(model->focusSections(u"Y"_qs), (QList<FocusSection> { FocusSection::approved, FocusSection::mine }));
 
     QSignalSpy pinned(model.get(), &AppModel::pinnedChanged);
-    model->setPinned({u"Z"_qs}, true);
+    model->setPinned({ u"Z"_qs }, true);
     EXPECT_EQ(pinned.count(), 1);
-    EXPECT_EQ(model->pinned(), (QSet<QString>{u"X"_qs, u"Y"_qs, u"Z"_qs}));
-    EXPECT_EQ(idsOf(model->pinnedStacks()), (QList<QStringList>{{u"X"_qs, u"Y"_qs, u"Z"_qs}}));
-    for (FocusSection section : {FocusSection::approved, FocusSection::waiting, FocusSection::unassigned,
-                                 FocusSection::mine})
+    EXPECT_EQ(model->pinned(), (QSet<QString> { u"X"_qs, u"Y"_qs, u"Z"_qs }));
+    EXPECT_EQ(idsOf(model->pinnedStacks()), (QList<QStringList> { { u"X"_qs, u"Y"_qs, u"Z"_qs } }));
+    for (FocusSection section :
+        { FocusSection::approved, FocusSection::waiting, FocusSection::unassigned, FocusSection::mine })
         EXPECT_TRUE(model->stacks(section).isEmpty()) << rawValue(section).toStdString();
-    EXPECT_EQ(model->focusSections(u"Y"_qs), QList<FocusSection>{FocusSection::pinned});
-    EXPECT_EQ(model->stackContaining(pr(u"Y"_qs))->ids(), (QStringList{u"X"_qs, u"Y"_qs, u"Z"_qs}));
+    EXPECT_EQ(model->focusSections(u"Y"_qs), QList<FocusSection> { FocusSection::pinned });
+    EXPECT_EQ(model->stackContaining(pr(u"Y"_qs))->ids(), (QStringList { u"X"_qs, u"Y"_qs, u"Z"_qs }));
     EXPECT_EQ(model->stackContaining(pr(u"R"_qs)), std::nullopt);
 
     // Pinning what is pinned tells nobody, yet saves and rebuilds again.
     QSignalSpy written(model->settings(), &AppSettings::changed);
-    model->setPinned({u"X"_qs}, true);
+    model->setPinned({ u"X"_qs }, true);
     EXPECT_EQ(pinned.count(), 1);
     EXPECT_EQ(written.count(), 1);
     EXPECT_EQ(QSettings(u"Nimbrel"_qs, u"Nimbrel"_qs).value(u"pinned"_qs).toStringList(),
-              (QStringList{u"X"_qs, u"Y"_qs, u"Z"_qs}));
+        (QStringList { u"X"_qs, u"Y"_qs, u"Z"_qs }));
 
-    model->setPinned({u"Y"_qs}, false);
+    model->setPinned({ u"Y"_qs }, false);
     EXPECT_TRUE(model->pinned().isEmpty());
-    EXPECT_EQ(idsOf(model->myStacks()), (QList<QStringList>{{u"X"_qs, u"Y"_qs, u"Z"_qs}}));
+    EXPECT_EQ(idsOf(model->myStacks()), (QList<QStringList> { { u"X"_qs, u"Y"_qs, u"Z"_qs } }));
 }
 
 TEST_F(SectionsTest, SavedOrdersSortTheSectionsUntilReset)
@@ -91,61 +91,61 @@ TEST_F(SectionsTest, SavedOrdersSortTheSectionsUntilReset)
     a.updatedAt = u"2024-05-01T12:00:00Z"_qs;
     b.updatedAt = u"2024-05-01T11:00:00Z"_qs;
     c.updatedAt = u"2024-05-01T10:00:00Z"_qs;
-    show({}, {a, b, c});
-    EXPECT_EQ(idsOf(model->reviewStacks()), (QList<QStringList>{{u"A"_qs}, {u"B"_qs}, {u"C"_qs}}));
+    show({}, { a, b, c });
+    EXPECT_EQ(idsOf(model->reviewStacks()), (QList<QStringList> { { u"A"_qs }, { u"B"_qs }, { u"C"_qs } }));
 
-    model->settings()->setFocusOrder(FocusSection::review, {u"B"_qs, u"A"_qs});
+    model->settings()->setFocusOrder(FocusSection::review, { u"B"_qs, u"A"_qs });
     model->applyFocusOrder();
-    EXPECT_EQ(idsOf(model->reviewStacks()), (QList<QStringList>{{u"C"_qs}, {u"B"_qs}, {u"A"_qs}}));
+    EXPECT_EQ(idsOf(model->reviewStacks()), (QList<QStringList> { { u"C"_qs }, { u"B"_qs }, { u"A"_qs } }));
 
-    model->resetOrder({FocusSection::review, FocusSection::mine});
-    EXPECT_EQ(idsOf(model->reviewStacks()), (QList<QStringList>{{u"A"_qs}, {u"B"_qs}, {u"C"_qs}}));
+    model->resetOrder({ FocusSection::review, FocusSection::mine });
+    EXPECT_EQ(idsOf(model->reviewStacks()), (QList<QStringList> { { u"A"_qs }, { u"B"_qs }, { u"C"_qs } }));
     EXPECT_FALSE(QSettings(u"Nimbrel"_qs, u"Nimbrel"_qs).contains(u"focusOrder.review"_qs));
 }
 
 TEST_F(SectionsTest, GroupsTakeWholeStacksAndAreNamedByTheFirstFreeNumber)
 {
-    show(stackOfThree(), {reviewPR(u"R"_qs, 9), reviewPR(u"S"_qs, 10)});
+    show(stackOfThree(), { reviewPR(u"R"_qs, 9), reviewPR(u"S"_qs, 10) });
     model->setGroups({
-        FocusGroup{QUuid::createUuid(), u"Group 1"_qs, {u"R"_qs}, false},
-        FocusGroup{QUuid::createUuid(), u"Group 3"_qs, {u"X"_qs, u"S"_qs}, false},
+        FocusGroup { QUuid::createUuid(), u"Group 1"_qs, { u"R"_qs }, false },
+        FocusGroup { QUuid::createUuid(), u"Group 3"_qs, { u"X"_qs, u"S"_qs }, false },
     });
 
-    model->group({u"Z"_qs});
+    model->group({ u"Z"_qs });
     ASSERT_EQ(model->groups().size(), 3);
     EXPECT_EQ(model->groups().last().name, u"Group 2"_qs);
-    EXPECT_EQ(model->groups().last().prIDs, (QSet<QString>{u"X"_qs, u"Y"_qs, u"Z"_qs}));
-    EXPECT_EQ(model->groups()[1].prIDs, QSet<QString>{u"S"_qs});
+    EXPECT_EQ(model->groups().last().prIDs, (QSet<QString> { u"X"_qs, u"Y"_qs, u"Z"_qs }));
+    EXPECT_EQ(model->groups()[1].prIDs, QSet<QString> { u"S"_qs });
     EXPECT_EQ(model->groupOf(model->myStacks().first())->name, u"Group 2"_qs);
 
     // Moving into a group that no longer exists takes them out of every group.
-    model->add({u"R"_qs}, QUuid::createUuid());
+    model->add({ u"R"_qs }, QUuid::createUuid());
     EXPECT_EQ(model->groups().size(), 2);
-    model->add({u"S"_qs}, model->groups().last().id);
+    model->add({ u"S"_qs }, model->groups().last().id);
     ASSERT_EQ(model->groups().size(), 1);
-    EXPECT_EQ(model->groups().first().prIDs, (QSet<QString>{u"X"_qs, u"Y"_qs, u"Z"_qs, u"S"_qs}));
+    EXPECT_EQ(model->groups().first().prIDs, (QSet<QString> { u"X"_qs, u"Y"_qs, u"Z"_qs, u"S"_qs }));
     EXPECT_EQ(AppSettings().focusGroups(), model->groups());
 
-    model->setGroups({FocusGroup{QUuid::createUuid(), u"Group 1 "_qs, {u"R"_qs}, false}});
-    model->group({u"S"_qs});
+    model->setGroups({ FocusGroup { QUuid::createUuid(), u"Group 1 "_qs, { u"R"_qs }, false } });
+    model->group({ u"S"_qs });
     EXPECT_EQ(model->groups().last().name, u"Group 1"_qs);
 }
 
 TEST_F(SectionsTest, UngroupingDropsEmptyGroupsAndAnEqualWriteStillSaves)
 {
-    show({}, {reviewPR(u"R"_qs, 9)});
-    const FocusGroup empty{QUuid::createUuid(), u"Empty"_qs, {}, false};
-    const FocusGroup held{QUuid::createUuid(), u"Held"_qs, {u"R"_qs}, true};
-    model->setGroups({empty, held});
+    show({}, { reviewPR(u"R"_qs, 9) });
+    const FocusGroup empty { QUuid::createUuid(), u"Empty"_qs, {}, false };
+    const FocusGroup held { QUuid::createUuid(), u"Held"_qs, { u"R"_qs }, true };
+    model->setGroups({ empty, held });
     QSignalSpy groups(model.get(), &AppModel::groupsChanged);
     QSignalSpy written(model->settings(), &AppSettings::changed);
 
-    model->setGroups({empty, held});
+    model->setGroups({ empty, held });
     EXPECT_EQ(groups.count(), 0);
     EXPECT_EQ(written.count(), 1);
 
-    model->ungroup({u"nobody"_qs});
-    EXPECT_EQ(model->groups(), QList<FocusGroup>{held});
+    model->ungroup({ u"nobody"_qs });
+    EXPECT_EQ(model->groups(), QList<FocusGroup> { held });
     EXPECT_EQ(groups.count(), 1);
 }
 
@@ -154,7 +154,7 @@ TEST_F(SectionsTest, LookupsTheReviewWindowAndTheKeyboardCommands)
     FakePR mine = minePR(u"M"_qs, 1);
     FakePR conflicted = minePR(u"C"_qs, 2);
     conflicted.mergeable = u"CONFLICTING"_qs;
-    show({mine, conflicted}, {reviewPR(u"R"_qs, 9)});
+    show({ mine, conflicted }, { reviewPR(u"R"_qs, 9) });
     EXPECT_EQ(model->pr(std::nullopt), std::nullopt);
     EXPECT_EQ(model->pr(u"missing"_qs), std::nullopt);
     EXPECT_EQ(model->allPRs().size(), 3);

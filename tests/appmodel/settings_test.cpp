@@ -52,9 +52,9 @@ TEST_F(SettingsTest, ValuesAsTheFileHoldsThemAreReadTolerantly)
               "commentDestination=ampForMine\n"
               "repos=acme/app\n");
     const AppSettings settings;
-    EXPECT_EQ(settings.pinned(), QSet<QString>{u"A"_qs});
-    EXPECT_EQ(settings.autoRequested(), (QSet<QString>{u"B"_qs, u"C"_qs}));
-    EXPECT_EQ(settings.focusOrder(FocusSection::review), QStringList{u"Z"_qs});
+    EXPECT_EQ(settings.pinned(), QSet<QString> { u"A"_qs });
+    EXPECT_EQ(settings.autoRequested(), (QSet<QString> { u"B"_qs, u"C"_qs }));
+    EXPECT_EQ(settings.focusOrder(FocusSection::review), QStringList { u"Z"_qs });
     EXPECT_EQ(settings.harness(), Harness::codex);
     EXPECT_TRUE(settings.linearEnabled());
     EXPECT_EQ(settings.commentDestination(), CommentDestination::agentForMine);
@@ -63,9 +63,12 @@ TEST_F(SettingsTest, ValuesAsTheFileHoldsThemAreReadTolerantly)
 
 TEST_F(SettingsTest, AnAgentOrDestinationOfAnotherSpellingGivesTheDefault)
 {
-    const QList<std::pair<QString, Harness>> harnesses{
-        {u"claudeCode"_qs, Harness::claudeCode}, {u"codex"_qs, Harness::codex}, {u"Codex"_qs, Harness::amp},
-        {u"claude"_qs, Harness::amp},           {u"amp"_qs, Harness::amp},
+    const QList<std::pair<QString, Harness>> harnesses {
+        { u"claudeCode"_qs, Harness::claudeCode },
+        { u"codex"_qs, Harness::codex },
+        { u"Codex"_qs, Harness::amp },
+        { u"claude"_qs, Harness::amp },
+        { u"amp"_qs, Harness::amp },
     };
     for (const auto &[text, harness] : harnesses) {
         QSettings(u"Nimbrel"_qs, u"Nimbrel"_qs).setValue(u"harness"_qs, text);
@@ -79,20 +82,21 @@ TEST_F(SettingsTest, AnAgentOrDestinationOfAnotherSpellingGivesTheDefault)
 
 TEST_F(SettingsTest, UnreadableGroupsStartEmptyAndAreNeverOverwrittenWithNothing)
 {
-    const QByteArray oneBad = R"([{"id":"6F9619FF-8B86-D011-B42D-00CF4FC964FF","name":"A","prIDs":["X"],"collapsed":false},)"
-                              R"({"id":"6F9619FF-8B86-D011-B42D-00CF4FC964FE","name":"B","prIDs":["Y"]}])";
+    const QByteArray oneBad
+        = R"([{"id":"6F9619FF-8B86-D011-B42D-00CF4FC964FF","name":"A","prIDs":["X"],"collapsed":false},)"
+          R"({"id":"6F9619FF-8B86-D011-B42D-00CF4FC964FE","name":"B","prIDs":["Y"]}])";
     QSettings(u"Nimbrel"_qs, u"Nimbrel"_qs).setValue(u"focusGroups"_qs, oneBad);
     world->token.reset();
     makeModel();
     ASSERT_TRUE(waitUntil([&] { return model->error().has_value(); }));
     EXPECT_TRUE(model->groups().isEmpty());
 
-    model->ungroup({u"X"_qs}); // writes the empty list: the stored value stays
+    model->ungroup({ u"X"_qs }); // writes the empty list: the stored value stays
     EXPECT_EQ(stored(u"focusGroups"_qs).toByteArray(), oneBad);
 
-    model->group({u"Q"_qs});
+    model->group({ u"Q"_qs });
     EXPECT_EQ(AppSettings().focusGroups(), model->groups());
-    model->ungroup({u"Q"_qs});
+    model->ungroup({ u"Q"_qs });
     EXPECT_EQ(stored(u"focusGroups"_qs).toByteArray(), "[]");
 }
 
@@ -113,12 +117,12 @@ TEST_F(SettingsTest, DraftsAreSavedOnEveryChangeAndUnreadableOnesStay)
     detail.addDraft(first);
     detail.addDraft(second);
     EXPECT_EQ(drafts.count(), 2);
-    EXPECT_EQ(settings.drafts(u"P"_qs), (QList<DraftComment>{first, second}));
+    EXPECT_EQ(settings.drafts(u"P"_qs), (QList<DraftComment> { first, second }));
 
-    detail.setDrafts({first, second}); // equal: saved, nobody told
+    detail.setDrafts({ first, second }); // equal: saved, nobody told
     EXPECT_EQ(drafts.count(), 2);
     detail.deleteDraft(first.id);
-    EXPECT_EQ(settings.drafts(u"P"_qs), QList<DraftComment>{second});
+    EXPECT_EQ(settings.drafts(u"P"_qs), QList<DraftComment> { second });
     detail.setDrafts({});
     EXPECT_EQ(stored(u"drafts.P"_qs).toByteArray(), "[]");
     EXPECT_EQ(PRDetail(u"P"_qs, &settings).drafts(), QList<DraftComment>());
@@ -133,7 +137,7 @@ TEST_F(SettingsTest, DetailPropertiesTellOnlyOfRealChanges)
     QSignalSpy versions(&detail, &PRDetail::diffVersionChanged);
     QSignalSpy files(&detail, &PRDetail::filesChanged);
 
-    const QList<ReviewComment> list{cachedComment(1, u"a"_qs), cachedComment(2, u"b"_qs)};
+    const QList<ReviewComment> list { cachedComment(1, u"a"_qs), cachedComment(2, u"b"_qs) };
     detail.setComments(list);
     detail.setComments(list);
     EXPECT_EQ(comments.count(), 1);
@@ -161,7 +165,7 @@ TEST_F(SettingsTest, TheModelSharesKeysLiveAndWritesOnEveryAssignment)
     EXPECT_EQ(stored(u"harness"_qs).toString(), u"codex"_qs);
 
     QSignalSpy runs(model.get(), &AppModel::agentRunChanged);
-    const AgentRun run{QUuid::createUuid(), Harness::amp, u"t"_qs, u"P"_qs, AgentRun::State::running()};
+    const AgentRun run { QUuid::createUuid(), Harness::amp, u"t"_qs, u"P"_qs, AgentRun::State::running() };
     model->setAgentRun(run);
     model->setAgentRun(run);
     EXPECT_EQ(runs.count(), 2);
@@ -176,15 +180,15 @@ TEST_F(SettingsTest, TheModelSharesKeysLiveAndWritesOnEveryAssignment)
 
 TEST(RepoFilter, KeepsTrimmedLinesInOrder)
 {
-    EXPECT_EQ(RepoFilter::parse(u"  acme/app  \n\n\tacme\t\n   \n"), (QStringList{u"acme/app"_qs, u"acme"_qs}));
+    EXPECT_EQ(RepoFilter::parse(u"  acme/app  \n\n\tacme\t\n   \n"), (QStringList { u"acme/app"_qs, u"acme"_qs }));
     EXPECT_TRUE(RepoFilter::parse(u"").isEmpty());
-    EXPECT_EQ(RepoFilter::parse(u"a\na\n"), (QStringList{u"a"_qs, u"a"_qs}));
+    EXPECT_EQ(RepoFilter::parse(u"a\na\n"), (QStringList { u"a"_qs, u"a"_qs }));
 }
 
 TEST(CommentDestination, TitlesNameTheChosenAgent)
 {
     EXPECT_EQ(CommentDestinations::title(CommentDestination::agentForMine, Harness::codex),
-              u"Codex for my PRs, GitHub for others"_qs);
+        u"Codex for my PRs, GitHub for others"_qs);
     EXPECT_EQ(CommentDestinations::title(CommentDestination::agent, Harness::claudeCode), u"Claude Code"_qs);
     for (Harness harness : EnumCases<Harness>::all)
         EXPECT_EQ(CommentDestinations::title(CommentDestination::github, harness), u"GitHub"_qs);
@@ -194,9 +198,9 @@ TEST(CommentDestination, TitlesNameTheChosenAgent)
 
 TEST(FocusGroup, RoundTripsItsJsonAndRefusesAWrongType)
 {
-    const FocusGroup group{QUuid::createUuid(), u"G"_qs, {u"b"_qs, u"a"_qs}, true};
-    const QByteArray json = FocusGroup::encodeList({group});
-    EXPECT_EQ(FocusGroup::decodeList(json), QList<FocusGroup>{group});
+    const FocusGroup group { QUuid::createUuid(), u"G"_qs, { u"b"_qs, u"a"_qs }, true };
+    const QByteArray json = FocusGroup::encodeList({ group });
+    EXPECT_EQ(FocusGroup::decodeList(json), QList<FocusGroup> { group });
     EXPECT_TRUE(json.contains(R"("prIDs":["a","b"])"));
     EXPECT_THROW(FocusGroup::decodeList(QByteArray(json).replace("true", "1")), DecodingError);
 }

@@ -8,7 +8,10 @@
 
 // Readable failure messages for the diff records.
 
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 inline void PrintTo(const DiffLine &line, std::ostream *os)
 {
@@ -17,9 +20,15 @@ inline void PrintTo(const DiffLine &line, std::ostream *os)
         << number(line.newLine) << "}";
 }
 
-inline void PrintTo(const LinePair &pair, std::ostream *os) { *os << "(" << pair.deletion << ", " << pair.addition << ")"; }
+inline void PrintTo(const LinePair &pair, std::ostream *os)
+{
+    *os << "(" << pair.deletion << ", " << pair.addition << ")";
+}
 
-inline void PrintTo(const TextRange &range, std::ostream *os) { *os << "(" << range.location << ", " << range.length << ")"; }
+inline void PrintTo(const TextRange &range, std::ostream *os)
+{
+    *os << "(" << range.location << ", " << range.length << ")";
+}
 
 inline void PrintTo(const ChangedRanges &ranges, std::ostream *os)
 {
@@ -30,7 +39,7 @@ inline void PrintTo(const ChangedRanges &ranges, std::ostream *os)
 
 inline void PrintTo(const SyntaxHighlighter::Token &token, std::ostream *os)
 {
-    static const char *const kinds[] = {"keyword", "string", "comment", "number", "type"};
+    static const char *const kinds[] = { "keyword", "string", "comment", "number", "type" };
     *os << kinds[int(token.kind)] << " ";
     PrintTo(token.range, os);
 }

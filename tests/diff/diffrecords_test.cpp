@@ -70,7 +70,7 @@ TEST(DiffFile, EqualityAndHashCoverEveryField)
     EXPECT_NE(otherLine, file);
     EXPECT_NE(qHash(otherLine), qHash(file));
 
-    EXPECT_EQ(QSet<DiffFile>({file, same, otherCount}).size(), 2);
+    EXPECT_EQ(QSet<DiffFile>({ file, same, otherCount }).size(), 2);
     EXPECT_EQ(file.id(), QStringLiteral("f"));
 }
 
@@ -110,28 +110,28 @@ TEST(DiffLines, KeepEveryNumberAndPresence)
 TEST(DiffFile, LikelyGenerated)
 {
     const std::pair<const char16_t *, bool> cases[] = {
-        {u"go.sum", true},
-        {u"a/b/Cargo.lock", true},
-        {u"web/package-lock.json", true},
-        {u"bun.lock", true},
-        {u"go.summary", false},
-        {u"my-package-lock.json", false},
-        {u"PACKAGE-LOCK.JSON", false},
-        {u"dist/app.min.js", true},
-        {u"style.min.css", true},
-        {u"jquery.min", false},
-        {u"app.MIN.js", false},
-        {u"tests/x.test.ts.snap", true},
-        {u"x.Snap", false},
-        {u"api/user.pb.go", true},
-        {u"user_pb2.py", true},
-        {u"user_pb2.pyi", false},
-        {u"src/__generated__/types.ts", true},
-        {u"lib/generated/api.ts", true},
-        {u"generated/api.ts", false},
-        {u"src/Generated/a.ts", false},
-        {u"src/generator/x.ts", false},
-        {u"", false},
+        { u"go.sum", true },
+        { u"a/b/Cargo.lock", true },
+        { u"web/package-lock.json", true },
+        { u"bun.lock", true },
+        { u"go.summary", false },
+        { u"my-package-lock.json", false },
+        { u"PACKAGE-LOCK.JSON", false },
+        { u"dist/app.min.js", true },
+        { u"style.min.css", true },
+        { u"jquery.min", false },
+        { u"app.MIN.js", false },
+        { u"tests/x.test.ts.snap", true },
+        { u"x.Snap", false },
+        { u"api/user.pb.go", true },
+        { u"user_pb2.py", true },
+        { u"user_pb2.pyi", false },
+        { u"src/__generated__/types.ts", true },
+        { u"lib/generated/api.ts", true },
+        { u"generated/api.ts", false },
+        { u"src/Generated/a.ts", false },
+        { u"src/generator/x.ts", false },
+        { u"", false },
     };
     for (const auto &[path, generated] : cases) {
         DiffFile file;
@@ -149,22 +149,22 @@ TEST(DiffFile, PathsOfTheHeaderLine)
         const char16_t *newPath;
     };
     const Case cases[] = {
-        {u"diff --git a/f b/f", u"f", u"f"},
-        {u"diff --git a/sp ace.txt b/sp ace.txt", u"sp ace.txt", u"sp ace.txt"},
+        { u"diff --git a/f b/f", u"f", u"f" },
+        { u"diff --git a/sp ace.txt b/sp ace.txt", u"sp ace.txt", u"sp ace.txt" },
         // A path holding " b/" is cut at its first " b/".
-        {u"diff --git a/x b/y b/x b/y", u"x", u"y b/x b/y"},
-        {u"diff --git x y", u"x y", u"x y"},
-        {u"diff --git ", u"", u""},
-        {u"diff --git", u"", u""},
+        { u"diff --git a/x b/y b/x b/y", u"x", u"y b/x b/y" },
+        { u"diff --git x y", u"x y", u"x y" },
+        { u"diff --git ", u"", u"" },
+        { u"diff --git", u"", u"" },
         // Quoted paths are unescaped, each side on its own.
-        {uR"(diff --git "a/caf\303\251.txt" "b/caf\303\251.txt")", u"café.txt", u"café.txt"},
-        {uR"(diff --git a/orig.txt "b/c\303\266py.txt")", u"orig.txt", u"cöpy.txt"},
-        {uR"(diff --git "a/t\tb" b/plain)", u"t\tb", u"plain"},
-        {uR"(diff --git "a/q\"uote" "b/q\"uote")", u"q\"uote", u"q\"uote"},
+        { uR"(diff --git "a/caf\303\251.txt" "b/caf\303\251.txt")", u"café.txt", u"café.txt" },
+        { uR"(diff --git a/orig.txt "b/c\303\266py.txt")", u"orig.txt", u"cöpy.txt" },
+        { uR"(diff --git "a/t\tb" b/plain)", u"t\tb", u"plain" },
+        { uR"(diff --git "a/q\"uote" "b/q\"uote")", u"q\"uote", u"q\"uote" },
         // Malformed quoting keeps the whole rest, as for any other header without a/ and b/.
-        {uR"(diff --git "a/x\q" "b/x")", uR"("a/x\q" "b/x")", uR"("a/x\q" "b/x")"},
-        {uR"(diff --git "a/unclosed b/x)", uR"("a/unclosed b/x)", uR"("a/unclosed b/x)"},
-        {uR"(diff --git a/he said "hi" b/he said "hi")", uR"(he said "hi")", uR"(he said "hi")"},
+        { uR"(diff --git "a/x\q" "b/x")", uR"("a/x\q" "b/x")", uR"("a/x\q" "b/x")" },
+        { uR"(diff --git "a/unclosed b/x)", uR"("a/unclosed b/x)", uR"("a/unclosed b/x)" },
+        { uR"(diff --git a/he said "hi" b/he said "hi")", uR"(he said "hi")", uR"(he said "hi")" },
     };
     for (const Case &c : cases) {
         const DiffFile file = DiffFile::fromGitHeader(QStringView(c.line));

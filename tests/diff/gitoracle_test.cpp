@@ -28,10 +28,7 @@ struct GitVerdict
 class GitRepository
 {
 public:
-    GitRepository()
-    {
-        git({QStringLiteral("init"), QStringLiteral("-q")});
-    }
+    GitRepository() { git({ QStringLiteral("init"), QStringLiteral("-q") }); }
 
     QByteArray git(const QStringList &arguments)
     {
@@ -42,9 +39,10 @@ public:
         environment.insert(QStringLiteral("GIT_CONFIG_GLOBAL"), QStringLiteral("/dev/null"));
         environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral("git"), QStringList{QStringLiteral("-c"), QStringLiteral("user.name=Reviewer"),
-                                                         QStringLiteral("-c"), QStringLiteral("user.email=r@example.com")}
-                                                 + arguments);
+        process.start(QStringLiteral("git"),
+            QStringList { QStringLiteral("-c"), QStringLiteral("user.name=Reviewer"), QStringLiteral("-c"),
+                QStringLiteral("user.email=r@example.com") }
+                + arguments);
         const bool finished = process.waitForFinished(20000);
         EXPECT_TRUE(finished && process.exitCode() == 0)
             << arguments.join(u' ').toStdString() << ": " << process.readAllStandardError().toStdString();
@@ -71,8 +69,8 @@ public:
 
     void commit()
     {
-        git({QStringLiteral("add"), QStringLiteral("-A")});
-        git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("change")});
+        git({ QStringLiteral("add"), QStringLiteral("-A") });
+        git({ QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("change") });
     }
 
     // `git apply --numstat --summary -z` of a patch.
@@ -82,9 +80,8 @@ public:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(patch);
         file.close();
-        const QByteArray output =
-            git({QStringLiteral("apply"), QStringLiteral("--numstat"), QStringLiteral("--summary"), QStringLiteral("-z"),
-                 file.fileName()});
+        const QByteArray output = git({ QStringLiteral("apply"), QStringLiteral("--numstat"),
+            QStringLiteral("--summary"), QStringLiteral("-z"), file.fileName() });
         return readVerdicts(output);
     }
 
@@ -118,11 +115,11 @@ private:
         if (open >= 0 && close > open) {
             // "dir/{old => new}.txt"
             const QStringList sides = text.sliced(open + 1, close - open - 1).split(QStringLiteral(" => "));
-            return {text.first(open) + sides.value(0) + text.sliced(close + 1),
-                    text.first(open) + sides.value(1) + text.sliced(close + 1)};
+            return { text.first(open) + sides.value(0) + text.sliced(close + 1),
+                text.first(open) + sides.value(1) + text.sliced(close + 1) };
         }
         const QStringList sides = text.split(QStringLiteral(" => "));
-        return {sides.value(0), sides.value(1)};
+        return { sides.value(0), sides.value(1) };
     }
 
     static void applySummary(const QString &line, QList<GitVerdict> &verdicts)
@@ -186,7 +183,8 @@ void makeHistory(GitRepository &repo)
     repo.write(QStringLiteral("query.sql"), "-- header comment\n++ odd\nselect 1;\n");
     repo.commit();
 
-    repo.write(QStringLiteral("keep.txt"), numbered(1, 3) + "inserted\n" + numbered(4, 49) + numbered(51, 97) + "tail\n");
+    repo.write(
+        QStringLiteral("keep.txt"), numbered(1, 3) + "inserted\n" + numbered(4, 49) + numbered(51, 97) + "tail\n");
     repo.rename(QStringLiteral("moved-same.txt"), QStringLiteral("moved-same-new.txt"));
     repo.rename(QStringLiteral("moved-changed.txt"), QStringLiteral("moved-changed-new.txt"));
     repo.write(QStringLiteral("moved-changed-new.txt"), numbered(1, 20) + "added\n");
@@ -247,18 +245,17 @@ TEST_P(GitOracle, ParserAgreesWithGitApply)
 {
     GitRepository repo;
     makeHistory(repo);
-    const QByteArray patch = repo.git(GetParam() + QStringList{QStringLiteral("HEAD~1"), QStringLiteral("HEAD")});
+    const QByteArray patch = repo.git(GetParam() + QStringList { QStringLiteral("HEAD~1"), QStringLiteral("HEAD") });
     const QList<GitVerdict> verdicts = repo.verdicts(patch);
     ASSERT_GE(verdicts.size(), 24);
     expectAgreement(DiffParser::parse(patch), verdicts);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Patches, GitOracle,
-    testing::Values(QStringList{QStringLiteral("diff"), QStringLiteral("-M"), QStringLiteral("-C"),
-                                QStringLiteral("--find-copies-harder")},
-                    QStringList{QStringLiteral("diff"), QStringLiteral("-M"), QStringLiteral("-C"),
-                                QStringLiteral("--find-copies-harder"), QStringLiteral("--binary")},
-                    QStringList{QStringLiteral("diff"), QStringLiteral("--no-renames")},
-                    QStringList{QStringLiteral("-c"), QStringLiteral("core.quotePath=false"), QStringLiteral("diff"),
-                                QStringLiteral("-M")}));
+INSTANTIATE_TEST_SUITE_P(Patches, GitOracle,
+    testing::Values(QStringList { QStringLiteral("diff"), QStringLiteral("-M"), QStringLiteral("-C"),
+                        QStringLiteral("--find-copies-harder") },
+        QStringList { QStringLiteral("diff"), QStringLiteral("-M"), QStringLiteral("-C"),
+            QStringLiteral("--find-copies-harder"), QStringLiteral("--binary") },
+        QStringList { QStringLiteral("diff"), QStringLiteral("--no-renames") },
+        QStringList { QStringLiteral("-c"), QStringLiteral("core.quotePath=false"), QStringLiteral("diff"),
+            QStringLiteral("-M") }));

@@ -76,8 +76,8 @@ TEST_F(PullRequestEditsTest, WithdrawsAUserOrATeam)
 
 TEST_F(PullRequestEditsTest, RendersMarkdown)
 {
-    server.route(
-        "POST", QStringLiteral("/markdown"), FakeReply::text("<h1>T\xc3\xadtulo \xff\xe2\x82</h1>\n", 200, "text/html"));
+    server.route("POST", QStringLiteral("/markdown"),
+        FakeReply::text("<h1>T\xc3\xadtulo \xff\xe2\x82</h1>\n", 200, "text/html"));
     EXPECT_EQ(TestSupport::runTask(client.renderMarkdown(QStringLiteral("# Título"), QStringLiteral("octo/tools"))),
         QString(u"<h1>Título " + QChar(0xFFFD) + QChar(0xFFFD) + u"</h1>\n"));
     EXPECT_EQ(body(server.requests().first()), R"({"context":"octo/tools","mode":"gfm","text":"# Título"})");

@@ -67,8 +67,7 @@ TEST_F(TransportTest, ClassifiesRepliesByStatus)
         { 400, cutInThreeBytes, QString(u"GitHub returned 400: " + QString(298, u'a') + QChar(0xFFFD)) },
         { 200, numbered, std::nullopt },
         // Byte 300 falls three bytes into a four-byte character.
-        { 503, largePage,
-            QString(u"GitHub returned 503: " + QString::fromUtf8(largePage.left(297)) + QChar(0xFFFD)) },
+        { 503, largePage, QString(u"GitHub returned 503: " + QString::fromUtf8(largePage.left(297)) + QChar(0xFFFD)) },
     };
     for (const StatusCase &c : cases) {
         SCOPED_TRACE(c.status);
@@ -94,8 +93,8 @@ TEST_F(TransportTest, ARequestWithoutAWholeReplyIsANetworkFailure)
 
 TEST_F(TransportTest, AWriteWhoseConnectionDropsIsSentOnceAndFails)
 {
-    const DraftComment draft = DraftComment::make(QStringLiteral("a.txt"), 1, std::nullopt, DiffSide::right,
-        QStringLiteral("once"));
+    const DraftComment draft
+        = DraftComment::make(QStringLiteral("a.txt"), 1, std::nullopt, DiffSide::right, QStringLiteral("once"));
     struct WriteCase
     {
         QByteArray method;

@@ -42,7 +42,8 @@ protected:
     {
         if (qEnvironmentVariable("NIMBREL_HEADLESS_INSIDE") != u"1")
             GTEST_SKIP() << "needs the throwaway keyring of scripts/headless";
-        lock.emplace(QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(QStringLiteral("linear-keychain-test.lock")));
+        lock.emplace(
+            QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(QStringLiteral("linear-keychain-test.lock")));
         lock->setStaleLockTime(0);
         ASSERT_TRUE(lock->tryLock(60000));
         Linear::saveKey({});
@@ -89,8 +90,8 @@ TEST_F(SavedKeyTest, KeepsANonAsciiKeyAsUtf8)
 TEST_F(SavedKeyTest, RefusesAKeyWithAControlCharacterAndKeepsTheStoredOne)
 {
     Linear::saveKey(QStringLiteral("good-key"));
-    for (const QString &bad : {QStringLiteral("bad\u0001key"), QStringLiteral("bad\nkey"), QStringLiteral("bad\u007fkey"),
-                               QStringLiteral("bad\u0085key")}) {
+    for (const QString &bad : { QStringLiteral("bad\u0001key"), QStringLiteral("bad\nkey"),
+             QStringLiteral("bad\u007fkey"), QStringLiteral("bad\u0085key") }) {
         try {
             Linear::saveKey(bad);
             ADD_FAILURE() << "a key with a control character was saved";
@@ -125,15 +126,15 @@ void PrintTo(const DiscoverCase &c, std::ostream *os)
 }
 
 const QList<DiscoverCase> discoverCases = {
-    {"VariableWinsOverKeychain", QByteArray(" \t env-key \n"), true, true, QStringLiteral("env-key")},
-    {"VariableWithoutKeychain", QByteArray("env-key"), false, true, QStringLiteral("env-key")},
-    {"UnsetUsesKeychain", std::nullopt, true, true, QStringLiteral("stored-key")},
-    {"UnsetWithoutKeychain", std::nullopt, false, true, std::nullopt},
-    {"EmptyCountsAsUnset", QByteArray(""), true, true, QStringLiteral("stored-key")},
-    {"BlankCountsAsUnset", QByteArray(" \t\n"), true, true, QStringLiteral("stored-key")},
-    {"BlankWithoutKeychain", QByteArray("  "), false, true, std::nullopt},
-    {"ControlCharacterCountsAsUnset", QByteArray("env\x01key"), true, true, QStringLiteral("stored-key")},
-    {"NothingAnywhere", std::nullopt, true, false, std::nullopt},
+    { "VariableWinsOverKeychain", QByteArray(" \t env-key \n"), true, true, QStringLiteral("env-key") },
+    { "VariableWithoutKeychain", QByteArray("env-key"), false, true, QStringLiteral("env-key") },
+    { "UnsetUsesKeychain", std::nullopt, true, true, QStringLiteral("stored-key") },
+    { "UnsetWithoutKeychain", std::nullopt, false, true, std::nullopt },
+    { "EmptyCountsAsUnset", QByteArray(""), true, true, QStringLiteral("stored-key") },
+    { "BlankCountsAsUnset", QByteArray(" \t\n"), true, true, QStringLiteral("stored-key") },
+    { "BlankWithoutKeychain", QByteArray("  "), false, true, std::nullopt },
+    { "ControlCharacterCountsAsUnset", QByteArray("env\x01key"), true, true, QStringLiteral("stored-key") },
+    { "NothingAnywhere", std::nullopt, true, false, std::nullopt },
 };
 
 class DiscoverKeyTest : public SavedKeyTest, public ::testing::WithParamInterface<DiscoverCase>
@@ -150,7 +151,7 @@ TEST_P(DiscoverKeyTest, FindsTheKey)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DiscoverKeyTest, ::testing::ValuesIn(discoverCases),
-                         [](const ::testing::TestParamInfo<DiscoverCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DiscoverCase> &info) { return std::string(info.param.name); });
 
 QCoro::Task<QStringList> saveAndReadFromManyThreads(int count)
 {
@@ -211,9 +212,10 @@ TEST(KeychainWithoutService, GivesAClearErrorAndNoKey)
 {
     QTemporaryDir folder;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), u"unix:path=" + folder.filePath(QStringLiteral("no-bus")));
-    const auto report = runProbe(QCoreApplication::applicationFilePath(),
-                                 {QString::fromLatin1(KeychainProbe::option)}, environment);
+    environment.insert(
+        QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), u"unix:path=" + folder.filePath(QStringLiteral("no-bus")));
+    const auto report = runProbe(
+        QCoreApplication::applicationFilePath(), { QString::fromLatin1(KeychainProbe::option) }, environment);
     expectNoKey(report);
     EXPECT_TRUE(report.value(QStringLiteral("saveKey")).startsWith(u"The Linear API key could not be saved: "))
         << qPrintable(report.value(QStringLiteral("saveKey")));
@@ -223,12 +225,12 @@ TEST(KeychainWithoutService, GivesAClearErrorAndNoKey)
 TEST(KeychainWithoutService, AServiceThatNeverAnswersIsBoundedByTheTimeout)
 {
     const auto report = runProbe(QStringLiteral("dbus-run-session"),
-                                 {QStringLiteral("--"), QCoreApplication::applicationFilePath(),
-                                  QString::fromLatin1(KeychainProbe::option), QString::fromLatin1(KeychainProbe::silentService)},
-                                 QProcessEnvironment::systemEnvironment());
+        { QStringLiteral("--"), QCoreApplication::applicationFilePath(), QString::fromLatin1(KeychainProbe::option),
+            QString::fromLatin1(KeychainProbe::silentService) },
+        QProcessEnvironment::systemEnvironment());
     expectNoKey(report);
     EXPECT_EQ(report.value(QStringLiteral("saveKey")),
-              QStringLiteral("The Linear API key could not be saved: The keychain did not answer within 10 seconds."));
+        QStringLiteral("The Linear API key could not be saved: The keychain did not answer within 10 seconds."));
     const int elapsed = report.value(QStringLiteral("elapsedMs")).toInt();
     EXPECT_GE(elapsed, SystemKeychain::timeoutMs);
     EXPECT_LT(elapsed, 2 * SystemKeychain::timeoutMs);

@@ -53,7 +53,7 @@ QCoro::Task<QStringList> probe(QThreadPool *pool)
     const std::optional<QString> savedKey = co_await saved;
     const std::optional<QString> discoveredKey = co_await discovered;
     const QString saveResult = co_await save;
-    co_return QStringList{
+    co_return QStringList {
         u"hasSavedKey: " + QString::fromLatin1(hasKey ? "true" : "false"),
         u"savedKey: " + describe(savedKey),
         u"discoverKey: " + describe(discoveredKey),

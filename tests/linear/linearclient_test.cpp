@@ -18,16 +18,18 @@ namespace {
 
 const QString key = QStringLiteral("lin_api_Secret123");
 
-QJsonObject node(const QString &identifier, const QJsonValue &priority = 2, const QString &title = QStringLiteral("Title"))
+QJsonObject node(
+    const QString &identifier, const QJsonValue &priority = 2, const QString &title = QStringLiteral("Title"))
 {
-    return QJsonObject{
-        {QStringLiteral("identifier"), identifier},
-        {QStringLiteral("title"), title},
-        {QStringLiteral("url"), QString(u"https://linear.app/acme/issue/" + identifier)},
-        {QStringLiteral("priority"), priority},
-        {QStringLiteral("priorityLabel"), QStringLiteral("High")},
-        {QStringLiteral("state"), QJsonObject{{QStringLiteral("name"), QStringLiteral("Todo")},
-                                             {QStringLiteral("type"), QStringLiteral("unstarted")}}},
+    return QJsonObject {
+        { QStringLiteral("identifier"), identifier },
+        { QStringLiteral("title"), title },
+        { QStringLiteral("url"), QString(u"https://linear.app/acme/issue/" + identifier) },
+        { QStringLiteral("priority"), priority },
+        { QStringLiteral("priorityLabel"), QStringLiteral("High") },
+        { QStringLiteral("state"),
+            QJsonObject { { QStringLiteral("name"), QStringLiteral("Todo") },
+                { QStringLiteral("type"), QStringLiteral("unstarted") } } },
     };
 }
 
@@ -40,22 +42,23 @@ QJsonObject nodeWithUrl(const QString &url)
 
 QJsonObject data(const QJsonArray &nodes)
 {
-    return QJsonObject{{QStringLiteral("issues"), QJsonObject{{QStringLiteral("nodes"), nodes}}}};
+    return QJsonObject { { QStringLiteral("issues"), QJsonObject { { QStringLiteral("nodes"), nodes } } } };
 }
 
 QJsonArray errors(const QStringList &messages)
 {
     QJsonArray out;
     for (const QString &message : messages)
-        out.append(QJsonObject{{QStringLiteral("message"), message}});
+        out.append(QJsonObject { { QStringLiteral("message"), message } });
     return out;
 }
 
 QJsonObject filterObject(const QString &team, qint64 number)
 {
-    return QJsonObject{
-        {QStringLiteral("team"), QJsonObject{{QStringLiteral("key"), QJsonObject{{QStringLiteral("eq"), team}}}}},
-        {QStringLiteral("number"), QJsonObject{{QStringLiteral("eq"), number}}},
+    return QJsonObject {
+        { QStringLiteral("team"),
+            QJsonObject { { QStringLiteral("key"), QJsonObject { { QStringLiteral("eq"), team } } } } },
+        { QStringLiteral("number"), QJsonObject { { QStringLiteral("eq"), number } } },
     };
 }
 
@@ -97,10 +100,12 @@ protected:
 
 TEST_F(LinearClientTest, SendsOneRequestOfTheExactShape)
 {
-    reply(FakeReply::json(QJsonObject{{QStringLiteral("data"), data({node(QStringLiteral("ENG-42"))})}}));
+    reply(FakeReply::json(QJsonObject { { QStringLiteral("data"), data({ node(QStringLiteral("ENG-42")) }) } }));
     // The client may go away while its lookup runs.
-    auto lookup = [] { return LinearClient(key).issues({QStringLiteral("ENG-42"), QStringLiteral("ops-7"),
-                                                       QStringLiteral("ENG-42")}); }();
+    auto lookup = [] {
+        return LinearClient(key).issues(
+            { QStringLiteral("ENG-42"), QStringLiteral("ops-7"), QStringLiteral("ENG-42") });
+    }();
     const Issues issues = TestSupport::runTask(std::move(lookup));
 
     ASSERT_EQ(server.requestCount(), 1);
@@ -112,13 +117,13 @@ TEST_F(LinearClientTest, SendsOneRequestOfTheExactShape)
     EXPECT_EQ(request.body, QJsonDocument(request.json()).toJson(QJsonDocument::Compact));
 
     const QJsonObject body = request.json();
-    EXPECT_EQ(body.keys(), (QStringList{QStringLiteral("query"), QStringLiteral("variables")}));
+    EXPECT_EQ(body.keys(), (QStringList { QStringLiteral("query"), QStringLiteral("variables") }));
     EXPECT_EQ(body.value(u"query").toString(), LinearClient::query);
-    const QJsonArray expectedFilter = {filterObject(QStringLiteral("ENG"), 42), filterObject(QStringLiteral("ops"), 7),
-                                       filterObject(QStringLiteral("ENG"), 42)};
-    const QJsonObject expectedVariables{
-        {QStringLiteral("filter"), QJsonObject{{QStringLiteral("or"), expectedFilter}}},
-        {QStringLiteral("first"), 3},
+    const QJsonArray expectedFilter = { filterObject(QStringLiteral("ENG"), 42), filterObject(QStringLiteral("ops"), 7),
+        filterObject(QStringLiteral("ENG"), 42) };
+    const QJsonObject expectedVariables {
+        { QStringLiteral("filter"), QJsonObject { { QStringLiteral("or"), expectedFilter } } },
+        { QStringLiteral("first"), 3 },
     };
     EXPECT_EQ(body.value(u"variables").toObject(), expectedVariables);
 
@@ -138,52 +143,54 @@ TEST(LinearClient, TheQueryIsThreeLinesOf172Characters)
 
 TEST_F(LinearClientTest, ReadsIssuesAndTruncatesThePriority)
 {
-    reply(FakeReply::json(QJsonObject{{QStringLiteral("data"), data({node(QStringLiteral("ENG-1"), 2.7),
-                                                                         node(QStringLiteral("ENG-2"), 0)})}}));
-    const Issues issues = lookUp({QStringLiteral("ENG-1"), QStringLiteral("ENG-2")});
+    reply(FakeReply::json(QJsonObject {
+        { QStringLiteral("data"), data({ node(QStringLiteral("ENG-1"), 2.7), node(QStringLiteral("ENG-2"), 0) }) } }));
+    const Issues issues = lookUp({ QStringLiteral("ENG-1"), QStringLiteral("ENG-2") });
     ASSERT_EQ(issues.size(), 2);
     const LinearIssue first = issues.value(QStringLiteral("ENG-1"));
-    EXPECT_EQ(first, (LinearIssue{QStringLiteral("ENG-1"), QStringLiteral("Title"),
-                                  QUrl(QStringLiteral("https://linear.app/acme/issue/ENG-1")), 2, QStringLiteral("High"),
-                                  {QStringLiteral("Todo"), QStringLiteral("unstarted")}}));
+    EXPECT_EQ(first,
+        (LinearIssue { QStringLiteral("ENG-1"), QStringLiteral("Title"),
+            QUrl(QStringLiteral("https://linear.app/acme/issue/ENG-1")), 2, QStringLiteral("High"),
+            { QStringLiteral("Todo"), QStringLiteral("unstarted") } }));
     EXPECT_TRUE(first.isHighPriority());
     EXPECT_FALSE(issues.value(QStringLiteral("ENG-2")).isHighPriority());
 }
 
 TEST_F(LinearClientTest, TheFirstOfEqualIdentifiersWins)
 {
-    reply(FakeReply::json(QJsonObject{{QStringLiteral("data"), data({node(QStringLiteral("ENG-1"), 1, QStringLiteral("first")),
-                                                                         node(QStringLiteral("ENG-1"), 1, QStringLiteral("second"))})}}));
-    const Issues issues = lookUp({QStringLiteral("ENG-1")});
+    reply(FakeReply::json(QJsonObject { { QStringLiteral("data"),
+        data({ node(QStringLiteral("ENG-1"), 1, QStringLiteral("first")),
+            node(QStringLiteral("ENG-1"), 1, QStringLiteral("second")) }) } }));
+    const Issues issues = lookUp({ QStringLiteral("ENG-1") });
     ASSERT_EQ(issues.size(), 1);
     EXPECT_EQ(issues.value(QStringLiteral("ENG-1")).title, QStringLiteral("first"));
 }
 
 TEST_F(LinearClientTest, DataWinsOverErrors)
 {
-    reply(FakeReply::json(QJsonObject{{QStringLiteral("data"), data({node(QStringLiteral("ENG-1"))})},
-                                      {QStringLiteral("errors"), errors({QStringLiteral("partly failed")})}}));
-    EXPECT_EQ(lookUp({QStringLiteral("ENG-1")}).keys(), QStringList{QStringLiteral("ENG-1")});
+    reply(FakeReply::json(QJsonObject { { QStringLiteral("data"), data({ node(QStringLiteral("ENG-1")) }) },
+        { QStringLiteral("errors"), errors({ QStringLiteral("partly failed") }) } }));
+    EXPECT_EQ(lookUp({ QStringLiteral("ENG-1") }).keys(), QStringList { QStringLiteral("ENG-1") });
 }
 
 TEST_F(LinearClientTest, AnEmptyListOfNodesIsAnEmptyMap)
 {
-    reply(FakeReply::json(QJsonObject{{QStringLiteral("data"), data({})}}));
-    EXPECT_TRUE(lookUp({QStringLiteral("ENG-1")}).isEmpty());
+    reply(FakeReply::json(QJsonObject { { QStringLiteral("data"), data({}) } }));
+    EXPECT_TRUE(lookUp({ QStringLiteral("ENG-1") }).isEmpty());
     EXPECT_EQ(server.requestCount(), 1);
 }
 
 TEST_F(LinearClientTest, SendsNothingWithoutAWellFormedKey)
 {
-    reply(FakeReply::json(QJsonObject{{QStringLiteral("data"), data({})}}));
+    reply(FakeReply::json(QJsonObject { { QStringLiteral("data"), data({}) } }));
     EXPECT_TRUE(lookUp({}).isEmpty());
-    EXPECT_TRUE(lookUp({QStringLiteral("ENG42"), QStringLiteral("ENG-4x2"), QStringLiteral("A-B-1")}).isEmpty());
+    EXPECT_TRUE(lookUp({ QStringLiteral("ENG42"), QStringLiteral("ENG-4x2"), QStringLiteral("A-B-1") }).isEmpty());
     EXPECT_EQ(server.requestCount(), 0);
 }
 
 TEST_F(LinearClientTest, AsksForAtMostAHundredKeys)
 {
-    reply(FakeReply::json(QJsonObject{{QStringLiteral("data"), data({})}}));
+    reply(FakeReply::json(QJsonObject { { QStringLiteral("data"), data({}) } }));
     lookUp(wellFormedKeys(101));
     QStringList withMalformed = wellFormedKeys(100);
     withMalformed[3] = QStringLiteral("ENG");
@@ -196,7 +203,8 @@ TEST_F(LinearClientTest, AsksForAtMostAHundredKeys)
     const QJsonObject all = requests[0].variables();
     EXPECT_EQ(all.value(u"first").toInteger(), 100);
     EXPECT_EQ(all.value(u"filter").toObject().value(u"or").toArray().size(), 100);
-    EXPECT_EQ(all.value(u"filter").toObject().value(u"or").toArray().last().toObject(), filterObject(QStringLiteral("ENG"), 100));
+    EXPECT_EQ(all.value(u"filter").toObject().value(u"or").toArray().last().toObject(),
+        filterObject(QStringLiteral("ENG"), 100));
     const QJsonObject some = requests[1].variables();
     EXPECT_EQ(some.value(u"first").toInteger(), 97);
     EXPECT_EQ(some.value(u"filter").toObject().value(u"or").toArray().size(), 97);
@@ -228,36 +236,42 @@ QByteArray htmlBody(qsizetype size)
 const QByteArray cutInCharacter = QByteArray(299, 'a') + "\xc3\xa9 and more";
 
 const QList<FailureCase> failureCases = {
-    {"StatusWithErrorMessage",
-     FakeReply::json(QJsonObject{{QStringLiteral("errors"), errors({QStringLiteral("Authentication required"), QStringLiteral("other")})}},
-                     401),
-     LinearError::Kind::http, 401, QStringLiteral("Linear returned 401: Authentication required")},
-    {"StatusWithHtmlBody", FakeReply::text(htmlBody(1000), 500, "text/html"), LinearError::Kind::http, 500,
-     u"Linear returned 500: " + QString::fromLatin1(htmlBody(1000).left(300))},
-    {"StatusWithEmptyBody", FakeReply::text({}, 503), LinearError::Kind::http, 503, QStringLiteral("Linear returned 503: ")},
-    {"StatusWithEmptyErrorList", FakeReply::json(QByteArray(R"({"errors":[]})"), 400), LinearError::Kind::http, 400,
-     QStringLiteral(R"(Linear returned 400: {"errors":[]})")},
-    {"StatusCutInsideACharacter", FakeReply::text(cutInCharacter, 502), LinearError::Kind::http, 502,
-     u"Linear returned 502: " + QString(299, u'a') + QChar::ReplacementCharacter},
-    {"ErrorsWithoutData",
-     FakeReply::json(QJsonObject{{QStringLiteral("data"), QJsonValue::Null},
-                                 {QStringLiteral("errors"), errors({QStringLiteral("first"), QStringLiteral("second")})}}),
-     LinearError::Kind::graphQL, 0, QStringLiteral("Linear: first; second")},
-    {"EmptyErrorList", FakeReply::json(QByteArray(R"({"errors":[]})")), LinearError::Kind::graphQL, 0,
-     QStringLiteral("Linear: ")},
-    {"NotJson", FakeReply::text("<html>oops</html>"), LinearError::Kind::graphQL, 0, QStringLiteral("Linear: empty response")},
-    {"NeitherMember", FakeReply::json(QByteArray("{}")), LinearError::Kind::graphQL, 0, QStringLiteral("Linear: empty response")},
-    {"JsonArray", FakeReply::json(QByteArray("[]")), LinearError::Kind::graphQL, 0, QStringLiteral("Linear: empty response")},
-    {"BadNode",
-     FakeReply::json(QJsonObject{{QStringLiteral("data"), data({node(QStringLiteral("ENG-1")),
-                                                                 node(QStringLiteral("ENG-2"), QStringLiteral("2"))})}}),
-     LinearError::Kind::graphQL, 0, QStringLiteral("Linear: empty response")},
-    {"PriorityBeyond64Bits",
-     FakeReply::json(QJsonObject{{QStringLiteral("data"), data({node(QStringLiteral("ENG-1"), 1e19)})}}),
-     LinearError::Kind::graphQL, 0, QStringLiteral("Linear: empty response")},
-    {"LinkThatIsNotWeb",
-     FakeReply::json(QJsonObject{{QStringLiteral("data"), data({nodeWithUrl(QStringLiteral("javascript:alert(1)"))})}}),
-     LinearError::Kind::graphQL, 0, QStringLiteral("Linear: empty response")},
+    { "StatusWithErrorMessage",
+        FakeReply::json(QJsonObject { { QStringLiteral("errors"),
+                            errors({ QStringLiteral("Authentication required"), QStringLiteral("other") }) } },
+            401),
+        LinearError::Kind::http, 401, QStringLiteral("Linear returned 401: Authentication required") },
+    { "StatusWithHtmlBody", FakeReply::text(htmlBody(1000), 500, "text/html"), LinearError::Kind::http, 500,
+        u"Linear returned 500: " + QString::fromLatin1(htmlBody(1000).left(300)) },
+    { "StatusWithEmptyBody", FakeReply::text({}, 503), LinearError::Kind::http, 503,
+        QStringLiteral("Linear returned 503: ") },
+    { "StatusWithEmptyErrorList", FakeReply::json(QByteArray(R"({"errors":[]})"), 400), LinearError::Kind::http, 400,
+        QStringLiteral(R"(Linear returned 400: {"errors":[]})") },
+    { "StatusCutInsideACharacter", FakeReply::text(cutInCharacter, 502), LinearError::Kind::http, 502,
+        u"Linear returned 502: " + QString(299, u'a') + QChar::ReplacementCharacter },
+    { "ErrorsWithoutData",
+        FakeReply::json(QJsonObject { { QStringLiteral("data"), QJsonValue::Null },
+            { QStringLiteral("errors"), errors({ QStringLiteral("first"), QStringLiteral("second") }) } }),
+        LinearError::Kind::graphQL, 0, QStringLiteral("Linear: first; second") },
+    { "EmptyErrorList", FakeReply::json(QByteArray(R"({"errors":[]})")), LinearError::Kind::graphQL, 0,
+        QStringLiteral("Linear: ") },
+    { "NotJson", FakeReply::text("<html>oops</html>"), LinearError::Kind::graphQL, 0,
+        QStringLiteral("Linear: empty response") },
+    { "NeitherMember", FakeReply::json(QByteArray("{}")), LinearError::Kind::graphQL, 0,
+        QStringLiteral("Linear: empty response") },
+    { "JsonArray", FakeReply::json(QByteArray("[]")), LinearError::Kind::graphQL, 0,
+        QStringLiteral("Linear: empty response") },
+    { "BadNode",
+        FakeReply::json(QJsonObject { { QStringLiteral("data"),
+            data({ node(QStringLiteral("ENG-1")), node(QStringLiteral("ENG-2"), QStringLiteral("2")) }) } }),
+        LinearError::Kind::graphQL, 0, QStringLiteral("Linear: empty response") },
+    { "PriorityBeyond64Bits",
+        FakeReply::json(QJsonObject { { QStringLiteral("data"), data({ node(QStringLiteral("ENG-1"), 1e19) }) } }),
+        LinearError::Kind::graphQL, 0, QStringLiteral("Linear: empty response") },
+    { "LinkThatIsNotWeb",
+        FakeReply::json(
+            QJsonObject { { QStringLiteral("data"), data({ nodeWithUrl(QStringLiteral("javascript:alert(1)")) }) } }),
+        LinearError::Kind::graphQL, 0, QStringLiteral("Linear: empty response") },
 };
 
 class LinearClientFailure : public LinearClientTest, public ::testing::WithParamInterface<FailureCase>
@@ -268,7 +282,7 @@ TEST_P(LinearClientFailure, FailsWithLinearError)
 {
     const FailureCase &c = GetParam();
     reply(c.reply);
-    const LinearError error = lookUpFailure({QStringLiteral("ENG-1")});
+    const LinearError error = lookUpFailure({ QStringLiteral("ENG-1") });
     EXPECT_EQ(error.kind(), c.kind);
     if (c.kind == LinearError::Kind::http) {
         EXPECT_EQ(error.status(), c.status);
@@ -277,13 +291,13 @@ TEST_P(LinearClientFailure, FailsWithLinearError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LinearClientFailure, ::testing::ValuesIn(failureCases),
-                         [](const ::testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
 
 TEST_F(LinearClientTest, ABrokenTransferFailsWithItsOwnError)
 {
     reply(FakeReply::disconnect());
     try {
-        lookUp({QStringLiteral("ENG-1")});
+        lookUp({ QStringLiteral("ENG-1") });
         ADD_FAILURE() << "the lookup did not fail";
     } catch (const LinearError &) {
         ADD_FAILURE() << "a transfer failure became a LinearError";
@@ -295,18 +309,20 @@ TEST_F(LinearClientTest, ABrokenTransferFailsWithItsOwnError)
 TEST_F(LinearClientTest, DoesNotCarryTheKeyToAnotherOrigin)
 {
     FakeHttpServer elsewhere;
-    elsewhere.routeGraphQL(QStringLiteral("Issues"), FakeReply::json(QJsonObject{{QStringLiteral("data"), data({})}}));
+    elsewhere.routeGraphQL(
+        QStringLiteral("Issues"), FakeReply::json(QJsonObject { { QStringLiteral("data"), data({}) } }));
     reply(FakeReply::redirect(elsewhere.url().toString().toUtf8() + "/graphql", 307));
-    EXPECT_THROW(lookUp({QStringLiteral("ENG-1")}), Error);
+    EXPECT_THROW(lookUp({ QStringLiteral("ENG-1") }), Error);
     EXPECT_EQ(elsewhere.requestCount(), 0);
 }
 
 TEST_F(LinearClientTest, RefusesAKeyWithAControlCharacter)
 {
-    reply(FakeReply::json(QJsonObject{{QStringLiteral("data"), data({})}}));
-    for (const QString &bad : {QStringLiteral("lin\r\nX-Injected: 1"), QStringLiteral("lin\u0000"), QStringLiteral("lin\u009b")}) {
+    reply(FakeReply::json(QJsonObject { { QStringLiteral("data"), data({}) } }));
+    for (const QString &bad :
+        { QStringLiteral("lin\r\nX-Injected: 1"), QStringLiteral("lin\u0000"), QStringLiteral("lin\u009b") }) {
         try {
-            lookUp({QStringLiteral("ENG-1")}, bad);
+            lookUp({ QStringLiteral("ENG-1") }, bad);
             ADD_FAILURE() << "a key with a control character was sent";
         } catch (const LinearError &error) {
             EXPECT_EQ(error.kind(), LinearError::Kind::invalidKey);
@@ -319,11 +335,11 @@ TEST_F(LinearClientTest, RefusesAKeyWithAControlCharacter)
 TEST(LinearClientOrigin, IsThePublicApiUnlessTheVariableNamesAWebOrigin)
 {
     const QList<std::pair<QByteArray, QString>> cases = {
-        {{}, QStringLiteral("https://api.linear.app")},
-        {"http://127.0.0.1:8080", QStringLiteral("http://127.0.0.1:8080")},
-        {" https://linear.example/api \n", QStringLiteral("https://linear.example/api")},
-        {"ftp://linear.example", QStringLiteral("https://api.linear.app")},
-        {"not a link", QStringLiteral("https://api.linear.app")},
+        { {}, QStringLiteral("https://api.linear.app") },
+        { "http://127.0.0.1:8080", QStringLiteral("http://127.0.0.1:8080") },
+        { " https://linear.example/api \n", QStringLiteral("https://linear.example/api") },
+        { "ftp://linear.example", QStringLiteral("https://api.linear.app") },
+        { "not a link", QStringLiteral("https://api.linear.app") },
     };
     for (const auto &[variable, expected] : cases) {
         qputenv("NIMBREL_LINEAR_API_URL", variable);
@@ -334,9 +350,10 @@ TEST(LinearClientOrigin, IsThePublicApiUnlessTheVariableNamesAWebOrigin)
 
 TEST_F(LinearClientTest, KeepsAPathOfTheOrigin)
 {
-    server.route("POST", QStringLiteral("/linear/graphql"), FakeReply::json(QJsonObject{{QStringLiteral("data"), data({})}}));
+    server.route("POST", QStringLiteral("/linear/graphql"),
+        FakeReply::json(QJsonObject { { QStringLiteral("data"), data({}) } }));
     qputenv("NIMBREL_LINEAR_API_URL", server.url().toString().toUtf8() + "/linear/");
-    lookUp({QStringLiteral("ENG-1")});
+    lookUp({ QStringLiteral("ENG-1") });
     ASSERT_EQ(server.requestCount(), 1);
     EXPECT_EQ(server.requests().first().path(), QStringLiteral("/linear/graphql"));
 }
@@ -355,23 +372,26 @@ void PrintTo(const FilterCase &c, std::ostream *os)
 }
 
 const QList<FilterCase> filterCases = {
-    {"Empty", {}, {}},
-    {"Plain", {QStringLiteral("ENG-42")}, {filterObject(QStringLiteral("ENG"), 42)}},
-    {"LowerCaseKept", {QStringLiteral("eng-7")}, {filterObject(QStringLiteral("eng"), 7)}},
-    {"DoubledHyphen", {QStringLiteral("ENG--42")}, {filterObject(QStringLiteral("ENG"), 42)}},
-    {"OuterHyphens", {QStringLiteral("-ENG-42-")}, {filterObject(QStringLiteral("ENG"), 42)}},
-    {"PlusSign", {QStringLiteral("ENG-+12")}, {filterObject(QStringLiteral("ENG"), 12)}},
-    {"LeadingZeros", {QStringLiteral("ENG-007")}, {filterObject(QStringLiteral("ENG"), 7)}},
-    {"Largest", {QStringLiteral("ENG-9223372036854775807")},
-     {filterObject(QStringLiteral("ENG"), std::numeric_limits<qint64>::max())}},
-    {"ThreePieces", {QStringLiteral("A-B-1")}, {}},
-    {"NoHyphen", {QStringLiteral("ENG42")}, {}},
-    {"LettersInNumber", {QStringLiteral("ENG-4x2"), QStringLiteral("ENG-x")}, {}},
-    {"SignsAndSpaces", {QStringLiteral("ENG-++1"), QStringLiteral("ENG-+"), QStringLiteral("ENG- 1"), QStringLiteral("ENG-1 ")}, {}},
-    {"NonAsciiDigits", {QString::fromUtf8("ENG-١٢")}, {}},
-    {"BeyondInteger", {QStringLiteral("ENG-9223372036854775808")}, {}},
-    {"OrderAndRepeats", {QStringLiteral("B-2"), QStringLiteral("bad"), QStringLiteral("A-1"), QStringLiteral("B-2")},
-     {filterObject(QStringLiteral("B"), 2), filterObject(QStringLiteral("A"), 1), filterObject(QStringLiteral("B"), 2)}},
+    { "Empty", {}, {} },
+    { "Plain", { QStringLiteral("ENG-42") }, { filterObject(QStringLiteral("ENG"), 42) } },
+    { "LowerCaseKept", { QStringLiteral("eng-7") }, { filterObject(QStringLiteral("eng"), 7) } },
+    { "DoubledHyphen", { QStringLiteral("ENG--42") }, { filterObject(QStringLiteral("ENG"), 42) } },
+    { "OuterHyphens", { QStringLiteral("-ENG-42-") }, { filterObject(QStringLiteral("ENG"), 42) } },
+    { "PlusSign", { QStringLiteral("ENG-+12") }, { filterObject(QStringLiteral("ENG"), 12) } },
+    { "LeadingZeros", { QStringLiteral("ENG-007") }, { filterObject(QStringLiteral("ENG"), 7) } },
+    { "Largest", { QStringLiteral("ENG-9223372036854775807") },
+        { filterObject(QStringLiteral("ENG"), std::numeric_limits<qint64>::max()) } },
+    { "ThreePieces", { QStringLiteral("A-B-1") }, {} },
+    { "NoHyphen", { QStringLiteral("ENG42") }, {} },
+    { "LettersInNumber", { QStringLiteral("ENG-4x2"), QStringLiteral("ENG-x") }, {} },
+    { "SignsAndSpaces",
+        { QStringLiteral("ENG-++1"), QStringLiteral("ENG-+"), QStringLiteral("ENG- 1"), QStringLiteral("ENG-1 ") },
+        {} },
+    { "NonAsciiDigits", { QString::fromUtf8("ENG-١٢") }, {} },
+    { "BeyondInteger", { QStringLiteral("ENG-9223372036854775808") }, {} },
+    { "OrderAndRepeats", { QStringLiteral("B-2"), QStringLiteral("bad"), QStringLiteral("A-1"), QStringLiteral("B-2") },
+        { filterObject(QStringLiteral("B"), 2), filterObject(QStringLiteral("A"), 1),
+            filterObject(QStringLiteral("B"), 2) } },
 };
 
 class LinearClientFilter : public ::testing::TestWithParam<FilterCase>
@@ -384,7 +404,7 @@ TEST_P(LinearClientFilter, BuildsOneObjectPerWellFormedKey)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LinearClientFilter, ::testing::ValuesIn(filterCases),
-                         [](const ::testing::TestParamInfo<FilterCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FilterCase> &info) { return std::string(info.param.name); });
 
 TEST(LinearClientFilter, TakesTheFirstHundredKeys)
 {

@@ -8,15 +8,16 @@ namespace {
 
 QJsonObject node()
 {
-    return QJsonObject{
-        {QStringLiteral("identifier"), QStringLiteral("ENG-42")},
-        {QStringLiteral("title"), QStringLiteral("Fix the login")},
-        {QStringLiteral("url"), QStringLiteral("https://linear.app/acme/issue/ENG-42/fix-the-login")},
-        {QStringLiteral("priority"), 2},
-        {QStringLiteral("priorityLabel"), QStringLiteral("High")},
-        {QStringLiteral("state"), QJsonObject{{QStringLiteral("name"), QStringLiteral("In Progress")},
-                                             {QStringLiteral("type"), QStringLiteral("started")}}},
-        {QStringLiteral("unknown"), QStringLiteral("ignored")},
+    return QJsonObject {
+        { QStringLiteral("identifier"), QStringLiteral("ENG-42") },
+        { QStringLiteral("title"), QStringLiteral("Fix the login") },
+        { QStringLiteral("url"), QStringLiteral("https://linear.app/acme/issue/ENG-42/fix-the-login") },
+        { QStringLiteral("priority"), 2 },
+        { QStringLiteral("priorityLabel"), QStringLiteral("High") },
+        { QStringLiteral("state"),
+            QJsonObject { { QStringLiteral("name"), QStringLiteral("In Progress") },
+                { QStringLiteral("type"), QStringLiteral("started") } } },
+        { QStringLiteral("unknown"), QStringLiteral("ignored") },
     };
 }
 
@@ -50,9 +51,9 @@ LinearIssue decode(const QJsonObject &json)
 
 TEST(LinearIssue, ReadsEveryField)
 {
-    const LinearIssue expected{QStringLiteral("ENG-42"), QStringLiteral("Fix the login"),
-                               QUrl(QStringLiteral("https://linear.app/acme/issue/ENG-42/fix-the-login")), 2,
-                               QStringLiteral("High"), {QStringLiteral("In Progress"), QStringLiteral("started")}};
+    const LinearIssue expected { QStringLiteral("ENG-42"), QStringLiteral("Fix the login"),
+        QUrl(QStringLiteral("https://linear.app/acme/issue/ENG-42/fix-the-login")), 2, QStringLiteral("High"),
+        { QStringLiteral("In Progress"), QStringLiteral("started") } };
     const LinearIssue issue = decode(node());
     EXPECT_EQ(issue, expected);
     EXPECT_EQ(qHash(issue), qHash(expected));
@@ -63,8 +64,8 @@ TEST(LinearIssue, ReadsEveryField)
 
 TEST(LinearIssue, TruncatesThePriorityTowardZero)
 {
-    const QList<std::pair<double, qint64>> cases = {
-        {2.7, 2}, {2.0, 2}, {0.2, 0}, {-2.7, -2}, {4, 4}, {-9223372036854775808.0, std::numeric_limits<qint64>::min()}};
+    const QList<std::pair<double, qint64>> cases = { { 2.7, 2 }, { 2.0, 2 }, { 0.2, 0 }, { -2.7, -2 }, { 4, 4 },
+        { -9223372036854775808.0, std::numeric_limits<qint64>::min() } };
     for (const auto &[number, expected] : cases)
         EXPECT_EQ(decode(with(QStringLiteral("priority"), number)).priority, expected) << number;
 }
@@ -72,7 +73,7 @@ TEST(LinearIssue, TruncatesThePriorityTowardZero)
 TEST(LinearIssue, IsHighPriorityForUrgentAndHigh)
 {
     LinearIssue issue;
-    for (qint64 priority : {0, 1, 2, 3, 4, -1}) {
+    for (qint64 priority : { 0, 1, 2, 3, 4, -1 }) {
         issue.priority = priority;
         EXPECT_EQ(issue.isHighPriority(), priority == 1 || priority == 2) << priority;
     }
@@ -100,33 +101,33 @@ TEST_P(LinearIssueBadNode, FailsToDecode)
 }
 
 const QList<BadNode> badNodes = {
-    {"MissingIdentifier", without(QStringLiteral("identifier"))},
-    {"MissingTitle", without(QStringLiteral("title"))},
-    {"MissingUrl", without(QStringLiteral("url"))},
-    {"MissingPriority", without(QStringLiteral("priority"))},
-    {"MissingPriorityLabel", without(QStringLiteral("priorityLabel"))},
-    {"MissingState", without(QStringLiteral("state"))},
-    {"NullTitle", with(QStringLiteral("title"), QJsonValue::Null)},
-    {"NumberIdentifier", with(QStringLiteral("identifier"), 42)},
-    {"PriorityAsText", with(QStringLiteral("priority"), QStringLiteral("2"))},
-    {"PriorityTooLarge", with(QStringLiteral("priority"), 9223372036854775808.0)},
-    {"PriorityTooSmall", with(QStringLiteral("priority"), -1e19)},
-    {"UrlNotALink", with(QStringLiteral("url"), QStringLiteral("not a link"))},
-    {"UrlRelative", with(QStringLiteral("url"), QStringLiteral("/acme/issue/ENG-42"))},
-    {"UrlScript", with(QStringLiteral("url"), QStringLiteral("javascript:alert(1)"))},
-    {"UrlFile", with(QStringLiteral("url"), QStringLiteral("file:///etc/passwd"))},
-    {"StateMissingName", withState(QStringLiteral("name"), QJsonValue::Undefined)},
-    {"StateTypeNull", withState(QStringLiteral("type"), QJsonValue::Null)},
-    {"StateNotAnObject", with(QStringLiteral("state"), QStringLiteral("started"))},
+    { "MissingIdentifier", without(QStringLiteral("identifier")) },
+    { "MissingTitle", without(QStringLiteral("title")) },
+    { "MissingUrl", without(QStringLiteral("url")) },
+    { "MissingPriority", without(QStringLiteral("priority")) },
+    { "MissingPriorityLabel", without(QStringLiteral("priorityLabel")) },
+    { "MissingState", without(QStringLiteral("state")) },
+    { "NullTitle", with(QStringLiteral("title"), QJsonValue::Null) },
+    { "NumberIdentifier", with(QStringLiteral("identifier"), 42) },
+    { "PriorityAsText", with(QStringLiteral("priority"), QStringLiteral("2")) },
+    { "PriorityTooLarge", with(QStringLiteral("priority"), 9223372036854775808.0) },
+    { "PriorityTooSmall", with(QStringLiteral("priority"), -1e19) },
+    { "UrlNotALink", with(QStringLiteral("url"), QStringLiteral("not a link")) },
+    { "UrlRelative", with(QStringLiteral("url"), QStringLiteral("/acme/issue/ENG-42")) },
+    { "UrlScript", with(QStringLiteral("url"), QStringLiteral("javascript:alert(1)")) },
+    { "UrlFile", with(QStringLiteral("url"), QStringLiteral("file:///etc/passwd")) },
+    { "StateMissingName", withState(QStringLiteral("name"), QJsonValue::Undefined) },
+    { "StateTypeNull", withState(QStringLiteral("type"), QJsonValue::Null) },
+    { "StateNotAnObject", with(QStringLiteral("state"), QStringLiteral("started")) },
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, LinearIssueBadNode, ::testing::ValuesIn(badNodes),
-                         [](const ::testing::TestParamInfo<BadNode> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BadNode> &info) { return std::string(info.param.name); });
 
 TEST(LinearIssue, KeepsAnHttpLink)
 {
     EXPECT_EQ(decode(with(QStringLiteral("url"), QStringLiteral("http://linear.example/i/1"))).url,
-              QUrl(QStringLiteral("http://linear.example/i/1")));
+        QUrl(QStringLiteral("http://linear.example/i/1")));
 }
 
 }

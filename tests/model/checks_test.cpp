@@ -10,7 +10,7 @@ namespace {
 
 CheckRun run(const QString &name, CheckState state)
 {
-    return CheckRun{name, state, std::nullopt};
+    return CheckRun { name, state, std::nullopt };
 }
 
 TEST(CheckState, TheGreaterStateIsTheWorse)
@@ -33,21 +33,21 @@ TEST(CheckState, IsMadeFromZeroToFourOnly)
 
 TEST(CheckSummary, FailingAndPendingReadTheRunsOnly)
 {
-    const CheckSummary summary{CheckState::success,
-                               {run(u"a"_s, CheckState::failure), run(u"b"_s, CheckState::success),
-                                run(u"c"_s, CheckState::failure), run(u"d"_s, CheckState::pending)}};
-    EXPECT_EQ(summary.failing(), (QList{run(u"a"_s, CheckState::failure), run(u"c"_s, CheckState::failure)}));
+    const CheckSummary summary { CheckState::success,
+        { run(u"a"_s, CheckState::failure), run(u"b"_s, CheckState::success), run(u"c"_s, CheckState::failure),
+            run(u"d"_s, CheckState::pending) } };
+    EXPECT_EQ(summary.failing(), (QList { run(u"a"_s, CheckState::failure), run(u"c"_s, CheckState::failure) }));
     EXPECT_EQ(summary.pendingCount(), 1);
 
-    const CheckSummary empty{CheckState::failure, {}};
+    const CheckSummary empty { CheckState::failure, {} };
     EXPECT_TRUE(empty.failing().isEmpty());
     EXPECT_EQ(empty.pendingCount(), 0);
 }
 
 TEST(CheckRun, LinksMakeDifferentValuesOfTheSameIdentity)
 {
-    const CheckRun a{u"build"_s, CheckState::success, QUrl(u"https://ci.example/1"_s)};
-    const CheckRun b{u"build"_s, CheckState::success, QUrl(u"https://ci.example/2"_s)};
+    const CheckRun a { u"build"_s, CheckState::success, QUrl(u"https://ci.example/1"_s) };
+    const CheckRun b { u"build"_s, CheckState::success, QUrl(u"https://ci.example/2"_s) };
     EXPECT_NE(a, b);
     EXPECT_EQ(a.id(), b.id());
 }
@@ -59,7 +59,7 @@ TEST(CheckJson, ARunWithoutALinkLeavesTheKeyOut)
     EXPECT_EQ(JsonWriter::compact(json), QByteArray(R"({"name":"lint","state":3})"));
     EXPECT_EQ(CheckRun::fromJson(JsonReader(json)), bare);
 
-    const CheckRun linked{u"ci"_s, CheckState::failure, QUrl(u"https://ci.example/run?id=1"_s)};
+    const CheckRun linked { u"ci"_s, CheckState::failure, QUrl(u"https://ci.example/run?id=1"_s) };
     EXPECT_EQ(CheckRun::fromJson(JsonReader(linked.toJson())), linked);
 }
 
@@ -72,18 +72,18 @@ struct SummaryCase
 TEST(CheckJson, SummaryDecodingIsStrict)
 {
     const SummaryCase cases[] = {
-        {R"({"state": 2, "runs": []})", CheckSummary{CheckState::success, {}}},
-        {R"({"state": 2.0, "runs": [], "other": true})", CheckSummary{CheckState::success, {}}},
-        {R"({"state": 4, "runs": [{"name": "a", "state": 4, "url": null}]})",
-         CheckSummary{CheckState::failure, {run(u"a"_s, CheckState::failure)}}},
-        {R"({"state": 7, "runs": []})", std::nullopt},
-        {R"({"state": 2.5, "runs": []})", std::nullopt},
-        {R"({"state": "2", "runs": []})", std::nullopt},
-        {R"({"state": null, "runs": []})", std::nullopt},
-        {R"({"state": 2})", std::nullopt},
-        {R"({"State": 2, "runs": []})", std::nullopt},
-        {R"({"state": 2, "runs": [{"name": "a", "state": 2, "url": "not a link"}]})", std::nullopt},
-        {R"({"state": 2, "runs": [{"state": 2}]})", std::nullopt},
+        { R"({"state": 2, "runs": []})", CheckSummary { CheckState::success, {} } },
+        { R"({"state": 2.0, "runs": [], "other": true})", CheckSummary { CheckState::success, {} } },
+        { R"({"state": 4, "runs": [{"name": "a", "state": 4, "url": null}]})",
+            CheckSummary { CheckState::failure, { run(u"a"_s, CheckState::failure) } } },
+        { R"({"state": 7, "runs": []})", std::nullopt },
+        { R"({"state": 2.5, "runs": []})", std::nullopt },
+        { R"({"state": "2", "runs": []})", std::nullopt },
+        { R"({"state": null, "runs": []})", std::nullopt },
+        { R"({"state": 2})", std::nullopt },
+        { R"({"State": 2, "runs": []})", std::nullopt },
+        { R"({"state": 2, "runs": [{"name": "a", "state": 2, "url": "not a link"}]})", std::nullopt },
+        { R"({"state": 2, "runs": [{"state": 2}]})", std::nullopt },
     };
     for (const SummaryCase &c : cases) {
         std::optional<CheckSummary> decoded;

@@ -54,30 +54,29 @@ TEST_P(CommentThreadGroupTest, GroupsByTheAnsweredCommentInTimeOrder)
     EXPECT_EQ(grouped(GetParam().comments), GetParam().threads);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CommentThreadGroupTest,
-    ::testing::Values(
-        GroupCase{"Empty", {}, {}},
-        GroupCase{"ReplyJoinsItsThread", {at(2, 20, 1), at(3, 15), at(1, 10)}, {{1, 2}, {3}}},
-        GroupCase{"SameOrderWhateverTheInput", {at(3, 15), at(1, 10), at(2, 20, 1)}, {{1, 2}, {3}}},
-        GroupCase{"EqualTimesKeepInputOrder", {at(5, 10), at(4, 10), at(7, 30, 5), at(6, 30, 5)}, {{5, 7, 6}, {4}}},
-        GroupCase{"OlderReplyComesFirst", {at(1, 50), at(2, 20, 1)}, {{2, 1}}},
-        GroupCase{"RepliesToAMissingComment", {at(8, 30, 99), at(9, 20, 99), at(1, 10)}, {{1}, {9, 8}}},
-        GroupCase{"ReplyToAReplyOpensItsOwnThread", {at(1, 10), at(2, 20, 1), at(3, 30, 2)}, {{1, 2}, {3}}}),
+INSTANTIATE_TEST_SUITE_P(Cases, CommentThreadGroupTest,
+    ::testing::Values(GroupCase { "Empty", {}, {} },
+        GroupCase { "ReplyJoinsItsThread", { at(2, 20, 1), at(3, 15), at(1, 10) }, { { 1, 2 }, { 3 } } },
+        GroupCase { "SameOrderWhateverTheInput", { at(3, 15), at(1, 10), at(2, 20, 1) }, { { 1, 2 }, { 3 } } },
+        GroupCase {
+            "EqualTimesKeepInputOrder", { at(5, 10), at(4, 10), at(7, 30, 5), at(6, 30, 5) }, { { 5, 7, 6 }, { 4 } } },
+        GroupCase { "OlderReplyComesFirst", { at(1, 50), at(2, 20, 1) }, { { 2, 1 } } },
+        GroupCase { "RepliesToAMissingComment", { at(8, 30, 99), at(9, 20, 99), at(1, 10) }, { { 1 }, { 9, 8 } } },
+        GroupCase { "ReplyToAReplyOpensItsOwnThread", { at(1, 10), at(2, 20, 1), at(3, 30, 2) }, { { 1, 2 }, { 3 } } }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CommentThread, ReadsItsFirstCommentInTimeOrder)
 {
     ReviewComment opening = at(1, 50);
     opening.line.reset();
-    const QList<CommentThread> threads = CommentThread::group({opening, at(2, 20, 1)});
+    const QList<CommentThread> threads = CommentThread::group({ opening, at(2, 20, 1) });
     ASSERT_EQ(threads.size(), 1);
     EXPECT_EQ(threads[0].id(), 2);
     EXPECT_EQ(threads[0].path(), u"file2"_s);
     EXPECT_EQ(threads[0].line(), 20);
     EXPECT_EQ(threads[0].side(), DiffSide::left);
 
-    const QList<CommentThread> lineless = CommentThread::group({opening});
+    const QList<CommentThread> lineless = CommentThread::group({ opening });
     EXPECT_EQ(lineless[0].line(), std::nullopt);
 }
 
@@ -89,8 +88,9 @@ TEST(ReviewCommentJson, RoundTripsWithAndWithoutOptionals)
     bare.startLine.reset();
     bare.inReplyTo.reset();
     bare.url.reset();
-    EXPECT_EQ(ReviewComment::decodeList(ReviewComment::encodeList({full, bare})), (QList{full, bare}));
-    EXPECT_EQ(bare.toJson().keys(), (QStringList{u"author"_s, u"body"_s, u"createdAt"_s, u"id"_s, u"path"_s, u"side"_s}));
+    EXPECT_EQ(ReviewComment::decodeList(ReviewComment::encodeList({ full, bare })), (QList { full, bare }));
+    EXPECT_EQ(
+        bare.toJson().keys(), (QStringList { u"author"_s, u"body"_s, u"createdAt"_s, u"id"_s, u"path"_s, u"side"_s }));
     EXPECT_EQ(ReviewComment::encodeList({}), QByteArray("[]"));
 }
 
@@ -110,7 +110,7 @@ TEST(ReviewCommentJson, OneBadElementFailsTheWholeList)
     EXPECT_EQ(ReviewComment::decodeList(
                   R"([{"id":1,"path":"a","side":"LEFT","body":"","author":"x","createdAt":1,"line":null,"extra":[]}])")
                   .size(),
-              1);
+        1);
 }
 
 TEST(DraftComment, NewDraftsGetFreshIds)
@@ -126,8 +126,8 @@ TEST(DraftCommentJson, RoundTripsWithAnUpperCaseId)
 {
     const DraftComment single = DraftComment::make(u"a.cpp"_s, 3, std::nullopt, DiffSide::left, u"x"_s);
     const DraftComment range = DraftComment::make(u"b.cpp"_s, 9, 4, DiffSide::right, u"y\n🎉"_s);
-    const QByteArray json = DraftComment::encodeList({single, range});
-    EXPECT_EQ(DraftComment::decodeList(json), (QList{single, range}));
+    const QByteArray json = DraftComment::encodeList({ single, range });
+    EXPECT_EQ(DraftComment::decodeList(json), (QList { single, range }));
     const QString id = single.toJson().value(u"id").toString();
     EXPECT_EQ(id, id.toUpper());
     EXPECT_EQ(id.size(), 36);

@@ -11,8 +11,8 @@ PullRequest mine(const QString &id, ReviewDecision decision, bool requested, boo
 {
     PullRequest pr = Samples::pullRequest(id);
     pr.reviewDecision = decision;
-    pr.requestedReviewers = requested ? QStringList{u"dev-b"_s} : QStringList();
-    pr.latestReviews = reviewed ? QList{Review{u"dev-c"_s, u"COMMENTED"_s}} : QList<Review>();
+    pr.requestedReviewers = requested ? QStringList { u"dev-b"_s } : QStringList();
+    pr.latestReviews = reviewed ? QList { Review { u"dev-c"_s, u"COMMENTED"_s } } : QList<Review>();
     return pr;
 }
 
@@ -26,24 +26,23 @@ QStringList ids(const QList<PullRequest> &prs)
 
 TEST(Dashboard, DerivedListsComeFromMineInItsOrder)
 {
-    const Dashboard dashboard{
-        u"me"_s,
-        {mine(u"approvedAndRequested"_s, ReviewDecision::approved, true, false),
-         mine(u"waitingNone"_s, ReviewDecision::none, true, false),
-         mine(u"unassignedRequired"_s, ReviewDecision::reviewRequired, false, false),
-         mine(u"approvedAlone"_s, ReviewDecision::approved, false, false),
-         mine(u"reviewedChanges"_s, ReviewDecision::changesRequested, false, true),
-         mine(u"waitingReviewed"_s, ReviewDecision::changesRequested, true, true)},
-        {mine(u"toReview"_s, ReviewDecision::approved, false, false)}};
+    const Dashboard dashboard { u"me"_s,
+        { mine(u"approvedAndRequested"_s, ReviewDecision::approved, true, false),
+            mine(u"waitingNone"_s, ReviewDecision::none, true, false),
+            mine(u"unassignedRequired"_s, ReviewDecision::reviewRequired, false, false),
+            mine(u"approvedAlone"_s, ReviewDecision::approved, false, false),
+            mine(u"reviewedChanges"_s, ReviewDecision::changesRequested, false, true),
+            mine(u"waitingReviewed"_s, ReviewDecision::changesRequested, true, true) },
+        { mine(u"toReview"_s, ReviewDecision::approved, false, false) } };
 
-    EXPECT_EQ(ids(dashboard.waitingOnOthers()), (QStringList{u"waitingNone"_s, u"waitingReviewed"_s}));
-    EXPECT_EQ(ids(dashboard.approved()), (QStringList{u"approvedAndRequested"_s, u"approvedAlone"_s}));
-    EXPECT_EQ(ids(dashboard.unassigned()), (QStringList{u"unassignedRequired"_s, u"approvedAlone"_s}));
+    EXPECT_EQ(ids(dashboard.waitingOnOthers()), (QStringList { u"waitingNone"_s, u"waitingReviewed"_s }));
+    EXPECT_EQ(ids(dashboard.approved()), (QStringList { u"approvedAndRequested"_s, u"approvedAlone"_s }));
+    EXPECT_EQ(ids(dashboard.unassigned()), (QStringList { u"unassignedRequired"_s, u"approvedAlone"_s }));
 }
 
 TEST(Dashboard, NoPullRequestsOfMineGiveEmptyLists)
 {
-    const Dashboard dashboard{u"me"_s, {}, {mine(u"x"_s, ReviewDecision::approved, false, false)}};
+    const Dashboard dashboard { u"me"_s, {}, { mine(u"x"_s, ReviewDecision::approved, false, false) } };
     EXPECT_TRUE(dashboard.waitingOnOthers().isEmpty());
     EXPECT_TRUE(dashboard.approved().isEmpty());
     EXPECT_TRUE(dashboard.unassigned().isEmpty());

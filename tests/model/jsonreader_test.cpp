@@ -34,10 +34,10 @@ TEST(JsonReader, ReadsExact64BitIntegers)
     EXPECT_EQ(failure([] { reader(R"({"n": 1.5})").integer(u"n"); }), u"Key \"n\": expected an integer."_s);
     EXPECT_EQ(failure([] { reader(R"({"n": 1e30})").integer(u"n"); }), u"Key \"n\": expected an integer."_s);
     // Just outside the 64-bit range: a double would round both to a bound.
-    for (const char *text : {R"({"n": -9223372036854775809})", R"({"n": 9223372036854775808})", R"({"n": 1e19})"})
+    for (const char *text : { R"({"n": -9223372036854775809})", R"({"n": 9223372036854775808})", R"({"n": 1e19})" })
         EXPECT_EQ(failure([&] { reader(text).integer(u"n"); }), u"Key \"n\": expected an integer."_s) << text;
-    const JsonReader mixed =
-        reader(R"({"s": "a\"-99999999999999999999", "n": -99999999999999999999, "m": -9223372036854775808})");
+    const JsonReader mixed
+        = reader(R"({"s": "a\"-99999999999999999999", "n": -99999999999999999999, "m": -9223372036854775808})");
     EXPECT_EQ(mixed.string(u"s"), u"a\"-99999999999999999999"_s);
     EXPECT_LT(mixed.number(u"n"), -9.2e18);
     EXPECT_EQ(mixed.integer(u"m"), std::numeric_limits<qint64>::min());
@@ -60,20 +60,24 @@ TEST(JsonReader, ReadsUuidsInCanonicalTextOnly)
 {
     const QUuid id = QUuid::createUuid();
     const QString upper = id.toString(QUuid::WithoutBraces).toUpper();
-    EXPECT_EQ(JsonReader(QJsonObject{{u"id"_s, upper}}).uuid(u"id"), id);
+    EXPECT_EQ(JsonReader(QJsonObject { { u"id"_s, upper } }).uuid(u"id"), id);
     EXPECT_EQ(JsonWriter::uuid(id).toString(), upper);
-    for (const QString &text : {id.toString(), u"not-a-uuid"_s, QString()})
-        EXPECT_EQ(failure([&] { JsonReader(QJsonObject{{u"id"_s, text}}).uuid(u"id"); }),
-                  u"Key \"id\": not a UUID."_s);
+    for (const QString &text : { id.toString(), u"not-a-uuid"_s, QString() })
+        EXPECT_EQ(failure([&] {
+            JsonReader(QJsonObject { { u"id"_s, text } }).uuid(u"id");
+        }),
+            u"Key \"id\": not a UUID."_s);
 }
 
 TEST(JsonReader, ReadsOnlyAbsoluteLinks)
 {
-    EXPECT_EQ(JsonReader(QJsonObject{{u"url"_s, u"https://example.com/a%20b?q=1#f"_s}}).url(u"url"),
-              QUrl(u"https://example.com/a%20b?q=1#f"_s));
-    for (const QString &text : {u""_s, u"relative/path"_s, u"http://exa mple.com"_s})
-        EXPECT_EQ(failure([&] { JsonReader(QJsonObject{{u"url"_s, text}}).url(u"url"); }),
-                  u"Key \"url\": not a valid link."_s)
+    EXPECT_EQ(JsonReader(QJsonObject { { u"url"_s, u"https://example.com/a%20b?q=1#f"_s } }).url(u"url"),
+        QUrl(u"https://example.com/a%20b?q=1#f"_s));
+    for (const QString &text : { u""_s, u"relative/path"_s, u"http://exa mple.com"_s })
+        EXPECT_EQ(failure([&] {
+            JsonReader(QJsonObject { { u"url"_s, text } }).url(u"url");
+        }),
+            u"Key \"url\": not a valid link."_s)
             << text.toStdString();
     EXPECT_FALSE(parseWebUrl(u"file:///etc/passwd"_s));
     EXPECT_TRUE(parseWebUrl(u"http://example.com"_s));
@@ -81,9 +85,9 @@ TEST(JsonReader, ReadsOnlyAbsoluteLinks)
 
 TEST(JsonReader, KeepsDatesExactThroughText)
 {
-    for (double seconds : {0.0, 757382400.123456789, -978307200.5, 1e-9, 123456789.987654321}) {
-        const QByteArray text = JsonWriter::compact(QJsonObject{{u"d"_s, JsonWriter::date(Date{seconds})}});
-        EXPECT_EQ(JsonReader::parseObject(text).date(u"d"), Date{seconds}) << text.constData();
+    for (double seconds : { 0.0, 757382400.123456789, -978307200.5, 1e-9, 123456789.987654321 }) {
+        const QByteArray text = JsonWriter::compact(QJsonObject { { u"d"_s, JsonWriter::date(Date { seconds }) } });
+        EXPECT_EQ(JsonReader::parseObject(text).date(u"d"), Date { seconds }) << text.constData();
     }
 }
 

@@ -22,19 +22,28 @@ void PrintTo(const Case &c, std::ostream *os)
 }
 
 const QList<Case> cases = {
-    {"Empty", QByteArray(), u""},
-    {"Ascii", QByteArray("plain"), u"plain"},
-    {"MultiByte", QByteArray("\xc3\xa9\xe2\x82\xac\xf0\x9f\x94\x91"), u"é€🔑"},
-    {"CutOffAtEndIsOneReplacement", QByteArray("a\xe2\x82"), u"a\ufffd"},
-    {"CutOffFourByteAtEnd", QByteArray("a\xf0\x9f\x94"), u"a\ufffd"},
-    {"CutOffInTheMiddle", QByteArray("\xe2\x82" "b"), u"\ufffdb"},
-    {"LoneContinuationBytes", QByteArray("\x80\xbf"), u"\ufffd\ufffd"},
-    {"OverlongForm", QByteArray("\xc0\xaf" "x"), u"\ufffd\ufffdx"},
-    {"OverlongThreeBytes", QByteArray("\xe0\x80\x80"), u"\ufffd\ufffd\ufffd"},
-    {"Surrogate", QByteArray("\xed\xa0\x80"), u"\ufffd\ufffd\ufffd"},
-    {"AboveUnicode", QByteArray("\xf4\x90\x80\x80"), u"\ufffd\ufffd\ufffd\ufffd"},
-    {"InvalidLeadByte", QByteArray("\xff" "a\xfe"), u"\ufffda\ufffd"},
-    {"NulIsKept", QByteArray("a\0b", 3), std::u16string(u"a\0b", 3)},
+    { "Empty", QByteArray(), u"" },
+    { "Ascii", QByteArray("plain"), u"plain" },
+    { "MultiByte", QByteArray("\xc3\xa9\xe2\x82\xac\xf0\x9f\x94\x91"), u"é€🔑" },
+    { "CutOffAtEndIsOneReplacement", QByteArray("a\xe2\x82"), u"a\ufffd" },
+    { "CutOffFourByteAtEnd", QByteArray("a\xf0\x9f\x94"), u"a\ufffd" },
+    { "CutOffInTheMiddle",
+        QByteArray("\xe2\x82"
+                   "b"),
+        u"\ufffdb" },
+    { "LoneContinuationBytes", QByteArray("\x80\xbf"), u"\ufffd\ufffd" },
+    { "OverlongForm",
+        QByteArray("\xc0\xaf"
+                   "x"),
+        u"\ufffd\ufffdx" },
+    { "OverlongThreeBytes", QByteArray("\xe0\x80\x80"), u"\ufffd\ufffd\ufffd" },
+    { "Surrogate", QByteArray("\xed\xa0\x80"), u"\ufffd\ufffd\ufffd" },
+    { "AboveUnicode", QByteArray("\xf4\x90\x80\x80"), u"\ufffd\ufffd\ufffd\ufffd" },
+    { "InvalidLeadByte",
+        QByteArray("\xff"
+                   "a\xfe"),
+        u"\ufffda\ufffd" },
+    { "NulIsKept", QByteArray("a\0b", 3), std::u16string(u"a\0b", 3) },
 };
 
 class Utf8Test : public ::testing::TestWithParam<Case>
@@ -48,7 +57,7 @@ TEST_P(Utf8Test, DecodesWithOneReplacementPerIllFormedSequence)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Utf8Test, ::testing::ValuesIn(cases),
-                         [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 }
 

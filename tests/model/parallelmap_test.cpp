@@ -23,7 +23,7 @@ TEST(ParallelMap, KeepsTheOrderOfTheItems)
     for (int n : items)
         ASSERT_EQ(squares[n], qint64(n) * n);
     EXPECT_TRUE(parallelMap(QList<int>(), [](int n) noexcept { return n; }).isEmpty());
-    EXPECT_EQ(parallelMap(QList<int>{7}, [](int n) noexcept { return n + 1; }), QList<int>{8});
+    EXPECT_EQ(parallelMap(QList<int> { 7 }, [](int n) noexcept { return n + 1; }), QList<int> { 8 });
 }
 
 TEST(ParallelMap, FinishesOnTheCallingThreadWhenThePoolIsBusy)

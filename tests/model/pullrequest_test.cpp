@@ -35,10 +35,9 @@ TEST_P(PullRequestRepoTest, SplitsOwnerAndName)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PullRequestRepoTest,
-                         ::testing::Values(RepoCase{u"octo/widgets", u"octo", u"widgets"},
-                                           RepoCase{u"octo", u"octo", u"octo"}, RepoCase{u"", u"", u""},
-                                           RepoCase{u"/octo//widgets/", u"octo", u"widgets"},
-                                           RepoCase{u"a/b/c", u"a", u"c"}, RepoCase{u"///", u"", u""}));
+    ::testing::Values(RepoCase { u"octo/widgets", u"octo", u"widgets" }, RepoCase { u"octo", u"octo", u"octo" },
+        RepoCase { u"", u"", u"" }, RepoCase { u"/octo//widgets/", u"octo", u"widgets" },
+        RepoCase { u"a/b/c", u"a", u"c" }, RepoCase { u"///", u"", u"" }));
 
 TEST(PullRequest, HasConflictsWhenEitherFieldSaysSo)
 {
@@ -47,16 +46,14 @@ TEST(PullRequest, HasConflictsWhenEitherFieldSaysSo)
         Mergeable mergeable;
         MergeState mergeState;
         bool conflicts;
-    } cases[] = {{Mergeable::unknown, MergeState::dirty, true},
-                 {Mergeable::conflicting, MergeState::clean, true},
-                 {Mergeable::mergeable, MergeState::unstable, false},
-                 {Mergeable::unknown, MergeState::unknown, false}};
+    } cases[] = { { Mergeable::unknown, MergeState::dirty, true }, { Mergeable::conflicting, MergeState::clean, true },
+        { Mergeable::mergeable, MergeState::unstable, false }, { Mergeable::unknown, MergeState::unknown, false } };
     for (const auto &c : cases) {
         PullRequest pr;
         pr.mergeable = c.mergeable;
         pr.mergeState = c.mergeState;
-        EXPECT_EQ(pr.hasConflicts(), c.conflicts) << rawValue(c.mergeable).toStdString() << " "
-                                                  << rawValue(c.mergeState).toStdString();
+        EXPECT_EQ(pr.hasConflicts(), c.conflicts)
+            << rawValue(c.mergeable).toStdString() << " " << rawValue(c.mergeState).toStdString();
     }
 }
 
@@ -83,24 +80,22 @@ TEST_P(PullRequestMatchTest, FindsEveryPieceSomewhere)
     pr.number = GetParam().number;
     pr.title = QStringLiteral("Fix the Login form");
     pr.headRef = QStringLiteral("feature/café-menu");
-    pr.labels = {QStringLiteral("Größe"), QStringLiteral("ui")};
+    pr.labels = { QStringLiteral("Größe"), QStringLiteral("ui") };
     pr.repo = QStringLiteral("octo/widgets");
     pr.author = QStringLiteral("octocat");
     pr.body = QStringLiteral("hidden words");
-    const QStringList extra{QStringLiteral("ENG-42 Linear title")};
+    const QStringList extra { QStringLiteral("ENG-42 Linear title") };
     EXPECT_EQ(pr.matches(QString::fromUtf16(GetParam().query), extra), GetParam().matches);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PullRequestMatchTest,
-    ::testing::Values(MatchCase{u"", 7, true}, MatchCase{u"   \t\n", 7, true}, MatchCase{u"#", 7, true},
-                      MatchCase{u"#1", 1, true}, MatchCase{u"#1", 15, true}, MatchCase{u"#1", 150, true},
-                      MatchCase{u"#1", 21, false}, MatchCase{u"FIX login", 7, true},
-                      MatchCase{u"login FIX", 7, true}, MatchCase{u"fix octo", 7, false},
-                      MatchCase{u"hidden", 7, false}, MatchCase{u"cafe", 7, true}, MatchCase{u"CAFÉ", 7, true},
-                      MatchCase{u"größe", 7, true}, MatchCase{u"GROßE", 7, true},
-                      MatchCase{u"eng-42 form", 7, true}, MatchCase{u"fix\u2003form\u00a0menu", 7, true},
-                      MatchCase{u"fix\u2028nothing", 7, false}, MatchCase{u"UI", 7, true}));
+INSTANTIATE_TEST_SUITE_P(Cases, PullRequestMatchTest,
+    ::testing::Values(MatchCase { u"", 7, true }, MatchCase { u"   \t\n", 7, true }, MatchCase { u"#", 7, true },
+        MatchCase { u"#1", 1, true }, MatchCase { u"#1", 15, true }, MatchCase { u"#1", 150, true },
+        MatchCase { u"#1", 21, false }, MatchCase { u"FIX login", 7, true }, MatchCase { u"login FIX", 7, true },
+        MatchCase { u"fix octo", 7, false }, MatchCase { u"hidden", 7, false }, MatchCase { u"cafe", 7, true },
+        MatchCase { u"CAFÉ", 7, true }, MatchCase { u"größe", 7, true }, MatchCase { u"GROßE", 7, true },
+        MatchCase { u"eng-42 form", 7, true }, MatchCase { u"fix\u2003form\u00a0menu", 7, true },
+        MatchCase { u"fix\u2028nothing", 7, false }, MatchCase { u"UI", 7, true }));
 
 TEST(PullRequest, AmpThreadURLIsTheFirstThreadLinkOfTheBody)
 {
@@ -108,8 +103,8 @@ TEST(PullRequest, AmpThreadURLIsTheFirstThreadLinkOfTheBody)
     EXPECT_FALSE(pr.ampThreadURL());
     pr.body = QStringLiteral("See https://ampcode.com/threads/T-11111111-2222-3333-4444-555555555555 and "
                              "https://ampcode.com/threads/T-aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee.");
-    EXPECT_EQ(pr.ampThreadURL(),
-              QUrl(QStringLiteral("https://ampcode.com/threads/T-11111111-2222-3333-4444-555555555555")));
+    EXPECT_EQ(
+        pr.ampThreadURL(), QUrl(QStringLiteral("https://ampcode.com/threads/T-11111111-2222-3333-4444-555555555555")));
 }
 
 TEST(PullRequestJson, RoundTripsEveryField)
@@ -129,15 +124,15 @@ TEST(PullRequestJson, WritesTheFieldNamesAndLeavesAnAbsentDefaultMethodOut)
     pr.defaultMergeMethod.reset();
     const QJsonObject json = pr.toJson();
     EXPECT_EQ(json.keys(),
-              (QStringList{u"additions"_s, u"author"_s, u"baseRef"_s, u"body"_s, u"changedFiles"_s, u"checks"_s, u"deletions"_s, u"headRef"_s,
-                           u"headSha"_s, u"id"_s, u"isDraft"_s, u"labels"_s, u"latestReviews"_s, u"mergeMethods"_s, u"mergeState"_s,
-                           u"mergeable"_s, u"number"_s, u"repo"_s, u"requestedReviewers"_s, u"reviewDecision"_s, u"title"_s,
-                           u"updatedAt"_s, u"url"_s}));
+        (QStringList { u"additions"_s, u"author"_s, u"baseRef"_s, u"body"_s, u"changedFiles"_s, u"checks"_s,
+            u"deletions"_s, u"headRef"_s, u"headSha"_s, u"id"_s, u"isDraft"_s, u"labels"_s, u"latestReviews"_s,
+            u"mergeMethods"_s, u"mergeState"_s, u"mergeable"_s, u"number"_s, u"repo"_s, u"requestedReviewers"_s,
+            u"reviewDecision"_s, u"title"_s, u"updatedAt"_s, u"url"_s }));
     EXPECT_EQ(json.value(u"reviewDecision"), QJsonValue(QStringLiteral("")));
     EXPECT_EQ(json.value(u"mergeState"), QJsonValue(QStringLiteral("HAS_HOOKS")));
     EXPECT_EQ(json.value(u"updatedAt").toDouble(), pr.updatedAt.secondsSinceReferenceDate);
     EXPECT_EQ(QJsonDocument(json.value(u"mergeMethods").toArray()).toJson(QJsonDocument::Compact),
-              QByteArray(R"(["SQUASH","REBASE"])"));
+        QByteArray(R"(["SQUASH","REBASE"])"));
     EXPECT_EQ(PullRequest::fromJson(JsonReader(json)).reviewDecision, ReviewDecision::none);
 }
 
@@ -179,33 +174,35 @@ TEST_P(PullRequestDecodeTest, IsStrict)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PullRequestDecodeTest,
-    ::testing::Values(
-        DecodeCase{"NoDefaultMethod", u"defaultMergeMethod", QJsonValue(QJsonValue::Undefined), true},
-        DecodeCase{"NullDefaultMethod", u"defaultMergeMethod", QJsonValue(QJsonValue::Null), true},
-        DecodeCase{"UnknownDefaultMethod", u"defaultMergeMethod", QJsonValue(QStringLiteral("Squash")), false},
-        DecodeCase{"ExtraKey", u"somethingElse", QJsonValue(1), true},
-        DecodeCase{"NoLabels", u"labels", QJsonValue(QJsonValue::Undefined), false},
-        DecodeCase{"NullTitle", u"title", QJsonValue(QJsonValue::Null), false},
-        DecodeCase{"LowerCaseMergeState", u"mergeState", QJsonValue(QStringLiteral("clean")), false},
-        DecodeCase{"PaddedMergeable", u"mergeable", QJsonValue(QStringLiteral(" MERGEABLE")), false},
-        DecodeCase{"NumberAsText", u"number", QJsonValue(QStringLiteral("1")), false},
-        DecodeCase{"FractionalNumber", u"additions", QJsonValue(1.5), false},
-        DecodeCase{"DraftAsNumber", u"isDraft", QJsonValue(1), false},
-        DecodeCase{"DateAsText", u"updatedAt", QJsonValue(QStringLiteral("2024-01-01T00:00:00Z")), false},
-        DecodeCase{"RelativeLink", u"url", QJsonValue(QStringLiteral("pull/1")), false},
-        DecodeCase{"ReviewerNotText", u"requestedReviewers", QJsonArray{QStringLiteral("a"), 2}, false},
-        DecodeCase{"ReviewWithoutState", u"latestReviews", QJsonArray{QJsonObject{{u"author"_s, u"a"_s}}}, false},
-        DecodeCase{"UnknownMergeMethod", u"mergeMethods", QJsonArray{QStringLiteral("MERGE"), QStringLiteral("FF")},
-                   false},
-        DecodeCase{"ChecksStateSeven", u"checks", QJsonObject{{u"state"_s, 7}, {u"runs"_s, QJsonArray()}}, false}),
+INSTANTIATE_TEST_SUITE_P(Cases, PullRequestDecodeTest,
+    ::testing::Values(DecodeCase { "NoDefaultMethod", u"defaultMergeMethod", QJsonValue(QJsonValue::Undefined), true },
+        DecodeCase { "NullDefaultMethod", u"defaultMergeMethod", QJsonValue(QJsonValue::Null), true },
+        DecodeCase { "UnknownDefaultMethod", u"defaultMergeMethod", QJsonValue(QStringLiteral("Squash")), false },
+        DecodeCase { "ExtraKey", u"somethingElse", QJsonValue(1), true },
+        DecodeCase { "NoLabels", u"labels", QJsonValue(QJsonValue::Undefined), false },
+        DecodeCase { "NullTitle", u"title", QJsonValue(QJsonValue::Null), false },
+        DecodeCase { "LowerCaseMergeState", u"mergeState", QJsonValue(QStringLiteral("clean")), false },
+        DecodeCase { "PaddedMergeable", u"mergeable", QJsonValue(QStringLiteral(" MERGEABLE")), false },
+        DecodeCase { "NumberAsText", u"number", QJsonValue(QStringLiteral("1")), false },
+        DecodeCase { "FractionalNumber", u"additions", QJsonValue(1.5), false },
+        DecodeCase { "DraftAsNumber", u"isDraft", QJsonValue(1), false },
+        DecodeCase { "DateAsText", u"updatedAt", QJsonValue(QStringLiteral("2024-01-01T00:00:00Z")), false },
+        DecodeCase { "RelativeLink", u"url", QJsonValue(QStringLiteral("pull/1")), false },
+        DecodeCase { "ReviewerNotText", u"requestedReviewers", QJsonArray { QStringLiteral("a"), 2 }, false },
+        DecodeCase {
+            "ReviewWithoutState", u"latestReviews", QJsonArray { QJsonObject { { u"author"_s, u"a"_s } } }, false },
+        DecodeCase { "UnknownMergeMethod", u"mergeMethods",
+            QJsonArray { QStringLiteral("MERGE"), QStringLiteral("FF") }, false },
+        DecodeCase {
+            "ChecksStateSeven", u"checks", QJsonObject { { u"state"_s, 7 }, { u"runs"_s, QJsonArray() } }, false }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(PullRequestJson, TheDecodingErrorNamesTheKeyPath)
 {
     QJsonObject json = Samples::pullRequest().toJson();
-    json.insert(u"latestReviews", QJsonArray{QJsonObject{{u"author"_s, u"a"_s}, {u"state"_s, u"x"_s}}, QJsonObject{{u"author"_s, 1}}});
+    json.insert(u"latestReviews",
+        QJsonArray {
+            QJsonObject { { u"author"_s, u"a"_s }, { u"state"_s, u"x"_s } }, QJsonObject { { u"author"_s, 1 } } });
     try {
         PullRequest::fromJson(JsonReader(json));
         FAIL() << "decoded";
@@ -248,8 +245,8 @@ TEST(ReviewEnumerations, MergeMethodsHaveTheirTitlesAndIds)
         titles.append(MergeMethods::title(method));
         ids.append(MergeMethods::id(method));
     }
-    EXPECT_EQ(titles, (QStringList{u"Create a merge commit"_s, u"Squash and merge"_s, u"Rebase and merge"_s}));
-    EXPECT_EQ(ids, (QStringList{u"MERGE"_s, u"SQUASH"_s, u"REBASE"_s}));
+    EXPECT_EQ(titles, (QStringList { u"Create a merge commit"_s, u"Squash and merge"_s, u"Rebase and merge"_s }));
+    EXPECT_EQ(ids, (QStringList { u"MERGE"_s, u"SQUASH"_s, u"REBASE"_s }));
 }
 
 }

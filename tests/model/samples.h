@@ -16,7 +16,7 @@ inline PullRequest pullRequest(const QString &id = QStringLiteral("PR_kwDOA1"), 
     pr.repo = QStringLiteral("octo/widgets");
     pr.author = QStringLiteral("dev-a");
     pr.isDraft = true;
-    pr.updatedAt = Date{757382400.123456789};
+    pr.updatedAt = Date { 757382400.123456789 };
     pr.additions = 12;
     pr.deletions = 3;
     pr.changedFiles = 2;
@@ -27,31 +27,24 @@ inline PullRequest pullRequest(const QString &id = QStringLiteral("PR_kwDOA1"), 
     pr.mergeable = Mergeable::conflicting;
     pr.mergeState = MergeState::hasHooks;
     pr.reviewDecision = ReviewDecision::changesRequested;
-    pr.requestedReviewers = {QStringLiteral("dev-b"), QStringLiteral("octo/core")};
-    pr.latestReviews = {Review{QStringLiteral("dev-c"), QStringLiteral("CHANGES_REQUESTED")},
-                        Review{QStringLiteral("dev-d"), QStringLiteral("SOMETHING_NEW")}};
-    pr.checks = CheckSummary{CheckState::failure,
-                             {CheckRun{QStringLiteral("build"), CheckState::failure,
-                                       QUrl(QStringLiteral("https://github.com/octo/widgets/actions/runs/7?x=%20"))},
-                              CheckRun{QStringLiteral("lint"), CheckState::skipped, std::nullopt}}};
-    pr.labels = {QStringLiteral("bug"), QStringLiteral("ui")};
-    pr.mergeMethods = {MergeMethod::squash, MergeMethod::rebase};
+    pr.requestedReviewers = { QStringLiteral("dev-b"), QStringLiteral("octo/core") };
+    pr.latestReviews = { Review { QStringLiteral("dev-c"), QStringLiteral("CHANGES_REQUESTED") },
+        Review { QStringLiteral("dev-d"), QStringLiteral("SOMETHING_NEW") } };
+    pr.checks = CheckSummary { CheckState::failure,
+        { CheckRun { QStringLiteral("build"), CheckState::failure,
+              QUrl(QStringLiteral("https://github.com/octo/widgets/actions/runs/7?x=%20")) },
+            CheckRun { QStringLiteral("lint"), CheckState::skipped, std::nullopt } } };
+    pr.labels = { QStringLiteral("bug"), QStringLiteral("ui") };
+    pr.mergeMethods = { MergeMethod::squash, MergeMethod::rebase };
     pr.defaultMergeMethod = MergeMethod::squash;
     return pr;
 }
 
 inline ReviewComment comment(qint64 id, double createdAt = 100, std::optional<qint64> inReplyTo = std::nullopt)
 {
-    return ReviewComment{id,
-                         QStringLiteral("src/login.cpp"),
-                         42,
-                         40,
-                         DiffSide::left,
-                         QStringLiteral("Why `\\n`?\nSee: 🎉"),
-                         QStringLiteral("dev-b"),
-                         Date{createdAt},
-                         inReplyTo,
-                         QUrl(u"https://github.com/octo/widgets/pull/1#discussion_r" + QString::number(id))};
+    return ReviewComment { id, QStringLiteral("src/login.cpp"), 42, 40, DiffSide::left,
+        QStringLiteral("Why `\\n`?\nSee: 🎉"), QStringLiteral("dev-b"), Date { createdAt }, inReplyTo,
+        QUrl(u"https://github.com/octo/widgets/pull/1#discussion_r" + QString::number(id)) };
 }
 
 }

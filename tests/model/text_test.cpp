@@ -19,7 +19,7 @@ TEST(Text, FoldingDropsMarksAndCaseAlsoOutsideTheBasicPlane)
 TEST(Text, SplitsAtEveryWhiteSpaceCharacter)
 {
     EXPECT_EQ(Text::splitAtWhitespace(u" a\tb\nc\u2028d\u00a0e\u3000f  "_s),
-              (QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s}));
+        (QStringList { u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s }));
     EXPECT_TRUE(Text::splitAtWhitespace(u" \t\r\n"_s).isEmpty());
 }
 

@@ -33,7 +33,7 @@ TEST_F(DetailCacheTest, DiffAndCommentsReadBackWhole)
     const QList<ReviewComment> comments { Samples::comment(1), Samples::comment(2, 200, 1) };
     saveDiff(QStringLiteral("abc"), diff, comments);
 
-    EXPECT_EQ(read(), (Store::Detail{QStringLiteral("abc"), diff, comments, std::nullopt, std::nullopt}));
+    EXPECT_EQ(read(), (Store::Detail { QStringLiteral("abc"), diff, comments, std::nullopt, std::nullopt }));
 }
 
 TEST_F(DetailCacheTest, EmptyCommentsReadBackAsAnEmptyList)
@@ -49,7 +49,8 @@ TEST_F(DetailCacheTest, DescriptionAloneLeavesTheDiffAbsent)
 {
     const QString source = QStringLiteral("body\0tail");
     saveDescription(source, QStringLiteral("<p>body</p>"));
-    EXPECT_EQ(read(), (Store::Detail{std::nullopt, std::nullopt, std::nullopt, source, QStringLiteral("<p>body</p>")}));
+    EXPECT_EQ(
+        read(), (Store::Detail { std::nullopt, std::nullopt, std::nullopt, source, QStringLiteral("<p>body</p>") }));
 }
 
 TEST_F(DetailCacheTest, DiffAndDescriptionLeaveEachOtherInPlace)
@@ -78,7 +79,7 @@ TEST_F(DetailCacheTest, SaveCommentsReplacesOnlyTheComments)
 
 TEST_F(DetailCacheTest, SaveCommentsWithoutCachedDetailsStoresNothing)
 {
-    runTask(store().saveComments(id, {Samples::comment(1)}));
+    runTask(store().saveComments(id, { Samples::comment(1) }));
     EXPECT_FALSE(read());
 }
 
@@ -99,7 +100,7 @@ TEST_F(DetailCacheTest, StoresColumnsAsTheFileLayoutSays)
     RawDatabase raw(path());
     EXPECT_EQ(raw.scalar("SELECT typeof(diff) || ' ' || length(CAST(diff AS BLOB)) || ' ' || typeof(comments) || ' ' "
                          "|| CAST(comments AS TEXT) FROM pr_details"),
-              QStringLiteral("text 3 blob []"));
+        QStringLiteral("text 3 blob []"));
 }
 
 TEST_F(DetailCacheTest, DiffStoredAsTextByEarlierVersionsReadsAsItsBytes)

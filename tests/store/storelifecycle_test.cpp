@@ -1,7 +1,7 @@
+#include "childprocess.h"
 #include "rawdatabase.h"
 #include "samples.h"
 #include "storetest.h"
-#include "childprocess.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,7 +21,7 @@ class StoreLifecycleTest : public StoreTest
 protected:
     Dashboard dashboard(const QString &viewer, const QStringList &ids)
     {
-        Dashboard out{viewer, {}, {}};
+        Dashboard out { viewer, {}, {} };
         for (const QString &prId : ids)
             out.mine.append(Samples::pullRequest(prId));
         return out;
@@ -36,7 +36,7 @@ TEST_F(StoreLifecycleTest, OperationsRunOneAtATimeInCallOrder)
     auto readFirst = store().detail(prId);
     auto second = store().saveDescription(prId, QStringLiteral("two"), QStringLiteral("2"));
     auto readSecond = store().detail(prId);
-    auto dashboardSave = store().saveDashboard(dashboard(QStringLiteral("me"), {}), Date{1});
+    auto dashboardSave = store().saveDashboard(dashboard(QStringLiteral("me"), {}), Date { 1 });
     auto readThird = store().detail(prId);
 
     runTask(std::move(first));
@@ -60,7 +60,7 @@ TEST_F(StoreLifecycleTest, ClosingWaitsForQueuedWritesAndClosesTheConnection)
 
 TEST_F(StoreLifecycleTest, ReopeningAnUpToDateFileClosesCleanlyAndKeepsItsRows)
 {
-    runTask(store().saveDashboard(dashboard(QStringLiteral("me"), {QStringLiteral("a")}), Date{5}));
+    runTask(store().saveDashboard(dashboard(QStringLiteral("me"), { QStringLiteral("a") }), Date { 5 }));
     closeStore();
     for (int reopen = 0; reopen < 2; ++reopen) {
         const auto cached = runTask(store().dashboard());
@@ -73,49 +73,49 @@ TEST_F(StoreLifecycleTest, ReopeningAnUpToDateFileClosesCleanlyAndKeepsItsRows)
 
 TEST_F(StoreLifecycleTest, AFailedSaveInTheMiddleLeavesThePreviousCacheUnchanged)
 {
-    runTask(store().saveDashboard(dashboard(QStringLiteral("before"), {QStringLiteral("a"), QStringLiteral("b")}),
-                                  Date{10}));
+    runTask(store().saveDashboard(
+        dashboard(QStringLiteral("before"), { QStringLiteral("a"), QStringLiteral("b") }), Date { 10 }));
     runTask(store().saveDescription(QStringLiteral("a"), QStringLiteral("body"), QStringLiteral("html")));
     RawDatabase(path()).exec("CREATE TRIGGER refuse BEFORE INSERT ON pull_requests WHEN NEW.id = 'boom' "
                              "BEGIN SELECT RAISE(ABORT, 'boom refused'); END;");
 
     // "c" is written before "boom" fails; the details of "a" would go with the new dashboard.
     EXPECT_EQ(failureOf(store().saveDashboard(
-                  dashboard(QStringLiteral("after"), {QStringLiteral("c"), QStringLiteral("boom")}), Date{20})),
-              QStringLiteral("Local cache: boom refused"));
+                  dashboard(QStringLiteral("after"), { QStringLiteral("c"), QStringLiteral("boom") }), Date { 20 })),
+        QStringLiteral("Local cache: boom refused"));
 
     const auto cached = runTask(store().dashboard());
     ASSERT_TRUE(cached);
     EXPECT_EQ(cached->dashboard.viewer, QStringLiteral("before"));
-    EXPECT_EQ(cached->dashboard.mine, dashboard(QString(), {QStringLiteral("a"), QStringLiteral("b")}).mine);
-    EXPECT_EQ(cached->syncedAt.toUnix(), Date{10}.toUnix());
+    EXPECT_EQ(cached->dashboard.mine, dashboard(QString(), { QStringLiteral("a"), QStringLiteral("b") }).mine);
+    EXPECT_EQ(cached->syncedAt.toUnix(), Date { 10 }.toUnix());
     ASSERT_TRUE(runTask(store().detail(QStringLiteral("a"))));
     EXPECT_EQ(runTask(store().detail(QStringLiteral("a")))->descriptionSource, QStringLiteral("body"));
     // The connection is usable again: the transaction was rolled back.
-    runTask(store().saveDashboard(dashboard(QStringLiteral("again"), {QStringLiteral("c")}), Date{30}));
+    runTask(store().saveDashboard(dashboard(QStringLiteral("again"), { QStringLiteral("c") }), Date { 30 }));
     EXPECT_EQ(runTask(store().dashboard())->dashboard.viewer, QStringLiteral("again"));
 }
 
 TEST_F(StoreLifecycleTest, ALockedCacheFailsWritesAfterTheBusyTimeoutAndStillReads)
 {
-    runTask(store().saveDashboard(dashboard(QStringLiteral("me"), {QStringLiteral("a")}), Date{1}));
+    runTask(store().saveDashboard(dashboard(QStringLiteral("me"), { QStringLiteral("a") }), Date { 1 }));
     RawDatabase other(path());
     other.exec("BEGIN IMMEDIATE");
 
     QElapsedTimer timer;
     timer.start();
-    EXPECT_EQ(failureOf(store().saveDashboard(dashboard(QStringLiteral("me"), {}), Date{2})),
-              QStringLiteral("Local cache: database is locked"));
+    EXPECT_EQ(failureOf(store().saveDashboard(dashboard(QStringLiteral("me"), {}), Date { 2 })),
+        QStringLiteral("Local cache: database is locked"));
     EXPECT_GE(timer.elapsed(), 1900);
     EXPECT_EQ(failureOf(store().saveDescription(QStringLiteral("a"), QStringLiteral("s"), QStringLiteral("h"))),
-              QStringLiteral("Local cache: database is locked"));
+        QStringLiteral("Local cache: database is locked"));
     // The write-ahead log lets readers go on while another connection writes.
     const auto cached = runTask(store().dashboard());
     ASSERT_TRUE(cached);
     EXPECT_EQ(cached->dashboard.mine.size(), 1);
 
     other.exec("ROLLBACK");
-    runTask(store().saveDashboard(dashboard(QStringLiteral("me"), {}), Date{3}));
+    runTask(store().saveDashboard(dashboard(QStringLiteral("me"), {}), Date { 3 }));
 }
 
 // The files set aside beside the cache file.
@@ -200,8 +200,8 @@ TEST_F(StoreLifecycleTest, OpeningACacheThatAnotherConnectionLocksNeverWaitsOnTh
 
 TEST(StoreLocation, IsNimbrelCacheUnderTheDataFolder)
 {
-    EXPECT_EQ(Store::defaultPath(), QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                                        u"/Nimbrel/cache.sqlite");
+    EXPECT_EQ(Store::defaultPath(),
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/Nimbrel/cache.sqlite");
 }
 
 TEST(StoreLocation, CreatesTheFolderForItsOwnerOnly)
@@ -232,11 +232,12 @@ int flipDashboards(const QString &path, int saves)
     int failures = 0;
     for (int n = 0; n < saves; ++n) {
         failures += sqlite3_exec(db,
-                                 "BEGIN IMMEDIATE;"
-                                 "UPDATE sync SET viewer = CASE viewer WHEN 'a' THEN 'b' ELSE 'a' END;"
-                                 "UPDATE pull_requests SET list = CASE list WHEN 'mine' THEN 'toReview' ELSE 'mine' END;"
-                                 "COMMIT;",
-                                 nullptr, nullptr, nullptr) != SQLITE_OK;
+                        "BEGIN IMMEDIATE;"
+                        "UPDATE sync SET viewer = CASE viewer WHEN 'a' THEN 'b' ELSE 'a' END;"
+                        "UPDATE pull_requests SET list = CASE list WHEN 'mine' THEN 'toReview' ELSE 'mine' END;"
+                        "COMMIT;",
+                        nullptr, nullptr, nullptr)
+            != SQLITE_OK;
     }
     sqlite3_close(db);
     return failures ? 2 : 0;
@@ -249,7 +250,7 @@ TEST_F(StoreLifecycleTest, ADashboardReadSeesOneSaveOfAnotherProcessWhole)
     QStringList ids;
     for (int n = 0; n < 20; ++n)
         ids.append(QString::number(n));
-    runTask(store().saveDashboard(dashboard(QStringLiteral("a"), ids), Date{1}));
+    runTask(store().saveDashboard(dashboard(QStringLiteral("a"), ids), Date { 1 }));
 
     const QString file = path();
     const pid_t writer = TestSupport::startChild([file] { return flipDashboards(file, 3000); });

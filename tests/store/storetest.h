@@ -24,7 +24,7 @@ protected:
     void closeStore() { m_store.reset(); }
 
     // The description of the StoreError the task throws; empty when it succeeds.
-    template <class T>
+    template<class T>
     static QString failureOf(QCoro::Task<T> task)
     {
         try {

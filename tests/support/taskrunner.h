@@ -14,7 +14,7 @@ namespace TestSupport {
 
 namespace detail {
 
-template <class T>
+template<class T>
 struct Outcome
 {
     std::optional<T> value;
@@ -22,14 +22,14 @@ struct Outcome
     bool done = false;
 };
 
-template <>
+template<>
 struct Outcome<void>
 {
     std::exception_ptr error;
     bool done = false;
 };
 
-template <class T>
+template<class T>
 QCoro::Task<void> capture(QCoro::Task<T> task, Outcome<T> *outcome, QEventLoop *loop)
 {
     try {
@@ -49,10 +49,12 @@ QCoro::Task<void> capture(QCoro::Task<T> task, Outcome<T> *outcome, QEventLoop *
 class TaskTimeout : public std::runtime_error
 {
 public:
-    TaskTimeout() : std::runtime_error("the task did not finish in time") { }
+    TaskTimeout()
+        : std::runtime_error("the task did not finish in time")
+    { }
 };
 
-template <class T>
+template<class T>
 T runTask(QCoro::Task<T> task, int timeoutMs = 15000)
 {
     QEventLoop loop;
@@ -71,7 +73,7 @@ T runTask(QCoro::Task<T> task, int timeoutMs = 15000)
 }
 
 // Runs the event loop until `condition` holds or the timeout passes; returns whether it held.
-template <class Condition>
+template<class Condition>
 bool waitUntil(Condition condition, int timeoutMs = 10000)
 {
     QEventLoop loop;

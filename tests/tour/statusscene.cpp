@@ -40,18 +40,19 @@ public:
             grid->addWidget(new StatusPillWidget(pill, this), row, column++);
         ++row;
         column = 0;
-        for (MergeState state : {MergeState::clean, MergeState::blocked, MergeState::behind, MergeState::unstable,
-                                 MergeState::draft, MergeState::unknown}) {
+        for (MergeState state : { MergeState::clean, MergeState::blocked, MergeState::behind, MergeState::unstable,
+                 MergeState::draft, MergeState::unknown }) {
             PullRequest pr;
             pr.mergeState = state;
             pr.baseRef = QStringLiteral("main");
-            grid->addWidget(new StatusPillWidget(Status::mergeStatus(pr), this), row + column / 4, column % 4 * 2, 1, 2);
+            grid->addWidget(
+                new StatusPillWidget(Status::mergeStatus(pr), this), row + column / 4, column % 4 * 2, 1, 2);
             ++column;
         }
     }
 };
 
-NIMBREL_TOUR_SCENE(TourScene{QStringLiteral("symbols-and-pills"), QSize(760, 620),
-                             [](TourWorld &) -> QWidget * { return new SymbolSheet; }});
+NIMBREL_TOUR_SCENE(TourScene {
+    QStringLiteral("symbols-and-pills"), QSize(760, 620), [](TourWorld &) -> QWidget * { return new SymbolSheet; } });
 
 }

@@ -16,12 +16,12 @@ public:
     TourWorld() = default;
     using UiTest::github;
     using UiTest::githubServer;
-    using UiTest::model;
     using UiTest::makeModel;
+    using UiTest::model;
+    using UiTest::pr;
     using UiTest::sampleModel;
     using UiTest::startedModel;
     using UiTest::world;
-    using UiTest::pr;
 
 private:
     void TestBody() override { }
@@ -50,5 +50,4 @@ void serveSampleDetail(TourWorld &world);
 #define NIMBREL_TOUR_CONCAT2(a, b) a##b
 #define NIMBREL_TOUR_CONCAT(a, b) NIMBREL_TOUR_CONCAT2(a, b)
 // Registers a scene: NIMBREL_TOUR_SCENE(TourScene{...});
-#define NIMBREL_TOUR_SCENE(...) \
-    static const bool NIMBREL_TOUR_CONCAT(tourScene, __LINE__) = Tour::add(__VA_ARGS__)
+#define NIMBREL_TOUR_SCENE(...) static const bool NIMBREL_TOUR_CONCAT(tourScene, __LINE__) = Tour::add(__VA_ARGS__)

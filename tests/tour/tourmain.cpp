@@ -58,10 +58,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     Application::installViews();
     QCommandLineParser parser;
-    parser.addOption({QStringLiteral("out"), QStringLiteral("Folder of the pictures."), QStringLiteral("folder"),
-                      QStringLiteral("screenshots")});
-    parser.addOption({QStringLiteral("only"), QStringLiteral("Only scenes whose name contains this."),
-                      QStringLiteral("text")});
+    parser.addOption({ QStringLiteral("out"), QStringLiteral("Folder of the pictures."), QStringLiteral("folder"),
+        QStringLiteral("screenshots") });
+    parser.addOption(
+        { QStringLiteral("only"), QStringLiteral("Only scenes whose name contains this."), QStringLiteral("text") });
     parser.process(app);
     const QString folder = parser.value(QStringLiteral("out"));
     QDir().mkpath(folder);
@@ -69,8 +69,8 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     int failed = 0;
     int shot = 0;
-    for (const auto &[theme, palette] : {std::pair{QStringLiteral("light"), Palette::light()},
-                                         std::pair{QStringLiteral("dark"), Palette::dark()}}) {
+    for (const auto &[theme, palette] : { std::pair { QStringLiteral("light"), Palette::light() },
+             std::pair { QStringLiteral("dark"), Palette::dark() } }) {
         QApplication::setPalette(palette);
         for (const TourScene &scene : Tour::scenes()) {
             if (parser.isSet(QStringLiteral("only")) && !scene.name.contains(parser.value(QStringLiteral("only"))))

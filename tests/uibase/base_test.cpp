@@ -36,15 +36,15 @@ public Q_SLOTS:
 TEST(Links, OnlyWebAddressesAreOpened)
 {
     LinkRecorder recorder;
-    for (const char *scheme : {"http", "https", "file", "javascript", "ssh", "mailto"})
+    for (const char *scheme : { "http", "https", "file", "javascript", "ssh", "mailto" })
         QDesktopServices::setUrlHandler(QString::fromUtf8(scheme), &recorder, "open");
-    for (const char *link : {"https://github.com/acme/app/pull/1", "HTTP://example.com/a", "file:///etc/passwd",
-                             "javascript:alert(1)", "ssh://host/x", "mailto:a@b.c", "https://", "not a link"})
+    for (const char *link : { "https://github.com/acme/app/pull/1", "HTTP://example.com/a", "file:///etc/passwd",
+             "javascript:alert(1)", "ssh://host/x", "mailto:a@b.c", "https://", "not a link" })
         Links::openWebLink(QUrl(QString::fromUtf8(link)));
     EXPECT_EQ(recorder.opened,
-              (QList<QUrl>{QUrl(QStringLiteral("https://github.com/acme/app/pull/1")),
-                           QUrl(QStringLiteral("HTTP://example.com/a"))}));
-    for (const char *scheme : {"http", "https", "file", "javascript", "ssh", "mailto"})
+        (QList<QUrl> { QUrl(QStringLiteral("https://github.com/acme/app/pull/1")),
+            QUrl(QStringLiteral("HTTP://example.com/a")) }));
+    for (const char *scheme : { "http", "https", "file", "javascript", "ssh", "mailto" })
         QDesktopServices::unsetUrlHandler(QString::fromUtf8(scheme));
 }
 

@@ -41,13 +41,13 @@ TEST(Symbols, EveryNameOfTheTableDrawsInTheAskedColour)
 
 TEST(Symbols, NamesTheViewsUseAreInTheTable)
 {
-    for (const char *name :
-         {"arrow.triangle.pull", "arrow.clockwise", "macwindow", "gearshape", "checkmark.circle.fill",
-          "xmark.circle.fill", "clock.fill", "minus.circle", "exclamationmark.triangle", "exclamationmark.triangle.fill",
-          "checkmark.seal.fill", "questionmark.circle", "lock.fill", "arrow.down.circle", "exclamationmark.circle",
-          "pencil.circle", "checkmark.circle", "arrow.uturn.backward.circle", "eye", "xmark", "arrow.uturn.backward",
-          "checkmark", "pencil", "pin", "pin.slash", "sparkles", "square.on.square", "arrow.up.right", "chevron.right",
-          "chevron.down", "person.2", "arrow.triangle.merge", "text.bubble", "doc.text", "safari"})
+    for (const char *name : { "arrow.triangle.pull", "arrow.clockwise", "macwindow", "gearshape",
+             "checkmark.circle.fill", "xmark.circle.fill", "clock.fill", "minus.circle", "exclamationmark.triangle",
+             "exclamationmark.triangle.fill", "checkmark.seal.fill", "questionmark.circle", "lock.fill",
+             "arrow.down.circle", "exclamationmark.circle", "pencil.circle", "checkmark.circle",
+             "arrow.uturn.backward.circle", "eye", "xmark", "arrow.uturn.backward", "checkmark", "pencil", "pin",
+             "pin.slash", "sparkles", "square.on.square", "arrow.up.right", "chevron.right", "chevron.down", "person.2",
+             "arrow.triangle.merge", "text.bubble", "doc.text", "safari" })
         EXPECT_TRUE(Symbols::known(QString::fromUtf8(name))) << name;
     EXPECT_FALSE(Symbols::known(QStringLiteral("no.such.symbol")));
     EXPECT_TRUE(Symbols::icon(QStringLiteral("no.such.symbol")).isNull());

@@ -2,10 +2,10 @@
 #include "commentviews.h"
 #include "detailparts.h"
 #include "diffpane.h"
-#include "linkbutton.h"
 #include "diffsample.h"
 #include "emptystate.h"
 #include "filelistview.h"
+#include "linkbutton.h"
 #include "prdetailview.h"
 #include "uitest.h"
 

@@ -17,20 +17,20 @@ struct AgentRun
     struct State
     {
         enum class Kind {
-            sent,    // the tool was launched and did not fail while it was watched
-            failed,  // the hand-off failed; `message` is shown to the user
+            sent, // the tool was launched and did not fail while it was watched
+            failed, // the hand-off failed; `message` is shown to the user
             running, // no outcome yet
-            opened,  // the Claude Code web page was opened with the prompt filled in
+            opened, // the Claude Code web page was opened with the prompt filled in
         };
 
         Kind kind = Kind::running;
         std::optional<QUrl> sessionURL; // for sent: the agent's thread, session or task, when known
-        QString message;                // for failed
+        QString message; // for failed
 
-        static State sent(std::optional<QUrl> sessionURL) { return State{Kind::sent, std::move(sessionURL), {}}; }
-        static State failed(QString message) { return State{Kind::failed, std::nullopt, std::move(message)}; }
-        static State running() { return State{}; }
-        static State opened() { return State{Kind::opened, std::nullopt, {}}; }
+        static State sent(std::optional<QUrl> sessionURL) { return State { Kind::sent, std::move(sessionURL), {} }; }
+        static State failed(QString message) { return State { Kind::failed, std::nullopt, std::move(message) }; }
+        static State running() { return State {}; }
+        static State opened() { return State { Kind::opened, std::nullopt, {} }; }
     };
 
     QUuid id;
@@ -44,7 +44,9 @@ struct AgentRun
 class AgentSendError : public Error
 {
 public:
-    explicit AgentSendError(QString message) : message(std::move(message)) { }
+    explicit AgentSendError(QString message)
+        : message(std::move(message))
+    { }
     QString description() const override { return message; }
 
     QString message;

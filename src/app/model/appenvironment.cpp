@@ -1,7 +1,7 @@
 #include "appenvironment.h"
 
-#include "store.h"
 #include "githubclient.h"
+#include "store.h"
 
 AppEnvironment AppEnvironment::standard()
 {

@@ -28,7 +28,7 @@ struct AppEnvironment
     std::optional<std::chrono::milliseconds> agentLaunchWait;
     // The cache file; empty for no cache.
     QString cachePath;
-    std::chrono::milliseconds refreshInterval{std::chrono::seconds(60)};
+    std::chrono::milliseconds refreshInterval { std::chrono::seconds(60) };
 
     // The real environment: GitHub's API origin (or the NIMBREL_GITHUB_API_URL override),
     // token discovery, the system clock, the keychain and the cache in the user's data

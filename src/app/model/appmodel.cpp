@@ -5,15 +5,15 @@
 #include "store.h"
 
 AppModel::AppModel(AppEnvironment environment, QObject *parent)
-    : QObject(parent),
-      m_environment(std::move(environment)),
-      m_settings(new AppSettings(this)),
-      m_pinned(m_settings->pinned()),
-      m_groups(m_settings->focusGroups()),
-      m_reviewerGroups(m_settings->reviewerGroups()),
-      m_autoRequested(m_settings->autoRequested()),
-      m_linearEnabled(m_settings->linearEnabled()),
-      m_harness(m_settings->harness())
+    : QObject(parent)
+    , m_environment(std::move(environment))
+    , m_settings(new AppSettings(this))
+    , m_pinned(m_settings->pinned())
+    , m_groups(m_settings->focusGroups())
+    , m_reviewerGroups(m_settings->reviewerGroups())
+    , m_autoRequested(m_settings->autoRequested())
+    , m_linearEnabled(m_settings->linearEnabled())
+    , m_harness(m_settings->harness())
 {
     connect(m_settings, &AppSettings::saveErrorChanged, this, &AppModel::showSettingsSaveError);
     openCache();

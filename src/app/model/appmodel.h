@@ -53,15 +53,15 @@ class AppModel : public QObject
     Q_PROPERTY(QList<PRStack> myStacks READ myStacks NOTIFY myStacksChanged)
     Q_PROPERTY(QSet<QString> pinned READ pinned NOTIFY pinnedChanged)
     Q_PROPERTY(QList<FocusGroup> groups READ groups WRITE setGroups NOTIFY groupsChanged)
-    Q_PROPERTY(QList<ReviewerGroup> reviewerGroups READ reviewerGroups WRITE setReviewerGroups NOTIFY
-                   reviewerGroupsChanged)
+    Q_PROPERTY(
+        QList<ReviewerGroup> reviewerGroups READ reviewerGroups WRITE setReviewerGroups NOTIFY reviewerGroupsChanged)
     Q_PROPERTY(std::optional<QString> error READ error NOTIFY errorChanged)
     Q_PROPERTY(bool isRefreshing READ isRefreshing NOTIFY isRefreshingChanged)
     Q_PROPERTY(std::optional<Date> lastRefresh READ lastRefresh NOTIFY lastRefreshChanged)
     Q_PROPERTY(std::optional<QString> selection READ selection WRITE setSelection NOTIFY selectionChanged)
     Q_PROPERTY(std::optional<AgentRun> agentRun READ agentRun WRITE setAgentRun NOTIFY agentRunChanged)
     Q_PROPERTY(std::optional<ShortcutRequest> shortcutRequest READ shortcutRequest WRITE setShortcutRequest NOTIFY
-                   shortcutRequestChanged)
+            shortcutRequestChanged)
     Q_PROPERTY(ApprovalMarks approved READ approved NOTIFY approvedChanged)
     Q_PROPERTY(LinearIssueTable linearIssues READ linearIssues NOTIFY linearIssuesChanged)
     Q_PROPERTY(std::optional<QString> linearError READ linearError NOTIFY linearErrorChanged)

@@ -21,7 +21,7 @@ void AppModel::update(const QString &prID, const std::function<void(PullRequest 
     if (!m_dashboard)
         return;
     Dashboard changed = *m_dashboard;
-    for (QList<PullRequest> *list : {&changed.mine, &changed.toReview}) {
+    for (QList<PullRequest> *list : { &changed.mine, &changed.toReview }) {
         for (PullRequest &pr : *list) {
             if (pr.id == prID)
                 change(pr);
@@ -96,8 +96,8 @@ QCoro::Task<> AppModel::close(QList<PullRequest> prs)
         if (!alive)
             co_return;
         if (closed.failure)
-            setError(QStringLiteral("Couldn't close ") + pr.name() + u'#' + QString::number(pr.number) +
-                     QStringLiteral(": ") + *closed.failure);
+            setError(QStringLiteral("Couldn't close ") + pr.name() + u'#' + QString::number(pr.number)
+                + QStringLiteral(": ") + *closed.failure);
         else
             removeFromDashboard(pr.id);
     }
@@ -183,7 +183,7 @@ QCoro::Task<> AppModel::postReply(QString text, qint64 commentID, PullRequest pr
 QCoro::Task<> AppModel::addComment(ReviewComment comment, PullRequest pr)
 {
     PRDetail *detail = this->detail(pr);
-    detail->setComments(detail->comments() + QList<ReviewComment>{comment});
+    detail->setComments(detail->comments() + QList<ReviewComment> { comment });
     if (!m_store)
         co_return;
     try {

@@ -47,8 +47,8 @@ QCoro::Task<std::optional<QString>> AppModel::sendDraftsToAgent(PullRequest pr, 
 {
     const QPointer<PRDetail> detail = this->detail(pr);
     const QList<DraftComment> sent = detail->drafts();
-    const std::optional<QString> failure = co_await send(Agent::reviewPrompt(pr, sent, summary),
-                                                         QStringLiteral("Review feedback: ") + reference(pr), pr);
+    const std::optional<QString> failure = co_await send(
+        Agent::reviewPrompt(pr, sent, summary), QStringLiteral("Review feedback: ") + reference(pr), pr);
     if (!failure && detail) {
         // Drafts added while the hand-off was on its way stay.
         QList<DraftComment> remaining = detail->drafts();
@@ -60,10 +60,10 @@ QCoro::Task<std::optional<QString>> AppModel::sendDraftsToAgent(PullRequest pr, 
 
 QCoro::Task<> AppModel::sendCommentToAgent(DraftComment draft, PullRequest pr)
 {
-    const QList<DraftComment> drafts{draft};
+    const QList<DraftComment> drafts { draft };
     QString prompt = Agent::reviewPrompt(pr, drafts, QString());
-    const std::optional<QString> failure =
-        co_await send(std::move(prompt), QStringLiteral("Review comment: ") + reference(pr), pr);
+    const std::optional<QString> failure
+        = co_await send(std::move(prompt), QStringLiteral("Review comment: ") + reference(pr), pr);
     if (failure)
         throw AgentSendError(*failure);
 }
@@ -74,22 +74,23 @@ QCoro::Task<std::optional<QString>> AppModel::send(QString prompt, QString title
     const Harness harness = m_harness;
     const std::optional<QUrl> session = Harnesses::linkedSession(harness, pr.body);
     const QUuid runID = QUuid::createUuid();
-    setAgentRun(AgentRun{runID, harness, title, pr.id, AgentRun::State::running()});
+    setAgentRun(AgentRun { runID, harness, title, pr.id, AgentRun::State::running() });
 
     AgentRun::State state;
     if (harness == Harness::claudeCode && !session) {
         // No browser to open the page in is a failed hand-off: the caller keeps its drafts.
         const QUrl page = ClaudeCode::newSessionURL(pr.repo, prompt);
         const bool opened = m_environment.openUrl && m_environment.openUrl(page);
-        state = opened ? AgentRun::State::opened()
-                       : AgentRun::State::failed(QStringLiteral("Couldn't open the Claude Code web page in a browser."));
+        state = opened
+            ? AgentRun::State::opened()
+            : AgentRun::State::failed(QStringLiteral("Couldn't open the Claude Code web page in a browser."));
     } else {
-        const Settled<Agent::LaunchResult> launch =
-            co_await settle(Agent::run(harness, session, pr, prompt, title, m_environment.agentLaunchWait));
+        const Settled<Agent::LaunchResult> launch
+            = co_await settle(Agent::run(harness, session, pr, prompt, title, m_environment.agentLaunchWait));
         if (!alive)
             co_return launch.failure;
-        const std::optional<QString> failure =
-            launch.failure ? launch.failure : Agent::failureText(harness, *launch.value);
+        const std::optional<QString> failure
+            = launch.failure ? launch.failure : Agent::failureText(harness, *launch.value);
         state = failure ? AgentRun::State::failed(*failure) : AgentRun::State::sent(launch.value->sessionURL);
     }
 

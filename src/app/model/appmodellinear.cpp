@@ -95,7 +95,7 @@ QList<LinearIssue> AppModel::linearIssues(const PullRequest &pr) const
             issues.append(*found);
     }
     std::stable_sort(issues.begin(), issues.end(),
-                     [](const LinearIssue &a, const LinearIssue &b) { return urgency(a) < urgency(b); });
+        [](const LinearIssue &a, const LinearIssue &b) { return urgency(a) < urgency(b); });
     return issues;
 }
 

@@ -141,8 +141,8 @@ QCoro::Task<> AppModel::autoRequestReviewers(QList<PullRequest> mine)
     if (!m_client)
         co_return;
     const QPointer<AppModel> alive(this);
-    const QList<ReviewerGroup::AutoRequest> pending =
-        ReviewerGroup::autoRequests(m_reviewerGroups, mine, m_autoRequested);
+    const QList<ReviewerGroup::AutoRequest> pending
+        = ReviewerGroup::autoRequests(m_reviewerGroups, mine, m_autoRequested);
     for (const ReviewerGroup::AutoRequest &item : pending) {
         // Remembered before sending, so that it is never requested automatically again.
         QSet<QString> done = m_autoRequested;
@@ -152,8 +152,8 @@ QCoro::Task<> AppModel::autoRequestReviewers(QList<PullRequest> mine)
         if (!alive)
             co_return;
         if (sent.failure) {
-            setError(QStringLiteral("Couldn't request reviewers on ") + item.pr.name() + u'#' +
-                     QString::number(item.pr.number) + QStringLiteral(": ") + *sent.failure);
+            setError(QStringLiteral("Couldn't request reviewers on ") + item.pr.name() + u'#'
+                + QString::number(item.pr.number) + QStringLiteral(": ") + *sent.failure);
             continue;
         }
         const QStringList entries = requestedEntries(item.pr, item.request);

@@ -36,13 +36,13 @@ void AppModel::applyFocusOrder()
     if (!m_dashboard)
         return;
     setSections(FocusSections::build(*m_dashboard, reviewQueue(), m_pinned,
-                                     [this](FocusSection section) { return m_settings->focusOrder(section); }));
+        [this](FocusSection section) { return m_settings->focusOrder(section); }));
 }
 
 QSet<QString> AppModel::wholeStacks(const QSet<QString> &ids) const
 {
     QSet<QString> whole = ids;
-    for (const QList<PRStack> *section : {&m_sections.pinned, &m_sections.review, &m_sections.mine}) {
+    for (const QList<PRStack> *section : { &m_sections.pinned, &m_sections.review, &m_sections.mine }) {
         for (const PRStack &stack : *section) {
             const QStringList stackIDs = stack.ids();
             if (std::any_of(stackIDs.cbegin(), stackIDs.cend(), [&](const QString &id) { return ids.contains(id); }))
@@ -67,7 +67,7 @@ void AppModel::group(const QSet<QString> &ids)
     const QSet<QString> whole = wholeStacks(ids);
     ungroup(whole);
     QList<FocusGroup> groups = m_groups;
-    groups.append(FocusGroup{QUuid::createUuid(), FocusGroups::newName(m_groups), whole, false});
+    groups.append(FocusGroup { QUuid::createUuid(), FocusGroups::newName(m_groups), whole, false });
     setGroups(std::move(groups));
 }
 
@@ -117,7 +117,7 @@ std::optional<PullRequest> AppModel::pr(const std::optional<QString> &id) const
 
 std::optional<PRStack> AppModel::stackContaining(const PullRequest &pr) const
 {
-    for (const QList<PRStack> *section : {&m_sections.pinned, &m_sections.mine, &m_sections.review}) {
+    for (const QList<PRStack> *section : { &m_sections.pinned, &m_sections.mine, &m_sections.review }) {
         for (const PRStack &stack : *section) {
             if (stack.isStack() && holds(stack, pr.id))
                 return stack;

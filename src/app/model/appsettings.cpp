@@ -188,7 +188,7 @@ QString AppSettings::text(const QString &key) const
     return m_values.value(key).toString();
 }
 
-template <class T>
+template<class T>
 std::optional<QList<T>> AppSettings::jsonList(const QString &key) const
 {
     const QVariant stored = m_values.value(key);
@@ -215,7 +215,7 @@ void AppSettings::writeSortedIds(const QString &key, const QSet<QString> &ids)
     write(key, sorted);
 }
 
-template <class T>
+template<class T>
 void AppSettings::writeJsonList(const QString &key, const QList<T> &items)
 {
     if (items.isEmpty() && !jsonList<T>(key))

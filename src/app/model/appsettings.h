@@ -94,13 +94,13 @@ private:
     QStringList stringList(const QString &key) const;
     QString text(const QString &key) const;
     // The stored JSON list of T (empty when absent), or nothing when it cannot be read.
-    template <class T>
+    template<class T>
     std::optional<QList<T>> jsonList(const QString &key) const;
 
     void write(const QString &key, const QVariant &value);
     void writeSortedIds(const QString &key, const QSet<QString> &ids);
     // Writes a JSON list, except an empty one over a stored value that cannot be read.
-    template <class T>
+    template<class T>
     void writeJsonList(const QString &key, const QList<T> &items);
     void remove(const QString &key);
     void save();

@@ -13,11 +13,11 @@ enum class CommentDestination { github, agentForMine, agent };
 
 QString rawValue(CommentDestination destination);
 
-template <>
+template<>
 struct EnumCases<CommentDestination>
 {
-    static constexpr std::array all{CommentDestination::github, CommentDestination::agentForMine,
-                                    CommentDestination::agent};
+    static constexpr std::array all { CommentDestination::github, CommentDestination::agentForMine,
+        CommentDestination::agent };
 };
 
 namespace CommentDestinations {

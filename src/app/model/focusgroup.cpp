@@ -6,19 +6,19 @@ QJsonObject FocusGroup::toJson() const
 {
     QStringList ids(prIDs.cbegin(), prIDs.cend());
     std::sort(ids.begin(), ids.end());
-    return QJsonObject{
-        {QStringLiteral("id"), JsonWriter::uuid(id)},
-        {QStringLiteral("name"), name},
-        {QStringLiteral("prIDs"), JsonWriter::strings(ids)},
-        {QStringLiteral("collapsed"), collapsed},
+    return QJsonObject {
+        { QStringLiteral("id"), JsonWriter::uuid(id) },
+        { QStringLiteral("name"), name },
+        { QStringLiteral("prIDs"), JsonWriter::strings(ids) },
+        { QStringLiteral("collapsed"), collapsed },
     };
 }
 
 FocusGroup FocusGroup::fromJson(const JsonReader &json)
 {
     const QStringList ids = json.stringList(u"prIDs");
-    return FocusGroup{json.uuid(u"id"), json.string(u"name"), QSet<QString>(ids.cbegin(), ids.cend()),
-                      json.boolean(u"collapsed")};
+    return FocusGroup { json.uuid(u"id"), json.string(u"name"), QSet<QString>(ids.cbegin(), ids.cend()),
+        json.boolean(u"collapsed") };
 }
 
 QByteArray FocusGroup::encodeList(const QList<FocusGroup> &groups)

@@ -2,7 +2,7 @@
 
 namespace {
 
-template <class Change>
+template<class Change>
 QList<FocusGroup> changedKeepingNonEmpty(const QList<FocusGroup> &groups, Change change)
 {
     QList<FocusGroup> out;
@@ -21,8 +21,7 @@ QList<FocusGroup> FocusGroups::without(const QList<FocusGroup> &groups, const QS
     return changedKeepingNonEmpty(groups, [&](FocusGroup &group) { group.prIDs.subtract(ids); });
 }
 
-QList<FocusGroup> FocusGroups::moving(const QList<FocusGroup> &groups, const QSet<QString> &ids,
-                                      const QUuid &groupID)
+QList<FocusGroup> FocusGroups::moving(const QList<FocusGroup> &groups, const QSet<QString> &ids, const QUuid &groupID)
 {
     return changedKeepingNonEmpty(groups, [&](FocusGroup &group) {
         if (group.id == groupID)

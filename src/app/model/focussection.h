@@ -12,9 +12,9 @@ enum class FocusSection { pinned, review, approved, waiting, unassigned, mine };
 
 QString rawValue(FocusSection section);
 
-template <>
+template<>
 struct EnumCases<FocusSection>
 {
-    static constexpr std::array all{FocusSection::pinned,   FocusSection::review,     FocusSection::approved,
-                                    FocusSection::waiting,  FocusSection::unassigned, FocusSection::mine};
+    static constexpr std::array all { FocusSection::pinned, FocusSection::review, FocusSection::approved,
+        FocusSection::waiting, FocusSection::unassigned, FocusSection::mine };
 };

@@ -29,7 +29,7 @@ QList<PRStack> singles(const QList<PullRequest> &prs, const QSet<QString> &exclu
     QList<PRStack> out;
     for (const PullRequest &pr : prs) {
         if (!excluded.contains(pr.id))
-            out.append(PRStack::build({pr}));
+            out.append(PRStack::build({ pr }));
     }
     return out;
 }
@@ -37,7 +37,7 @@ QList<PRStack> singles(const QList<PullRequest> &prs, const QSet<QString> &exclu
 }
 
 FocusSections FocusSections::build(const Dashboard &dashboard, const QList<PullRequest> &reviewQueue,
-                                   const QSet<QString> &pinnedIDs, const SavedOrder &savedOrder)
+    const QSet<QString> &pinnedIDs, const SavedOrder &savedOrder)
 {
     const auto sorted = [&](const QList<PRStack> &stacks, FocusSection section) {
         return FocusOrder::sort(stacks, savedOrder(section), [](const PRStack &stack) { return stack.ids(); });

@@ -26,7 +26,7 @@ struct FocusSections
     // the user's own pull requests also stand alone under Approved, Waiting or Unassigned.
     // `reviewQueue` is the dashboard's review list without the pull requests just approved.
     static FocusSections build(const Dashboard &dashboard, const QList<PullRequest> &reviewQueue,
-                               const QSet<QString> &pinnedIDs, const SavedOrder &savedOrder);
+        const QSet<QString> &pinnedIDs, const SavedOrder &savedOrder);
 
     const QList<PRStack> &section(FocusSection section) const;
 

@@ -4,5 +4,5 @@
 
 LinearKeyStore LinearKeyStore::system()
 {
-    return LinearKeyStore{&Linear::discoverKey, &Linear::saveKey, &Linear::hasSavedKey};
+    return LinearKeyStore { &Linear::discoverKey, &Linear::saveKey, &Linear::hasSavedKey };
 }

@@ -9,7 +9,7 @@
 // Follow-up work that belongs to a member runs after the call, whether or not it changed.
 namespace Observed {
 
-template <class Owner, class T, class V>
+template<class Owner, class T, class V>
 bool assign(Owner *owner, T &member, V &&value, void (Owner::*changed)())
 {
     if (member == value)
@@ -20,7 +20,7 @@ bool assign(Owner *owner, T &member, V &&value, void (Owner::*changed)())
 }
 
 // For values without an equality of their own: every write notifies.
-template <class Owner, class T, class V>
+template<class Owner, class T, class V>
 void assignAlways(Owner *owner, T &member, V &&value, void (Owner::*changed)())
 {
     member = std::forward<V>(value);

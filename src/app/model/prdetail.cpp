@@ -4,9 +4,11 @@
 #include "observed.h"
 
 PRDetail::PRDetail(QString prID, AppSettings *settings, QObject *parent)
-    : QObject(parent), m_prID(std::move(prID)), m_settings(settings), m_drafts(settings->drafts(m_prID))
-{
-}
+    : QObject(parent)
+    , m_prID(std::move(prID))
+    , m_settings(settings)
+    , m_drafts(settings->drafts(m_prID))
+{ }
 
 QList<DiffFile> PRDetail::replaceFiles(QList<DiffFile> files)
 {

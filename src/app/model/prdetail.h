@@ -30,9 +30,9 @@ class PRDetail : public QObject
     Q_PROPERTY(QList<DraftComment> drafts READ drafts WRITE setDrafts NOTIFY draftsChanged)
     Q_PROPERTY(std::optional<CheckSummary> checks READ checks WRITE setChecks NOTIFY checksChanged)
     Q_PROPERTY(std::optional<QString> descriptionHTML READ descriptionHTML WRITE setDescriptionHTML NOTIFY
-                   descriptionHTMLChanged)
+            descriptionHTMLChanged)
     Q_PROPERTY(std::optional<QString> descriptionSource READ descriptionSource WRITE setDescriptionSource NOTIFY
-                   descriptionSourceChanged)
+            descriptionSourceChanged)
     Q_PROPERTY(bool loading READ loading WRITE setLoading NOTIFY loadingChanged)
     Q_PROPERTY(std::optional<QString> error READ error WRITE setError NOTIFY errorChanged)
     Q_PROPERTY(std::optional<QString> loadedSha READ loadedSha WRITE setLoadedSha NOTIFY loadedShaChanged)

@@ -22,7 +22,7 @@ Dashboard RefreshRules::carryOverMergeability(const std::optional<Dashboard> &pr
     if (!previous)
         return fresh;
     QHash<QString, PullRequest> byID;
-    for (const QList<PullRequest> *list : {&previous->mine, &previous->toReview}) {
+    for (const QList<PullRequest> *list : { &previous->mine, &previous->toReview }) {
         for (const PullRequest &pr : *list) {
             if (!byID.contains(pr.id)) // the first copy of an id wins
                 byID.insert(pr.id, pr);

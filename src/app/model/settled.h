@@ -10,20 +10,20 @@
 
 // The outcome of an awaited operation that may fail: its value, or the user-facing text of
 // its failure. Lets a coroutine act on a failure after the wait (no co_await in a handler).
-template <class T>
+template<class T>
 struct Settled
 {
     std::optional<T> value;
     std::optional<QString> failure;
 };
 
-template <>
+template<>
 struct Settled<void>
 {
     std::optional<QString> failure;
 };
 
-template <class T>
+template<class T>
 QCoro::Task<Settled<T>> settle(QCoro::Task<T> task)
 {
     Settled<T> settled;

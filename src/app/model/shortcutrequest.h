@@ -10,10 +10,10 @@
 // The three commands on the selected pull request that the keyboard can ask for.
 enum class PRShortcut { approve, merge, reviewers };
 
-template <>
+template<>
 struct EnumCases<PRShortcut>
 {
-    static constexpr std::array all{PRShortcut::approve, PRShortcut::merge, PRShortcut::reviewers};
+    static constexpr std::array all { PRShortcut::approve, PRShortcut::merge, PRShortcut::reviewers };
 };
 
 namespace PRShortcuts {
@@ -29,7 +29,7 @@ struct ShortcutRequest
     QUuid id;
     PRShortcut shortcut = PRShortcut::approve;
 
-    static ShortcutRequest make(PRShortcut shortcut) { return ShortcutRequest{QUuid::createUuid(), shortcut}; }
+    static ShortcutRequest make(PRShortcut shortcut) { return ShortcutRequest { QUuid::createUuid(), shortcut }; }
 
     bool operator==(const ShortcutRequest &) const = default;
 };

@@ -10,7 +10,7 @@
 
 // Runs `function` on a thread pool and gives its result as a future that a coroutine can
 // co_await; an exception thrown by the function is rethrown where the result is read.
-template <class Function>
+template<class Function>
 auto runInBackground(Function function, QThreadPool *pool = QThreadPool::globalInstance())
     -> QFuture<std::invoke_result_t<Function>>
 {

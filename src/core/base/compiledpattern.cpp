@@ -1,7 +1,7 @@
 #include "compiledpattern.h"
 
-QRegularExpression compiledPattern(const QString &pattern, QRegularExpression::PatternOptions options,
-                                   const char *failureMessage)
+QRegularExpression compiledPattern(
+    const QString &pattern, QRegularExpression::PatternOptions options, const char *failureMessage)
 {
     QRegularExpression expression(pattern, options);
     if (!expression.isValid())

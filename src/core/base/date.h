@@ -17,7 +17,7 @@ struct Date
     // Seconds between 1970-01-01 and 2001-01-01.
     static constexpr double unixOffset = 978307200.0;
 
-    static Date fromUnix(double secondsSince1970) { return Date{secondsSince1970 - unixOffset}; }
+    static Date fromUnix(double secondsSince1970) { return Date { secondsSince1970 - unixOffset }; }
     static Date fromDateTime(const QDateTime &dateTime);
     static Date now();
     // ISO-8601 text as GitHub writes it ("2024-05-01T12:00:00Z", fractions and offsets allowed).
@@ -27,11 +27,14 @@ struct Date
     QDateTime toDateTime() const;
     QString toIso8601() const;
 
-    Date addingSeconds(double seconds) const { return Date{secondsSinceReferenceDate + seconds}; }
+    Date addingSeconds(double seconds) const { return Date { secondsSinceReferenceDate + seconds }; }
     double secondsSince(Date other) const { return secondsSinceReferenceDate - other.secondsSinceReferenceDate; }
 
     auto operator<=>(const Date &) const = default;
     bool operator==(const Date &) const = default;
 };
 
-inline size_t qHash(Date date, size_t seed = 0) { return qHash(date.secondsSinceReferenceDate, seed); }
+inline size_t qHash(Date date, size_t seed = 0)
+{
+    return qHash(date.secondsSinceReferenceDate, seed);
+}

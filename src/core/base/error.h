@@ -19,7 +19,9 @@ private:
 class MessageError : public Error
 {
 public:
-    explicit MessageError(QString message) : m_message(std::move(message)) { }
+    explicit MessageError(QString message)
+        : m_message(std::move(message))
+    { }
     QString description() const override { return m_message; }
 
 private:

@@ -69,9 +69,9 @@ QJsonDocument parseDocument(QByteArrayView json, QJsonParseError *error)
 }
 
 JsonReader::JsonReader(QJsonObject object, QString path)
-    : m_object(std::move(object)), m_path(std::move(path))
-{
-}
+    : m_object(std::move(object))
+    , m_path(std::move(path))
+{ }
 
 JsonReader JsonReader::parseObject(QByteArrayView json)
 {
@@ -201,7 +201,7 @@ std::optional<bool> JsonReader::optionalBoolean(QStringView key) const
 
 Date JsonReader::date(QStringView key) const
 {
-    return Date{number(key)};
+    return Date { number(key) };
 }
 
 QUrl JsonReader::url(QStringView key) const

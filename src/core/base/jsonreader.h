@@ -20,7 +20,9 @@
 class DecodingError : public Error
 {
 public:
-    explicit DecodingError(QString message) : m_message(std::move(message)) { }
+    explicit DecodingError(QString message)
+        : m_message(std::move(message))
+    { }
     QString description() const override { return m_message; }
 
 private:
@@ -66,13 +68,13 @@ public:
     std::optional<QJsonArray> optionalArray(QStringView key) const;
 
     // An enumeration given by its raw text (or raw number, for integer raw values).
-    template <class E>
+    template<class E>
     E enumeration(QStringView key) const
     {
         return enumerationFrom<E>(key, required(key));
     }
 
-    template <class E>
+    template<class E>
     std::optional<E> optionalEnumeration(QStringView key) const
     {
         const QJsonValue v = m_object.value(key);
@@ -82,13 +84,13 @@ public:
     }
 
     // A list of objects, each read by `decode(const JsonReader &)`.
-    template <class T, class Decode>
+    template<class T, class Decode>
     QList<T> list(QStringView key, Decode decode) const
     {
         return readList<T>(array(key), keyPath(key), decode);
     }
 
-    template <class T, class Decode>
+    template<class T, class Decode>
     static QList<T> readList(const QJsonArray &array, const QString &path, Decode decode)
     {
         QList<T> out;
@@ -112,10 +114,10 @@ private:
     QJsonValue required(QStringView key) const;
     QString keyPath(QStringView key) const;
 
-    template <class E>
+    template<class E>
     E enumerationFrom(QStringView key, const QJsonValue &v) const
     {
-        if constexpr (std::is_integral_v<decltype(rawValue(E{}))>) {
+        if constexpr (std::is_integral_v<decltype(rawValue(E {}))>) {
             const auto number = exactInteger(v);
             if (!number)
                 fail(key, u"expected an integer");
@@ -127,7 +129,8 @@ private:
                 fail(key, u"expected a string");
             if (auto value = fromRawValue<E>(v.toString()))
                 return *value;
-            fail(key, QString(QStringLiteral("the text \"") + v.toString() + QStringLiteral("\" is not a known value")));
+            fail(
+                key, QString(QStringLiteral("the text \"") + v.toString() + QStringLiteral("\" is not a known value")));
         }
     }
 
@@ -145,14 +148,14 @@ QJsonValue url(const QUrl &url);
 QJsonValue uuid(const QUuid &uuid);
 QJsonArray strings(const QStringList &texts);
 
-template <class T>
+template<class T>
 void insertIfPresent(QJsonObject &object, QStringView key, const std::optional<T> &value)
 {
     if (value)
         object.insert(key, QJsonValue(*value));
 }
 
-template <class T, class Encode>
+template<class T, class Encode>
 QJsonArray array(const QList<T> &items, Encode encode)
 {
     QJsonArray out;

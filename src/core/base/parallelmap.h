@@ -14,7 +14,7 @@
 // results in the order of the items. The calling thread takes part and every thread takes
 // the next chunk as it comes free, so the call ends even when the pool is busy with other
 // work. For pure, CPU-bound work such as decoding many records; `function` must not throw.
-template <class T, class Function>
+template<class T, class Function>
 auto parallelMap(const QList<T> &items, Function function) -> QList<std::invoke_result_t<Function, const T &>>
 {
     using Result = std::invoke_result_t<Function, const T &>;
@@ -35,7 +35,8 @@ auto parallelMap(const QList<T> &items, Function function) -> QList<std::invoke_
 
         void run()
         {
-            for (qsizetype begin = nextChunk.fetch_add(chunkSize); begin < count; begin = nextChunk.fetch_add(chunkSize)) {
+            for (qsizetype begin = nextChunk.fetch_add(chunkSize); begin < count;
+                 begin = nextChunk.fetch_add(chunkSize)) {
                 const qsizetype end = std::min(begin + chunkSize, count);
                 for (qsizetype i = begin; i < end; ++i)
                     out[i] = function(in[i]);

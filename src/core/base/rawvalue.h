@@ -7,10 +7,10 @@
 //   template <> struct EnumCases<E> { static constexpr std::array all{...}; };
 // and a free function rawValue(E). fromRawValue<E>(raw) then gives the case whose raw value
 // equals `raw` exactly, or no value.
-template <class E>
+template<class E>
 struct EnumCases;
 
-template <class E, class Raw>
+template<class E, class Raw>
 std::optional<E> fromRawValue(const Raw &raw)
 {
     for (E value : EnumCases<E>::all) {

@@ -11,7 +11,7 @@
 // merely copies the result: the future's own copy stays until the last handle to the future
 // goes, and for an awaited one that is a watcher deleted later by the awaiting thread's event
 // loop, which would then free a large result on that thread.
-template <class T>
+template<class T>
 QCoro::Task<T> takeResult(QFuture<T> future)
 {
     co_await future;

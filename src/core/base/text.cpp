@@ -9,8 +9,10 @@ QString folded(QStringView text)
     out.reserve(decomposed.size());
     for (qsizetype i = 0; i < decomposed.size();) {
         // Marks outside the basic plane (musical and historic scripts) come as surrogate pairs.
-        const bool pair = i + 1 < decomposed.size() && decomposed[i].isHighSurrogate() && decomposed[i + 1].isLowSurrogate();
-        const char32_t scalar = pair ? QChar::surrogateToUcs4(decomposed[i], decomposed[i + 1]) : decomposed[i].unicode();
+        const bool pair
+            = i + 1 < decomposed.size() && decomposed[i].isHighSurrogate() && decomposed[i + 1].isLowSurrogate();
+        const char32_t scalar
+            = pair ? QChar::surrogateToUcs4(decomposed[i], decomposed[i + 1]) : decomposed[i].unicode();
         const qsizetype length = pair ? 2 : 1;
         if (!QChar::isMark(scalar))
             out.append(decomposed.constData() + i, length);

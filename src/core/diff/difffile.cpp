@@ -22,8 +22,8 @@ struct PathPair
 std::optional<PathPair> quotedHeaderPaths(QStringView rest)
 {
     const auto pair = [](QStringView oldName, QStringView newName) {
-        return PathPair{GitPath::withoutPrefix(oldName, u"a/").toString(),
-                        GitPath::withoutPrefix(newName, u"b/").toString()};
+        return PathPair { GitPath::withoutPrefix(oldName, u"a/").toString(),
+            GitPath::withoutPrefix(newName, u"b/").toString() };
     };
     if (const auto first = GitPath::readQuoted(rest)) {
         const QStringView after = rest.sliced(first->length);
@@ -51,17 +51,16 @@ PathPair headerPaths(QStringView rest)
         return std::move(*quoted);
     const qsizetype separator = rest.indexOf(u" b/");
     if (rest.startsWith(u"a/") && separator >= 0)
-        return {rest.sliced(2, separator - 2).toString(), rest.sliced(separator + 3).toString()};
+        return { rest.sliced(2, separator - 2).toString(), rest.sliced(separator + 3).toString() };
     const QString whole = rest.toString();
-    return {whole, whole};
+    return { whole, whole };
 }
 
 bool isLockFileName(QStringView name)
 {
-    static constexpr std::array<QStringView, 13> lockFiles{
-        u"package-lock.json", u"yarn.lock",     u"pnpm-lock.yaml",   u"Cargo.lock",    u"Gemfile.lock",
-        u"poetry.lock",       u"uv.lock",       u"go.sum",           u"Package.resolved", u"composer.lock",
-        u"Podfile.lock",      u"flake.lock",    u"bun.lock"};
+    static constexpr std::array<QStringView, 13> lockFiles { u"package-lock.json", u"yarn.lock", u"pnpm-lock.yaml",
+        u"Cargo.lock", u"Gemfile.lock", u"poetry.lock", u"uv.lock", u"go.sum", u"Package.resolved", u"composer.lock",
+        u"Podfile.lock", u"flake.lock", u"bun.lock" };
     return std::find(lockFiles.begin(), lockFiles.end(), name) != lockFiles.end();
 }
 

@@ -14,7 +14,7 @@ struct DiffFile
 
     QString oldPath; // without "a/"; "/dev/null" when the file did not exist
     QString newPath; // without "b/"; "/dev/null" when the file no longer exists
-    QString path;    // oldPath for a deleted file, else newPath; set when the file is complete
+    QString path; // oldPath for a deleted file, else newPath; set when the file is complete
     Status status = Status::modified;
     bool isBinary = false; // binary files come without hunks
     QList<DiffHunk> hunks;

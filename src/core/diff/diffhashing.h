@@ -14,7 +14,7 @@ inline size_t hashOptional(const std::optional<qint64> &value, size_t seed)
     return value ? qHashMulti(seed, true, *value) : qHash(false, seed);
 }
 
-template <class T>
+template<class T>
 size_t hashList(const QList<T> &list, size_t seed)
 {
     QtPrivate::QHashCombine combine;

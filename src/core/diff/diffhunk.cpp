@@ -50,7 +50,7 @@ std::optional<Range> readRange(QStringView piece)
     const std::optional<qint64> start = readInteger(*numbers[0]);
     if (!start)
         return std::nullopt;
-    Range range{*start};
+    Range range { *start };
     if (numbers[1])
         range.count = readInteger(*numbers[1]).value_or(1);
     return range;
@@ -74,7 +74,7 @@ std::optional<DiffHunk> DiffHunk::fromHeader(QStringView header)
     const std::optional<Range> newRange = readRange(pieces[2]);
     if (!oldRange || !newRange)
         return std::nullopt;
-    return DiffHunk{header.toString(), oldRange->start, oldRange->count, newRange->start, newRange->count, {}};
+    return DiffHunk { header.toString(), oldRange->start, oldRange->count, newRange->start, newRange->count, {} };
 }
 
 QList<LinePair> DiffHunk::pairedLines() const
@@ -97,7 +97,7 @@ QList<LinePair> DiffHunk::pairedLines() const
         const qint64 additionsEnd = runEnd(additionsBegin, DiffLine::Kind::addition);
         const qint64 paired = std::min(deletionsEnd - i, additionsEnd - additionsBegin);
         for (qint64 k = 0; k < paired; ++k)
-            pairs.append({i + k, additionsBegin + k});
+            pairs.append({ i + k, additionsBegin + k });
         i = additionsEnd;
     }
     return pairs;

@@ -13,10 +13,10 @@
 struct DiffLine
 {
     enum class Kind : quint8 {
-        context = 0,  // unchanged (marker space, or an empty line inside a hunk)
+        context = 0, // unchanged (marker space, or an empty line inside a hunk)
         addition = 1, // only on the new side (marker "+")
         deletion = 2, // only on the old side (marker "-")
-        meta = 3,     // a remark of the diff format, such as "No newline at end of file"
+        meta = 3, // a remark of the diff format, such as "No newline at end of file"
     };
 
     Kind kind = Kind::context;
@@ -36,11 +36,14 @@ struct DiffLine
 
 size_t qHash(const DiffLine &line, size_t seed = 0);
 
-inline quint8 rawValue(DiffLine::Kind kind) { return quint8(kind); }
+inline quint8 rawValue(DiffLine::Kind kind)
+{
+    return quint8(kind);
+}
 
-template <>
+template<>
 struct EnumCases<DiffLine::Kind>
 {
-    static constexpr std::array all{DiffLine::Kind::context, DiffLine::Kind::addition, DiffLine::Kind::deletion,
-                                    DiffLine::Kind::meta};
+    static constexpr std::array all { DiffLine::Kind::context, DiffLine::Kind::addition, DiffLine::Kind::deletion,
+        DiffLine::Kind::meta };
 };

@@ -14,8 +14,14 @@ constexpr QStringView devNull = u"/dev/null";
 
 // Line numbers and remaining counts come from the hunk header and may sit at the edge of the
 // 64-bit range: they stop there instead of overflowing.
-qint64 risen(qint64 value) { return value == std::numeric_limits<qint64>::max() ? value : value + 1; }
-qint64 fallen(qint64 value) { return value == std::numeric_limits<qint64>::min() ? value : value - 1; }
+qint64 risen(qint64 value)
+{
+    return value == std::numeric_limits<qint64>::max() ? value : value + 1;
+}
+qint64 fallen(qint64 value)
+{
+    return value == std::numeric_limits<qint64>::min() ? value : value - 1;
+}
 
 // One line of the diff, without its line feed and a carriage return before it.
 struct Line

@@ -11,7 +11,7 @@ namespace GitPath {
 
 struct QuotedPath
 {
-    QString path;       // the unescaped path
+    QString path; // the unescaped path
     qsizetype length = 0; // units of the quoted form read, both quotes included
 };
 

@@ -34,14 +34,14 @@ std::optional<ChangedRanges> changedRanges(QStringView oldText, QStringView newT
     // Move the cuts out of the middle of a word.
     qsizetype begin = prefix;
     while (begin > 0 && isWordUnit(o[begin - 1])
-           && ((begin < lo && isWordUnit(o[begin])) || (begin < ln && isWordUnit(n[begin]))))
+        && ((begin < lo && isWordUnit(o[begin])) || (begin < ln && isWordUnit(n[begin]))))
         --begin;
     qsizetype kept = suffix;
     while (kept > 0 && isWordUnit(o[lo - kept])
-           && ((lo - kept - 1 >= begin && isWordUnit(o[lo - kept - 1]))
-               || (ln - kept - 1 >= begin && isWordUnit(n[ln - kept - 1]))))
+        && ((lo - kept - 1 >= begin && isWordUnit(o[lo - kept - 1]))
+            || (ln - kept - 1 >= begin && isWordUnit(n[ln - kept - 1]))))
         --kept;
-    return ChangedRanges{{begin, lo - begin - kept}, {begin, ln - begin - kept}};
+    return ChangedRanges { { begin, lo - begin - kept }, { begin, ln - begin - kept } };
 }
 
 }

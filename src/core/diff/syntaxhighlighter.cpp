@@ -9,11 +9,26 @@ namespace {
 using Kind = SyntaxHighlighter::Kind;
 using Token = SyntaxHighlighter::Token;
 
-bool isAsciiLetter(char16_t u) { return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z'); }
-bool isAsciiDigit(char16_t u) { return u >= u'0' && u <= u'9'; }
-bool isNameStart(char16_t u) { return isAsciiLetter(u) || u == u'_' || u == u'$'; }
-bool isNameUnit(char16_t u) { return isNameStart(u) || isAsciiDigit(u); }
-bool isNumberUnit(char16_t u) { return isNameUnit(u) || u == u'.'; }
+bool isAsciiLetter(char16_t u)
+{
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+}
+bool isAsciiDigit(char16_t u)
+{
+    return u >= u'0' && u <= u'9';
+}
+bool isNameStart(char16_t u)
+{
+    return isAsciiLetter(u) || u == u'_' || u == u'$';
+}
+bool isNameUnit(char16_t u)
+{
+    return isNameStart(u) || isAsciiDigit(u);
+}
+bool isNumberUnit(char16_t u)
+{
+    return isNameUnit(u) || u == u'.';
+}
 
 // The extension of the path's last component, lower-cased; empty for a name without a dot and
 // for a dot-file such as ".json".
@@ -29,9 +44,11 @@ class Tokenizer
 {
 public:
     Tokenizer(const SyntaxHighlighter::Grammar &grammar, QStringView line)
-        : m_grammar(grammar), m_line(line), m_units(line.utf16()), m_size(line.size())
-    {
-    }
+        : m_grammar(grammar)
+        , m_line(line)
+        , m_units(line.utf16())
+        , m_size(line.size())
+    { }
 
     QList<Token> run()
     {
@@ -56,7 +73,7 @@ public:
     }
 
 private:
-    void add(qsizetype begin, qsizetype end, Kind kind) { m_tokens.append({{begin, end - begin}, kind}); }
+    void add(qsizetype begin, qsizetype end, Kind kind) { m_tokens.append({ { begin, end - begin }, kind }); }
 
     qsizetype endOf(qsizetype i, bool (*isPart)(char16_t)) const
     {
@@ -74,7 +91,7 @@ private:
     bool startsLineComment(qsizetype i) const
     {
         return std::any_of(m_grammar.lineComments.begin(), m_grammar.lineComments.end(),
-                           [&](const QString &marker) { return startsWith(i, marker); });
+            [&](const QString &marker) { return startsWith(i, marker); });
     }
 
     bool isQuote(char16_t unit) const

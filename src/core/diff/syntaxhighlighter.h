@@ -30,11 +30,11 @@ public:
     // One language's description.
     struct Grammar
     {
-        WordSet keywords;        // compared after lower-casing when caseInsensitive is on
+        WordSet keywords; // compared after lower-casing when caseInsensitive is on
         QStringList lineComments; // markers of a comment to the end of the line, tried in order
         std::optional<std::pair<QString, QString>> block; // open and close marker
-        QString quotes;           // each unit opens a string that the same unit closes
-        bool types = false;       // capitalised names that are not keywords are types
+        QString quotes; // each unit opens a string that the same unit closes
+        bool types = false; // capitalised names that are not keywords are types
         bool caseInsensitive = false;
     };
 

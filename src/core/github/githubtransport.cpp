@@ -60,7 +60,8 @@ int arrivedStatus(const QNetworkReply &reply)
 {
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const bool success = status.isValid() && status.toInt() >= 200 && status.toInt() <= 299;
-    if (!status.isValid() || NetworkError::brokeOff(reply.error()) || (success && reply.error() != QNetworkReply::NoError))
+    if (!status.isValid() || NetworkError::brokeOff(reply.error())
+        || (success && reply.error() != QNetworkReply::NoError))
         throw NetworkError(reply.error(), reply.errorString());
     return status.toInt();
 }
@@ -128,8 +129,8 @@ QCoro::Task<QByteArray> GitHubTransport::send(QByteArray method, QString path, s
     QByteArray accept, Cancellation cancellation) const
 {
     const bool atMostOnce = method != "GET";
-    return transfer(std::move(method), std::move(path), std::move(json), std::move(accept), std::move(cancellation),
-        atMostOnce);
+    return transfer(
+        std::move(method), std::move(path), std::move(json), std::move(accept), std::move(cancellation), atMostOnce);
 }
 
 QCoro::Task<QByteArray> GitHubTransport::transfer(QByteArray method, QString path, std::optional<QJsonObject> json,

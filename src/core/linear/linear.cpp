@@ -16,8 +16,8 @@ constexpr char16_t transparentCharacters[] = u"\\p{Grapheme_Extend}\\p{Cf}";
 QRegularExpression build(const QString &pattern, QRegularExpression::PatternOptions options = {})
 {
     // Unicode properties make \s and the character classes treat non-ASCII text as such.
-    return compiledPattern(pattern, options | QRegularExpression::UseUnicodePropertiesOption,
-                           "Linear: invalid issue key pattern");
+    return compiledPattern(
+        pattern, options | QRegularExpression::UseUnicodePropertiesOption, "Linear: invalid issue key pattern");
 }
 
 void appendMatches(const QRegularExpression &pattern, const QString &text, QStringList &keys)
@@ -44,15 +44,15 @@ const QRegularExpression &titlePattern()
     const QStringView word(wordCharacters);
     const QStringView transparent(transparentCharacters);
     static const QRegularExpression pattern = build(u"(?:^|[^" + word + transparent + u"])[" + transparent
-                                                    + u"]*([A-Z][A-Z0-9]{0,9}-[0-9]+)(?![" + word + transparent + u"])");
+        + u"]*([A-Z][A-Z0-9]{0,9}-[0-9]+)(?![" + word + transparent + u"])");
     return pattern;
 }
 
 const QRegularExpression &urlPattern()
 {
-    static const QRegularExpression pattern =
-        build(u"https://" + QString::fromUtf16(webHost).replace(u'.', QStringLiteral("\\."))
-              + u"/[^/\\s]+/issue/([A-Za-z][A-Za-z0-9]{0,9}-[0-9]+)");
+    static const QRegularExpression pattern
+        = build(u"https://" + QString::fromUtf16(webHost).replace(u'.', QStringLiteral("\\."))
+            + u"/[^/\\s]+/issue/([A-Za-z][A-Za-z0-9]{0,9}-[0-9]+)");
     return pattern;
 }
 

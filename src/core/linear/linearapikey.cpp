@@ -1,9 +1,9 @@
 #include "linearapikey.h"
 
 #include "linearerror.h"
+#include "lossyutf8.h"
 #include "systemkeychain.h"
 #include "text.h"
-#include "lossyutf8.h"
 
 namespace Linear {
 

@@ -1,9 +1,9 @@
 #include "linearclient.h"
 
 #include "linearerror.h"
-#include "text.h"
 #include "lossyutf8.h"
 #include "networkerror.h"
+#include "text.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QJsonDocument>
@@ -41,8 +41,8 @@ std::optional<Envelope> decodeEnvelope(const QByteArray &body)
         if (const auto data = json.optionalChild(u"data"))
             envelope.issues = data->child(u"issues").list<LinearIssue>(u"nodes", &LinearIssue::fromJson);
         if (const auto errors = json.optionalArray(u"errors")) {
-            envelope.errors = JsonReader::readList<QString>(*errors, QStringLiteral("errors"),
-                                                            [](const JsonReader &error) { return error.string(u"message"); });
+            envelope.errors = JsonReader::readList<QString>(
+                *errors, QStringLiteral("errors"), [](const JsonReader &error) { return error.string(u"message"); });
         }
         return envelope;
     } catch (const DecodingError &) {
@@ -68,16 +68,17 @@ std::optional<qint64> issueNumber(QStringView text)
 
 QJsonObject equalTo(const QJsonValue &value)
 {
-    return QJsonObject{{QStringLiteral("eq"), value}};
+    return QJsonObject { { QStringLiteral("eq"), value } };
 }
 
 QByteArray requestBody(const QJsonArray &filter)
 {
-    const QJsonObject variables{
-        {QStringLiteral("filter"), QJsonObject{{QStringLiteral("or"), filter}}},
-        {QStringLiteral("first"), filter.size()},
+    const QJsonObject variables {
+        { QStringLiteral("filter"), QJsonObject { { QStringLiteral("or"), filter } } },
+        { QStringLiteral("first"), filter.size() },
     };
-    const QJsonObject body{{QStringLiteral("query"), LinearClient::query}, {QStringLiteral("variables"), variables}};
+    const QJsonObject body { { QStringLiteral("query"), LinearClient::query },
+        { QStringLiteral("variables"), variables } };
     return QJsonDocument(body).toJson(QJsonDocument::Compact);
 }
 
@@ -111,7 +112,8 @@ QHash<QString, LinearIssue> issuesByIdentifier(const QList<LinearIssue> &issues)
 QHash<QString, LinearIssue> readReply(QNetworkReply &reply)
 {
     const QVariant statusAttribute = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (NetworkError::brokeOff(reply.error()) || (!statusAttribute.isValid() && reply.error() != QNetworkReply::NoError))
+    if (NetworkError::brokeOff(reply.error())
+        || (!statusAttribute.isValid() && reply.error() != QNetworkReply::NoError))
         throw NetworkError(reply.error(), reply.errorString());
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
     const QByteArray body = reply.readAll();
@@ -131,10 +133,10 @@ QHash<QString, LinearIssue> readReply(QNetworkReply &reply)
 
 }
 
-const QString LinearClient::query = QStringLiteral(
-    "query Issues($filter: IssueFilter!, $first: Int!) {\n"
-    "  issues(filter: $filter, first: $first) { nodes { identifier title url priority priorityLabel state { name type } } }\n"
-    "}");
+const QString LinearClient::query = QStringLiteral("query Issues($filter: IssueFilter!, $first: Int!) {\n"
+                                                   "  issues(filter: $filter, first: $first) { nodes { identifier "
+                                                   "title url priority priorityLabel state { name type } } }\n"
+                                                   "}");
 
 QUrl LinearClient::origin()
 {
@@ -154,9 +156,9 @@ QJsonArray LinearClient::filter(const QStringList &keys)
         const auto number = issueNumber(pieces[1]);
         if (!number)
             continue;
-        objects.append(QJsonObject{
-            {QStringLiteral("team"), QJsonObject{{QStringLiteral("key"), equalTo(pieces[0])}}},
-            {QStringLiteral("number"), equalTo(*number)},
+        objects.append(QJsonObject {
+            { QStringLiteral("team"), QJsonObject { { QStringLiteral("key"), equalTo(pieces[0]) } } },
+            { QStringLiteral("number"), equalTo(*number) },
         });
     }
     return objects;

@@ -19,7 +19,9 @@ public:
     static const QString query;
 
     // The key is sent as it is, with no scheme word in front.
-    explicit LinearClient(QString key) : m_key(std::move(key)) { }
+    explicit LinearClient(QString key)
+        : m_key(std::move(key))
+    { }
 
     // The Linear API origin: NIMBREL_LINEAR_API_URL when it holds an http or https link,
     // else the public API. Read on every lookup.

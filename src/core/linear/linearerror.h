@@ -25,7 +25,11 @@ public:
     QString description() const override;
 
 private:
-    LinearError(Kind kind, int status, QString text) : m_kind(kind), m_status(status), m_text(std::move(text)) { }
+    LinearError(Kind kind, int status, QString text)
+        : m_kind(kind)
+        , m_status(status)
+        , m_text(std::move(text))
+    { }
 
     Kind m_kind;
     int m_status;

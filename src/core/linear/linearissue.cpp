@@ -25,7 +25,7 @@ QUrl webUrl(const JsonReader &json, QStringView key)
 
 LinearIssue::State LinearIssue::State::fromJson(const JsonReader &json)
 {
-    return State{json.string(u"name"), json.string(u"type")};
+    return State { json.string(u"name"), json.string(u"type") };
 }
 
 LinearIssue LinearIssue::fromJson(const JsonReader &json)

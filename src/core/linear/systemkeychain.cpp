@@ -84,15 +84,14 @@ Outcome run(JobFactory makeJob)
         JobThread::context(), [pending, makeJob = std::move(makeJob)] { start(makeJob(), pending); },
         Qt::QueuedConnection);
     if (!pending->finished.tryAcquire(1, timeoutMs))
-        throw KeychainError(u"The keychain did not answer within " + QString::number(timeoutMs / 1000)
-                            + u" seconds.");
+        throw KeychainError(u"The keychain did not answer within " + QString::number(timeoutMs / 1000) + u" seconds.");
     return pending->outcome;
 }
 
 KeychainError failure(const Outcome &outcome)
 {
-    return KeychainError(outcome.message.isEmpty() ? QStringLiteral("The keychain could not be used.")
-                                                   : outcome.message);
+    return KeychainError(
+        outcome.message.isEmpty() ? QStringLiteral("The keychain could not be used.") : outcome.message);
 }
 
 }

@@ -21,8 +21,7 @@ QRegularExpression build(const QString &pattern)
 
 const QRegularExpression &threadPattern()
 {
-    static const QRegularExpression pattern =
-        build(u"https://" + escapedHost() + u"/threads/(T-[0-9a-fA-F-]{36})");
+    static const QRegularExpression pattern = build(u"https://" + escapedHost() + u"/threads/(T-[0-9a-fA-F-]{36})");
     return pattern;
 }
 

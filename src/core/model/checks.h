@@ -14,16 +14,22 @@
 // state is the worse one, so the worst of several is their maximum.
 enum class CheckState { none = 0, skipped = 1, success = 2, pending = 3, failure = 4 };
 
-inline qint64 rawValue(CheckState state) { return qint64(state); }
+inline qint64 rawValue(CheckState state)
+{
+    return qint64(state);
+}
 
-template <>
+template<>
 struct EnumCases<CheckState>
 {
-    static constexpr std::array all{CheckState::none, CheckState::skipped, CheckState::success,
-                                    CheckState::pending, CheckState::failure};
+    static constexpr std::array all { CheckState::none, CheckState::skipped, CheckState::success, CheckState::pending,
+        CheckState::failure };
 };
 
-inline auto operator<=>(CheckState a, CheckState b) { return int(a) <=> int(b); }
+inline auto operator<=>(CheckState a, CheckState b)
+{
+    return int(a) <=> int(b);
+}
 
 // One named check with its state and the page of the run.
 struct CheckRun

@@ -7,7 +7,7 @@
 QList<CommentThread> CommentThread::group(QList<ReviewComment> comments)
 {
     std::stable_sort(comments.begin(), comments.end(),
-                     [](const ReviewComment &a, const ReviewComment &b) { return a.createdAt < b.createdAt; });
+        [](const ReviewComment &a, const ReviewComment &b) { return a.createdAt < b.createdAt; });
     QList<CommentThread> threads;
     QHash<qint64, qsizetype> threadIndex;
     for (ReviewComment &comment : comments) {
@@ -15,7 +15,7 @@ QList<CommentThread> CommentThread::group(QList<ReviewComment> comments)
         auto found = threadIndex.constFind(key);
         if (found == threadIndex.cend()) {
             found = threadIndex.insert(key, threads.size());
-            threads.append(CommentThread{});
+            threads.append(CommentThread {});
         }
         threads[*found].comments.append(std::move(comment));
     }

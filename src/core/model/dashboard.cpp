@@ -2,7 +2,7 @@
 
 namespace {
 
-template <class Predicate>
+template<class Predicate>
 QList<PullRequest> filtered(const QList<PullRequest> &prs, Predicate predicate)
 {
     QList<PullRequest> out;
@@ -26,5 +26,6 @@ QList<PullRequest> Dashboard::approved() const
 
 QList<PullRequest> Dashboard::unassigned() const
 {
-    return filtered(mine, [](const PullRequest &pr) { return pr.requestedReviewers.isEmpty() && pr.latestReviews.isEmpty(); });
+    return filtered(
+        mine, [](const PullRequest &pr) { return pr.requestedReviewers.isEmpty() && pr.latestReviews.isEmpty(); });
 }

@@ -2,17 +2,17 @@
 
 DraftComment DraftComment::make(QString path, qint64 line, std::optional<qint64> startLine, DiffSide side, QString body)
 {
-    return DraftComment{QUuid::createUuid(), std::move(path), line, startLine, side, std::move(body)};
+    return DraftComment { QUuid::createUuid(), std::move(path), line, startLine, side, std::move(body) };
 }
 
 QJsonObject DraftComment::toJson() const
 {
-    QJsonObject json{
-        {QStringLiteral("id"), JsonWriter::uuid(id)},
-        {QStringLiteral("path"), path},
-        {QStringLiteral("line"), line},
-        {QStringLiteral("side"), rawValue(side)},
-        {QStringLiteral("body"), body},
+    QJsonObject json {
+        { QStringLiteral("id"), JsonWriter::uuid(id) },
+        { QStringLiteral("path"), path },
+        { QStringLiteral("line"), line },
+        { QStringLiteral("side"), rawValue(side) },
+        { QStringLiteral("body"), body },
     };
     JsonWriter::insertIfPresent(json, u"startLine", startLine);
     return json;

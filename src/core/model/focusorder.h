@@ -12,7 +12,7 @@
 // in their current order; the others follow by their best saved place.
 namespace FocusOrder {
 
-template <class Item, class Ids>
+template<class Item, class Ids>
 QList<Item> sort(const QList<Item> &items, const QStringList &savedOrder, Ids ids)
 {
     if (savedOrder.isEmpty())

@@ -23,7 +23,9 @@ QString baseKey(const PullRequest &pr)
 class StackBuilder
 {
 public:
-    explicit StackBuilder(const QList<PullRequest> &prs) : m_prs(prs) { }
+    explicit StackBuilder(const QList<PullRequest> &prs)
+        : m_prs(prs)
+    { }
 
     QList<PRStack> build()
     {
@@ -66,10 +68,10 @@ private:
         if (m_placed.contains(pr.id))
             return;
         m_placed.insert(pr.id);
-        entries.append(PRStack::Entry{pr, depth, qint64(entries.size()) + 1});
+        entries.append(PRStack::Entry { pr, depth, qint64(entries.size()) + 1 });
         QList<qsizetype> children = m_children.value(pr.id);
         std::stable_sort(children.begin(), children.end(),
-                         [&](qsizetype a, qsizetype b) { return m_prs[a].number < m_prs[b].number; });
+            [&](qsizetype a, qsizetype b) { return m_prs[a].number < m_prs[b].number; });
         for (qsizetype c = 0; c < children.size(); ++c)
             place(children[c], c == 0 ? depth : depth + 1, entries);
     }
@@ -88,7 +90,7 @@ private:
         keyed.reserve(stacks.size());
         for (PRStack &stack : stacks) {
             const Date key = newest(stack);
-            keyed.append({key, std::move(stack)});
+            keyed.append({ key, std::move(stack) });
         }
         std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
         stacks.clear();
@@ -154,7 +156,8 @@ std::optional<QString> PRStack::commonBranchPrefix(const QStringList &branches)
     const QString trimmed = prefix.mid(begin, end - begin).join(QString());
 
     const QStringList segments = trimmed.split(u'/', Qt::SkipEmptyParts);
-    const bool allNested = std::all_of(branches.cbegin(), branches.cend(), [](const QString &b) { return b.contains(u'/'); });
+    const bool allNested
+        = std::all_of(branches.cbegin(), branches.cend(), [](const QString &b) { return b.contains(u'/'); });
     if (segments.size() < (allNested ? 2 : 1))
         return std::nullopt;
     if (graphemes(segments.last()).size() < 4)

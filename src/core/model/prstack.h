@@ -16,7 +16,7 @@ struct PRStack
     struct Entry
     {
         PullRequest pr;
-        qint64 depth = 0;    // a first child keeps its parent's depth, later children go one deeper
+        qint64 depth = 0; // a first child keeps its parent's depth, later children go one deeper
         qint64 position = 1; // 1-based place in the stack
 
         const QString &id() const { return pr.id; }

@@ -5,12 +5,12 @@
 
 QJsonObject Review::toJson() const
 {
-    return QJsonObject{{QStringLiteral("author"), author}, {QStringLiteral("state"), state}};
+    return QJsonObject { { QStringLiteral("author"), author }, { QStringLiteral("state"), state } };
 }
 
 Review Review::fromJson(const JsonReader &json)
 {
-    return Review{json.string(u"author"), json.string(u"state")};
+    return Review { json.string(u"author"), json.string(u"state") };
 }
 
 namespace {
@@ -53,8 +53,8 @@ bool PullRequest::matches(QStringView query, const QStringList &extra) const
         searched << Text::folded(text);
     for (const QString &piece : pieces) {
         const QString needle = Text::folded(piece);
-        const bool found = std::any_of(searched.cbegin(), searched.cend(),
-                                       [&](const QString &text) { return text.contains(needle); });
+        const bool found = std::any_of(
+            searched.cbegin(), searched.cend(), [&](const QString &text) { return text.contains(needle); });
         if (!found)
             return false;
     }
@@ -66,30 +66,31 @@ QJsonObject PullRequest::toJson() const
     QJsonArray methods;
     for (MergeMethod method : mergeMethods)
         methods.append(rawValue(method));
-    QJsonObject json{
-        {QStringLiteral("id"), id},
-        {QStringLiteral("number"), number},
-        {QStringLiteral("title"), title},
-        {QStringLiteral("url"), JsonWriter::url(url)},
-        {QStringLiteral("repo"), repo},
-        {QStringLiteral("author"), author},
-        {QStringLiteral("isDraft"), isDraft},
-        {QStringLiteral("updatedAt"), JsonWriter::date(updatedAt)},
-        {QStringLiteral("additions"), additions},
-        {QStringLiteral("deletions"), deletions},
-        {QStringLiteral("changedFiles"), changedFiles},
-        {QStringLiteral("body"), body},
-        {QStringLiteral("baseRef"), baseRef},
-        {QStringLiteral("headRef"), headRef},
-        {QStringLiteral("headSha"), headSha},
-        {QStringLiteral("mergeable"), rawValue(mergeable)},
-        {QStringLiteral("mergeState"), rawValue(mergeState)},
-        {QStringLiteral("reviewDecision"), rawValue(reviewDecision)},
-        {QStringLiteral("requestedReviewers"), JsonWriter::strings(requestedReviewers)},
-        {QStringLiteral("latestReviews"), JsonWriter::array(latestReviews, [](const Review &r) { return r.toJson(); })},
-        {QStringLiteral("checks"), checks.toJson()},
-        {QStringLiteral("labels"), JsonWriter::strings(labels)},
-        {QStringLiteral("mergeMethods"), methods},
+    QJsonObject json {
+        { QStringLiteral("id"), id },
+        { QStringLiteral("number"), number },
+        { QStringLiteral("title"), title },
+        { QStringLiteral("url"), JsonWriter::url(url) },
+        { QStringLiteral("repo"), repo },
+        { QStringLiteral("author"), author },
+        { QStringLiteral("isDraft"), isDraft },
+        { QStringLiteral("updatedAt"), JsonWriter::date(updatedAt) },
+        { QStringLiteral("additions"), additions },
+        { QStringLiteral("deletions"), deletions },
+        { QStringLiteral("changedFiles"), changedFiles },
+        { QStringLiteral("body"), body },
+        { QStringLiteral("baseRef"), baseRef },
+        { QStringLiteral("headRef"), headRef },
+        { QStringLiteral("headSha"), headSha },
+        { QStringLiteral("mergeable"), rawValue(mergeable) },
+        { QStringLiteral("mergeState"), rawValue(mergeState) },
+        { QStringLiteral("reviewDecision"), rawValue(reviewDecision) },
+        { QStringLiteral("requestedReviewers"), JsonWriter::strings(requestedReviewers) },
+        { QStringLiteral("latestReviews"),
+            JsonWriter::array(latestReviews, [](const Review &r) { return r.toJson(); }) },
+        { QStringLiteral("checks"), checks.toJson() },
+        { QStringLiteral("labels"), JsonWriter::strings(labels) },
+        { QStringLiteral("mergeMethods"), methods },
     };
     if (defaultMergeMethod)
         json.insert(u"defaultMergeMethod", rawValue(*defaultMergeMethod));

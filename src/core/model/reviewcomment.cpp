@@ -2,13 +2,13 @@
 
 QJsonObject ReviewComment::toJson() const
 {
-    QJsonObject json{
-        {QStringLiteral("id"), id},
-        {QStringLiteral("path"), path},
-        {QStringLiteral("side"), rawValue(side)},
-        {QStringLiteral("body"), body},
-        {QStringLiteral("author"), author},
-        {QStringLiteral("createdAt"), JsonWriter::date(createdAt)},
+    QJsonObject json {
+        { QStringLiteral("id"), id },
+        { QStringLiteral("path"), path },
+        { QStringLiteral("side"), rawValue(side) },
+        { QStringLiteral("body"), body },
+        { QStringLiteral("author"), author },
+        { QStringLiteral("createdAt"), JsonWriter::date(createdAt) },
     };
     JsonWriter::insertIfPresent(json, u"line", line);
     JsonWriter::insertIfPresent(json, u"startLine", startLine);

@@ -3,9 +3,12 @@
 QString rawValue(Mergeable value)
 {
     switch (value) {
-    case Mergeable::mergeable: return QStringLiteral("MERGEABLE");
-    case Mergeable::conflicting: return QStringLiteral("CONFLICTING");
-    case Mergeable::unknown: break;
+    case Mergeable::mergeable:
+        return QStringLiteral("MERGEABLE");
+    case Mergeable::conflicting:
+        return QStringLiteral("CONFLICTING");
+    case Mergeable::unknown:
+        break;
     }
     return QStringLiteral("UNKNOWN");
 }
@@ -13,14 +16,22 @@ QString rawValue(Mergeable value)
 QString rawValue(MergeState value)
 {
     switch (value) {
-    case MergeState::clean: return QStringLiteral("CLEAN");
-    case MergeState::dirty: return QStringLiteral("DIRTY");
-    case MergeState::blocked: return QStringLiteral("BLOCKED");
-    case MergeState::behind: return QStringLiteral("BEHIND");
-    case MergeState::unstable: return QStringLiteral("UNSTABLE");
-    case MergeState::hasHooks: return QStringLiteral("HAS_HOOKS");
-    case MergeState::draft: return QStringLiteral("DRAFT");
-    case MergeState::unknown: break;
+    case MergeState::clean:
+        return QStringLiteral("CLEAN");
+    case MergeState::dirty:
+        return QStringLiteral("DIRTY");
+    case MergeState::blocked:
+        return QStringLiteral("BLOCKED");
+    case MergeState::behind:
+        return QStringLiteral("BEHIND");
+    case MergeState::unstable:
+        return QStringLiteral("UNSTABLE");
+    case MergeState::hasHooks:
+        return QStringLiteral("HAS_HOOKS");
+    case MergeState::draft:
+        return QStringLiteral("DRAFT");
+    case MergeState::unknown:
+        break;
     }
     return QStringLiteral("UNKNOWN");
 }
@@ -28,10 +39,14 @@ QString rawValue(MergeState value)
 QString rawValue(ReviewDecision value)
 {
     switch (value) {
-    case ReviewDecision::approved: return QStringLiteral("APPROVED");
-    case ReviewDecision::changesRequested: return QStringLiteral("CHANGES_REQUESTED");
-    case ReviewDecision::reviewRequired: return QStringLiteral("REVIEW_REQUIRED");
-    case ReviewDecision::none: break;
+    case ReviewDecision::approved:
+        return QStringLiteral("APPROVED");
+    case ReviewDecision::changesRequested:
+        return QStringLiteral("CHANGES_REQUESTED");
+    case ReviewDecision::reviewRequired:
+        return QStringLiteral("REVIEW_REQUIRED");
+    case ReviewDecision::none:
+        break;
     }
     return QString(QStringLiteral(""));
 }
@@ -39,9 +54,12 @@ QString rawValue(ReviewDecision value)
 QString rawValue(ReviewEvent value)
 {
     switch (value) {
-    case ReviewEvent::comment: return QStringLiteral("COMMENT");
-    case ReviewEvent::approve: return QStringLiteral("APPROVE");
-    case ReviewEvent::requestChanges: break;
+    case ReviewEvent::comment:
+        return QStringLiteral("COMMENT");
+    case ReviewEvent::approve:
+        return QStringLiteral("APPROVE");
+    case ReviewEvent::requestChanges:
+        break;
     }
     return QStringLiteral("REQUEST_CHANGES");
 }
@@ -54,9 +72,12 @@ QString rawValue(DiffSide value)
 QString rawValue(MergeMethod value)
 {
     switch (value) {
-    case MergeMethod::merge: return QStringLiteral("MERGE");
-    case MergeMethod::squash: return QStringLiteral("SQUASH");
-    case MergeMethod::rebase: break;
+    case MergeMethod::merge:
+        return QStringLiteral("MERGE");
+    case MergeMethod::squash:
+        return QStringLiteral("SQUASH");
+    case MergeMethod::rebase:
+        break;
     }
     return QStringLiteral("REBASE");
 }
@@ -66,9 +87,12 @@ namespace MergeMethods {
 QString title(MergeMethod method)
 {
     switch (method) {
-    case MergeMethod::merge: return QStringLiteral("Create a merge commit");
-    case MergeMethod::squash: return QStringLiteral("Squash and merge");
-    case MergeMethod::rebase: break;
+    case MergeMethod::merge:
+        return QStringLiteral("Create a merge commit");
+    case MergeMethod::squash:
+        return QStringLiteral("Squash and merge");
+    case MergeMethod::rebase:
+        break;
     }
     return QStringLiteral("Rebase and merge");
 }

@@ -23,43 +23,45 @@ QString rawValue(ReviewEvent value);
 QString rawValue(DiffSide value);
 QString rawValue(MergeMethod value);
 
-template <>
+template<>
 struct EnumCases<Mergeable>
 {
-    static constexpr std::array all{Mergeable::mergeable, Mergeable::conflicting, Mergeable::unknown};
+    static constexpr std::array all { Mergeable::mergeable, Mergeable::conflicting, Mergeable::unknown };
 };
-template <>
+template<>
 struct EnumCases<MergeState>
 {
-    static constexpr std::array all{MergeState::clean,    MergeState::dirty,    MergeState::blocked,
-                                    MergeState::behind,   MergeState::unstable, MergeState::hasHooks,
-                                    MergeState::draft,    MergeState::unknown};
+    static constexpr std::array all { MergeState::clean, MergeState::dirty, MergeState::blocked, MergeState::behind,
+        MergeState::unstable, MergeState::hasHooks, MergeState::draft, MergeState::unknown };
 };
-template <>
+template<>
 struct EnumCases<ReviewDecision>
 {
-    static constexpr std::array all{ReviewDecision::approved, ReviewDecision::changesRequested,
-                                    ReviewDecision::reviewRequired, ReviewDecision::none};
+    static constexpr std::array all { ReviewDecision::approved, ReviewDecision::changesRequested,
+        ReviewDecision::reviewRequired, ReviewDecision::none };
 };
-template <>
+template<>
 struct EnumCases<ReviewEvent>
 {
-    static constexpr std::array all{ReviewEvent::comment, ReviewEvent::approve, ReviewEvent::requestChanges};
+    static constexpr std::array all { ReviewEvent::comment, ReviewEvent::approve, ReviewEvent::requestChanges };
 };
-template <>
+template<>
 struct EnumCases<DiffSide>
 {
-    static constexpr std::array all{DiffSide::left, DiffSide::right};
+    static constexpr std::array all { DiffSide::left, DiffSide::right };
 };
-template <>
+template<>
 struct EnumCases<MergeMethod>
 {
-    static constexpr std::array all{MergeMethod::merge, MergeMethod::squash, MergeMethod::rebase};
+    static constexpr std::array all { MergeMethod::merge, MergeMethod::squash, MergeMethod::rebase };
 };
 
 namespace MergeMethods {
 // "Create a merge commit", "Squash and merge", "Rebase and merge".
 QString title(MergeMethod method);
 // The raw text, which identifies a method.
-inline QString id(MergeMethod method) { return rawValue(method); }
+inline QString id(MergeMethod method)
+{
+    return rawValue(method);
+}
 }

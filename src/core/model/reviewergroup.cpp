@@ -4,7 +4,7 @@
 
 ReviewerGroup ReviewerGroup::make(QString name, QStringList reviewers, QStringList repos, bool autoRequest)
 {
-    return ReviewerGroup{QUuid::createUuid(), std::move(name), std::move(reviewers), std::move(repos), autoRequest};
+    return ReviewerGroup { QUuid::createUuid(), std::move(name), std::move(reviewers), std::move(repos), autoRequest };
 }
 
 bool ReviewerGroup::covers(const PullRequest &pr) const
@@ -23,8 +23,8 @@ bool ReviewerGroup::covers(const PullRequest &pr) const
     return !anyPattern;
 }
 
-QList<ReviewerGroup::AutoRequest> ReviewerGroup::autoRequests(const QList<ReviewerGroup> &groups,
-                                                              const QList<PullRequest> &mine, const QSet<QString> &done)
+QList<ReviewerGroup::AutoRequest> ReviewerGroup::autoRequests(
+    const QList<ReviewerGroup> &groups, const QList<PullRequest> &mine, const QSet<QString> &done)
 {
     QList<AutoRequest> out;
     for (const PullRequest &pr : mine) {
@@ -37,26 +37,26 @@ QList<ReviewerGroup::AutoRequest> ReviewerGroup::autoRequests(const QList<Review
         }
         ReviewerRequest request = ReviewerRequest::make(entries, pr);
         if (!request.isEmpty())
-            out.append(AutoRequest{pr, std::move(request)});
+            out.append(AutoRequest { pr, std::move(request) });
     }
     return out;
 }
 
 QJsonObject ReviewerGroup::toJson() const
 {
-    return QJsonObject{
-        {QStringLiteral("id"), JsonWriter::uuid(id)},
-        {QStringLiteral("name"), name},
-        {QStringLiteral("reviewers"), JsonWriter::strings(reviewers)},
-        {QStringLiteral("repos"), JsonWriter::strings(repos)},
-        {QStringLiteral("autoRequest"), autoRequest},
+    return QJsonObject {
+        { QStringLiteral("id"), JsonWriter::uuid(id) },
+        { QStringLiteral("name"), name },
+        { QStringLiteral("reviewers"), JsonWriter::strings(reviewers) },
+        { QStringLiteral("repos"), JsonWriter::strings(repos) },
+        { QStringLiteral("autoRequest"), autoRequest },
     };
 }
 
 ReviewerGroup ReviewerGroup::fromJson(const JsonReader &json)
 {
-    return ReviewerGroup{json.uuid(u"id"), json.string(u"name"), json.stringList(u"reviewers"),
-                         json.stringList(u"repos"), json.boolean(u"autoRequest")};
+    return ReviewerGroup { json.uuid(u"id"), json.string(u"name"), json.stringList(u"reviewers"),
+        json.stringList(u"repos"), json.boolean(u"autoRequest") };
 }
 
 QByteArray ReviewerGroup::encodeList(const QList<ReviewerGroup> &groups)

@@ -17,7 +17,7 @@ struct ReviewerGroup
     QUuid id;
     QString name;
     QStringList reviewers; // logins with or without "@", or "org/team-slug"
-    QStringList repos;     // "owner/name" or "owner"; none (or only blanks) covers every repository
+    QStringList repos; // "owner/name" or "owner"; none (or only blanks) covers every repository
     bool autoRequest = false;
 
     // A new group with a fresh random id.
@@ -35,8 +35,8 @@ struct ReviewerGroup
     // Which of the user's own pull requests get automatic requests, and from whom, in the
     // order of `mine`. Drafts, pull requests with any request or review, and ids in `done`
     // are skipped.
-    static QList<AutoRequest> autoRequests(const QList<ReviewerGroup> &groups, const QList<PullRequest> &mine,
-                                           const QSet<QString> &done);
+    static QList<AutoRequest> autoRequests(
+        const QList<ReviewerGroup> &groups, const QList<PullRequest> &mine, const QSet<QString> &done);
 
     QJsonObject toJson() const;
     static ReviewerGroup fromJson(const JsonReader &json);

@@ -14,23 +14,24 @@ constexpr char cacheSizePragma[] = "PRAGMA cache_size = -16384";
 
 // Run whenever the stored schema version is not ours. It sets the version last, so a script
 // that stops halfway runs again on the next open.
-constexpr char schemaScript[] =
-    "DROP TABLE IF EXISTS sync;\n"
-    "DROP TABLE IF EXISTS pull_requests;\n"
-    "DROP TABLE IF EXISTS pr_details;\n"
-    "CREATE TABLE sync (id INTEGER PRIMARY KEY CHECK (id = 1), viewer TEXT NOT NULL, synced_at REAL NOT NULL);\n"
-    "CREATE TABLE pull_requests (list TEXT NOT NULL, position INTEGER NOT NULL, id TEXT NOT NULL,\n"
-    "                            json BLOB NOT NULL, PRIMARY KEY (list, id));\n"
-    "CREATE TABLE pr_details (pr_id TEXT PRIMARY KEY, head_sha TEXT, diff TEXT, comments BLOB,\n"
-    "                         description_source TEXT, description_html TEXT);\n"
-    "PRAGMA user_version = 1;";
+constexpr char schemaScript[]
+    = "DROP TABLE IF EXISTS sync;\n"
+      "DROP TABLE IF EXISTS pull_requests;\n"
+      "DROP TABLE IF EXISTS pr_details;\n"
+      "CREATE TABLE sync (id INTEGER PRIMARY KEY CHECK (id = 1), viewer TEXT NOT NULL, synced_at REAL NOT NULL);\n"
+      "CREATE TABLE pull_requests (list TEXT NOT NULL, position INTEGER NOT NULL, id TEXT NOT NULL,\n"
+      "                            json BLOB NOT NULL, PRIMARY KEY (list, id));\n"
+      "CREATE TABLE pr_details (pr_id TEXT PRIMARY KEY, head_sha TEXT, diff TEXT, comments BLOB,\n"
+      "                         description_source TEXT, description_html TEXT);\n"
+      "PRAGMA user_version = 1;";
 
 }
 
 SqlConnection::SqlConnection(const QString &path)
 {
     const QByteArray utf8Path = path.toUtf8();
-    if (sqlite3_open_v2(utf8Path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(utf8Path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK) {
         const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
         const int code = m_db ? sqlite3_extended_errcode(m_db) : SQLITE_NOMEM;
         sqlite3_close(m_db);
@@ -82,8 +83,8 @@ void SqlConnection::run(const char *sql, const QList<SqlValue> &values)
     statement.run();
 }
 
-void SqlConnection::query(const char *sql, const QList<SqlValue> &values,
-                          const std::function<void(const SqlStatement &)> &row)
+void SqlConnection::query(
+    const char *sql, const QList<SqlValue> &values, const std::function<void(const SqlStatement &)> &row)
 {
     SqlStatement statement(m_db, sql);
     statement.bind(values);

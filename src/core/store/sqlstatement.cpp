@@ -4,7 +4,8 @@
 
 #include <sqlite3.h>
 
-SqlStatement::SqlStatement(sqlite3 *db, const char *sql) : m_db(db)
+SqlStatement::SqlStatement(sqlite3 *db, const char *sql)
+    : m_db(db)
 {
     if (sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK)
         fail();
@@ -30,7 +31,7 @@ void SqlStatement::bind(const QList<SqlValue> &values)
                 if constexpr (std::is_same_v<T, QString>) {
                     const QByteArray utf8 = value.toUtf8();
                     return sqlite3_bind_text64(m_statement, index, utf8.constData(), sqlite3_uint64(utf8.size()),
-                                               SQLITE_TRANSIENT, SQLITE_UTF8);
+                        SQLITE_TRANSIENT, SQLITE_UTF8);
                 } else if constexpr (std::is_same_v<T, qint64>) {
                     return sqlite3_bind_int64(m_statement, index, value);
                 } else if constexpr (std::is_same_v<T, double>) {
@@ -40,8 +41,8 @@ void SqlStatement::bind(const QList<SqlValue> &values)
                         sqlite3_uint64(value.bytes.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
                 } else {
                     // constData() is never null, so an empty value binds a zero-length blob.
-                    return sqlite3_bind_blob64(m_statement, index, value.constData(), sqlite3_uint64(value.size()),
-                                               SQLITE_TRANSIENT);
+                    return sqlite3_bind_blob64(
+                        m_statement, index, value.constData(), sqlite3_uint64(value.size()), SQLITE_TRANSIENT);
                 }
             },
             values[i]);
@@ -65,7 +66,8 @@ bool SqlStatement::step()
 
 void SqlStatement::run()
 {
-    while (step()) { }
+    while (step()) {
+    }
 }
 
 std::optional<QString> SqlStatement::text(int column) const

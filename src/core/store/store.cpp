@@ -16,7 +16,7 @@ namespace {
 // Reads never fail: a failed query ends with the rows handled before the failure. Only a
 // damaged file goes on to the caller, which sets it aside.
 void readRows(SqlConnection &connection, const char *sql, const QList<SqlValue> &values,
-              const std::function<void(const SqlStatement &)> &row)
+    const std::function<void(const SqlStatement &)> &row)
 {
     try {
         connection.query(sql, values, row);
@@ -52,7 +52,7 @@ private:
 };
 
 // A JSON column read as a record: absent when NULL, empty or undecodable.
-template <class Decode>
+template<class Decode>
 auto decoded(QByteArrayView json, Decode decode) noexcept -> std::optional<decltype(decode(json))>
 {
     if (json.isEmpty())
@@ -119,7 +119,7 @@ Store::~Store()
     m_executor.waitForDone();
 }
 
-template <class Function>
+template<class Function>
 auto Store::enqueue(Function function)
 {
     return takeResult(runInBackground(std::move(function), &m_executor));
@@ -153,7 +153,7 @@ void Store::setAside(const StoreError &error)
                                  << (moved ? QString(u"moved to " + aside) : QString(u"could not move " + m_path));
 }
 
-template <class Read>
+template<class Read>
 auto Store::guardedRead(Read read) -> decltype(read())
 {
     try {
@@ -168,7 +168,7 @@ auto Store::guardedRead(Read read) -> decltype(read())
     }
 }
 
-template <class Write>
+template<class Write>
 void Store::guardedWrite(Write write)
 {
     connection();
@@ -204,7 +204,7 @@ QCoro::Task<void> Store::saveDiff(
         guardedWrite([&] {
             m_connection->run("INSERT INTO pr_details (pr_id, head_sha, diff, comments) VALUES (?1, ?2, ?3, ?4)\n"
                               "ON CONFLICT (pr_id) DO UPDATE SET head_sha = ?2, diff = ?3, comments = ?4",
-                {prId, headSha, SqlUtf8Text{diff}, json});
+                { prId, headSha, SqlUtf8Text { diff }, json });
         });
     });
 }
@@ -213,7 +213,7 @@ QCoro::Task<void> Store::saveComments(const QString &prId, const QList<ReviewCom
 {
     return enqueue([this, prId, comments] {
         const QByteArray json = ReviewComment::encodeList(comments);
-        guardedWrite([&] { m_connection->run("UPDATE pr_details SET comments = ? WHERE pr_id = ?", {json, prId}); });
+        guardedWrite([&] { m_connection->run("UPDATE pr_details SET comments = ? WHERE pr_id = ?", { json, prId }); });
     });
 }
 
@@ -224,7 +224,7 @@ QCoro::Task<void> Store::saveDescription(const QString &prId, const QString &sou
             m_connection->run(
                 "INSERT INTO pr_details (pr_id, description_source, description_html) VALUES (?1, ?2, ?3)\n"
                 "ON CONFLICT (pr_id) DO UPDATE SET description_source = ?2, description_html = ?3",
-                {prId, source, html});
+                { prId, source, html });
         });
     });
 }
@@ -247,12 +247,14 @@ std::optional<Store::CachedDashboard> Store::readDashboardRows()
 
     QList<StoredPullRequest> rows;
     readRows(*m_connection, "SELECT list, json FROM pull_requests ORDER BY list, position", {},
-             [&](const SqlStatement &row) { rows.append(StoredPullRequest{row.text(0), row.blob(1).toByteArray()}); });
+        [&](const SqlStatement &row) {
+            rows.append(StoredPullRequest { row.text(0), row.blob(1).toByteArray() });
+        });
     // Decoding is most of the work of a start-up read; it runs on several cores.
-    QList<std::optional<PullRequest>> prs =
-        parallelMap(rows, [](const StoredPullRequest &row) noexcept { return decoded(row.json, decodePullRequest); });
+    QList<std::optional<PullRequest>> prs
+        = parallelMap(rows, [](const StoredPullRequest &row) noexcept { return decoded(row.json, decodePullRequest); });
 
-    CachedDashboard cached{Dashboard{*viewer, {}, {}}, Date::fromUnix(syncedAt)};
+    CachedDashboard cached { Dashboard { *viewer, {}, {} }, Date::fromUnix(syncedAt) };
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (!rows[i].list || !prs[i])
             continue;
@@ -292,13 +294,13 @@ void Store::writeDashboardRows(const Dashboard &dashboard, Date syncedAt)
         for (qsizetype position = 0; position < prs.size(); ++position) {
             const PullRequest &pr = prs[position];
             m_connection->run("INSERT OR REPLACE INTO pull_requests (list, position, id, json) VALUES (?, ?, ?, ?)",
-                              {list, qint64(position), pr.id, JsonWriter::compact(pr.toJson())});
+                { list, qint64(position), pr.id, JsonWriter::compact(pr.toJson()) });
         }
     };
     insertList(QStringLiteral("mine"), dashboard.mine);
     insertList(QStringLiteral("toReview"), dashboard.toReview);
     m_connection->run("INSERT OR REPLACE INTO sync (id, viewer, synced_at) VALUES (1, ?, ?)",
-                      {dashboard.viewer, syncedAt.toUnix()});
+        { dashboard.viewer, syncedAt.toUnix() });
     m_connection->run("DELETE FROM pr_details WHERE pr_id NOT IN (SELECT id FROM pull_requests)", {});
 }
 

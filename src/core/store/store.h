@@ -81,7 +81,7 @@ public:
 private:
     explicit Store(QString path);
 
-    template <class Function>
+    template<class Function>
     auto enqueue(Function function);
     // The open connection, opened first when there is none. Throws StoreError.
     SqlConnection &connection();

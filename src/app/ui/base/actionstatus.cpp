@@ -43,8 +43,8 @@ QCoro::Task<> watch(QPointer<ActionStatus> status, QCoro::Task<> action, std::fu
         onSuccess();
 }
 
-QCoro::Task<> watchReporting(QPointer<ActionStatus> status, QCoro::Task<std::optional<QString>> action,
-                             std::function<void()> onSuccess)
+QCoro::Task<> watchReporting(
+    QPointer<ActionStatus> status, QCoro::Task<std::optional<QString>> action, std::function<void()> onSuccess)
 {
     std::optional<QString> message;
     try {
@@ -65,7 +65,8 @@ QCoro::Task<> watchReporting(QPointer<ActionStatus> status, QCoro::Task<std::opt
 
 }
 
-ActionStatus::ActionStatus(QWidget *parent) : QWidget(parent)
+ActionStatus::ActionStatus(QWidget *parent)
+    : QWidget(parent)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

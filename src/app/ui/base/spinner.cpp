@@ -8,7 +8,9 @@ namespace {
 constexpr int spokes = 12;
 }
 
-Spinner::Spinner(int diameter, QWidget *parent) : QWidget(parent), m_diameter(diameter)
+Spinner::Spinner(int diameter, QWidget *parent)
+    : QWidget(parent)
+    , m_diameter(diameter)
 {
     setFixedSize(diameter, diameter);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -21,7 +23,7 @@ Spinner::Spinner(int diameter, QWidget *parent) : QWidget(parent), m_diameter(di
 
 QSize Spinner::sizeHint() const
 {
-    return {m_diameter, m_diameter};
+    return { m_diameter, m_diameter };
 }
 
 void Spinner::paintEvent(QPaintEvent *)

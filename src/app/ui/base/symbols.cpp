@@ -15,15 +15,15 @@ namespace {
 // icon are drawn from our own SVGs alone.
 const QHash<QString, QString> &themeNames()
 {
-    static const QHash<QString, QString> table{
-        {QStringLiteral("arrow.clockwise"), QStringLiteral("view-refresh-symbolic")},
-        {QStringLiteral("square.on.square"), QStringLiteral("edit-copy-symbolic")},
-        {QStringLiteral("magnifyingglass"), QStringLiteral("edit-find-symbolic")},
-        {QStringLiteral("doc.text"), QStringLiteral("text-x-generic-symbolic")},
-        {QStringLiteral("safari"), QStringLiteral("web-browser-symbolic")},
-        {QStringLiteral("plus"), QStringLiteral("list-add-symbolic")},
-        {QStringLiteral("minus"), QStringLiteral("list-remove-symbolic")},
-        {QStringLiteral("keyboard"), QStringLiteral("input-keyboard-symbolic")},
+    static const QHash<QString, QString> table {
+        { QStringLiteral("arrow.clockwise"), QStringLiteral("view-refresh-symbolic") },
+        { QStringLiteral("square.on.square"), QStringLiteral("edit-copy-symbolic") },
+        { QStringLiteral("magnifyingglass"), QStringLiteral("edit-find-symbolic") },
+        { QStringLiteral("doc.text"), QStringLiteral("text-x-generic-symbolic") },
+        { QStringLiteral("safari"), QStringLiteral("web-browser-symbolic") },
+        { QStringLiteral("plus"), QStringLiteral("list-add-symbolic") },
+        { QStringLiteral("minus"), QStringLiteral("list-remove-symbolic") },
+        { QStringLiteral("keyboard"), QStringLiteral("input-keyboard-symbolic") },
     };
     return table;
 }
@@ -93,7 +93,7 @@ QStringList names()
     QStringList out;
     for (auto it = themeNames().cbegin(); it != themeNames().cend(); ++it)
         out.append(it.key());
-    const QStringList files = QDir(QStringLiteral(":/symbols")).entryList({QStringLiteral("*.svg")});
+    const QStringList files = QDir(QStringLiteral(":/symbols")).entryList({ QStringLiteral("*.svg") });
     for (const QString &file : files) {
         if (!file.endsWith(QLatin1String(".cut.svg")))
             out.append(file.chopped(4));
@@ -115,7 +115,7 @@ QIcon icon(const QString &name)
         return *hit;
     QIcon result;
     if (QFile::exists(cutPath(name))) {
-        for (int size : {12, 16, 24, 32, 48})
+        for (int size : { 12, 16, 24, 32, 48 })
             result.addPixmap(render(name, size, Qt::black, 1.0));
     } else {
         result = sourceIcon(name);
@@ -129,8 +129,8 @@ QIcon icon(const QString &name)
 QPixmap pixmap(const QString &name, int size, const QColor &color, qreal devicePixelRatio)
 {
     static QHash<QString, QPixmap> cache;
-    const QString key = name + QLatin1Char('|') + QString::number(size) + QLatin1Char('|') +
-                        QString::number(color.rgba(), 16) + QLatin1Char('|') + QString::number(devicePixelRatio);
+    const QString key = name + QLatin1Char('|') + QString::number(size) + QLatin1Char('|')
+        + QString::number(color.rgba(), 16) + QLatin1Char('|') + QString::number(devicePixelRatio);
     if (const auto hit = cache.constFind(key); hit != cache.cend())
         return *hit;
     const QPixmap result = render(name, size, color, devicePixelRatio);
@@ -144,7 +144,7 @@ QIcon tinted(const QString &name, const QColor &color)
 {
     QIcon result;
     const QColor disabled = QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
-    for (int size : {12, 16, 24, 32}) {
+    for (int size : { 12, 16, 24, 32 }) {
         result.addPixmap(pixmap(name, size, color, 1.0), QIcon::Normal);
         result.addPixmap(pixmap(name, size, disabled, 1.0), QIcon::Disabled);
     }

@@ -7,9 +7,9 @@
 #include "trayimage.h"
 #include "updater.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCursor>
-#include <QAction>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -93,7 +93,8 @@ void Shell::lookForTray()
         auto *dashboard = new QAction(QStringLiteral("Show Dashboard"), menu);
         connect(dashboard, &QAction::triggered, this, [this] {
             if (shellHooks().showDashboardPanel)
-                shellHooks().showDashboardPanel(QRect(m_window->mapToGlobal(QPoint(m_window->width() / 2, 0)), QSize(1, 1)));
+                shellHooks().showDashboardPanel(
+                    QRect(m_window->mapToGlobal(QPoint(m_window->width() / 2, 0)), QSize(1, 1)));
         });
         menu->insertAction(menu->actions().value(0), dashboard);
         menu->menuAction()->setVisible(true);
@@ -116,8 +117,7 @@ void Shell::useTray()
             // Some tray hosts do not tell where the icon is: the pointer is on it.
             const QRect icon = m_tray->geometry();
             shellHooks().showDashboardPanel(icon.isEmpty() ? QRect(QCursor::pos(), QSize(1, 1)) : icon);
-        }
-        else
+        } else
             presentReviewWindow();
     });
     connect(m_model, &AppModel::dashboardChanged, this, &Shell::updateTrayIcon);

@@ -23,15 +23,15 @@ namespace {
 
 StatusInfo info(const char *text, const char *symbol, StatusColor color)
 {
-    return StatusInfo{QString::fromUtf8(text), QString::fromUtf8(symbol), color, std::nullopt};
+    return StatusInfo { QString::fromUtf8(text), QString::fromUtf8(symbol), color, std::nullopt };
 }
 
 StatusInfo waitingStatus(const PullRequest &pr)
 {
     if (pr.requestedReviewers.isEmpty())
         return info("Review required", "eye", StatusColor::secondary);
-    return StatusInfo{QStringLiteral("Waiting on ") + pr.requestedReviewers.join(QStringLiteral(", ")),
-                      QStringLiteral("eye"), StatusColor::secondary, std::nullopt};
+    return StatusInfo { QStringLiteral("Waiting on ") + pr.requestedReviewers.join(QStringLiteral(", ")),
+        QStringLiteral("eye"), StatusColor::secondary, std::nullopt };
 }
 
 }
@@ -69,8 +69,8 @@ StatusInfo mergeStatus(const PullRequest &pr)
     case MergeState::blocked:
         return info("Blocked", "lock.fill", StatusColor::secondary);
     case MergeState::behind:
-        return StatusInfo{QStringLiteral("Behind ") + pr.baseRef, QStringLiteral("arrow.down.circle"),
-                          StatusColor::orange, std::nullopt};
+        return StatusInfo { QStringLiteral("Behind ") + pr.baseRef, QStringLiteral("arrow.down.circle"),
+            StatusColor::orange, std::nullopt };
     case MergeState::unstable:
         return info("Mergeable, checks failing", "exclamationmark.circle", StatusColor::orange);
     case MergeState::draft:

@@ -27,7 +27,7 @@ QSize size(const StatusInfo &info)
     const QFontMetrics metrics(font());
     const int symbol = metrics.height() - 3;
     const int width = horizontalPadding * 2 + symbol + symbolGap + metrics.horizontalAdvance(info.text);
-    return {width, metrics.height() + verticalPadding * 2};
+    return { width, metrics.height() + verticalPadding * 2 };
 }
 
 void paint(QPainter *painter, QPoint origin, const StatusInfo &info)
@@ -53,7 +53,8 @@ void paint(QPainter *painter, QPoint origin, const StatusInfo &info)
 
 }
 
-StatusPillWidget::StatusPillWidget(StatusInfo info, QWidget *parent) : QWidget(parent)
+StatusPillWidget::StatusPillWidget(StatusInfo info, QWidget *parent)
+    : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setInfo(std::move(info));
