@@ -165,8 +165,10 @@ PanelList::Item PanelList::estimated(Item item)
     const int sampleKey = int(item.kind) * 100 + item.padding;
     auto sample = m_sampleHeights.constFind(sampleKey);
     if (sample == m_sampleHeights.cend()) {
+        // The tallest row of one line: one with a status pill beside its title.
         PRStack stack;
         stack.entries = { PRStack::Entry {}, PRStack::Entry {} };
+        stack.entries[0].pr.checks.state = CheckState::failure;
         QWidget *widget = item.kind == Kind::row ? PanelRows::prRow(m_model, stack.root(), true, nullptr)
                                                  : PanelRows::stackHeader(m_model, stack, nullptr);
         sample = m_sampleHeights.insert(sampleKey, measure(widget, item));
