@@ -53,6 +53,10 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Description pages fetch their stylesheet from a closed port here, never from the public
+    // network, unless a test serves the files itself.
+    if (qEnvironmentVariableIsEmpty("NIMBREL_CDN_URL"))
+        qputenv("NIMBREL_CDN_URL", "http://127.0.0.1:9");
     QApplication::setStyle(QStringLiteral("Fusion"));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

@@ -28,7 +28,7 @@ protected:
         startedModel();
     }
 
-    void TearDown() override { qunsetenv("NIMBREL_CDN_URL"); }
+    void TearDown() override { qputenv("NIMBREL_CDN_URL", "http://127.0.0.1:9"); }
 
     std::unique_ptr<PRDescriptionView> section(const QString &id)
     {

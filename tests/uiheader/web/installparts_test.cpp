@@ -29,5 +29,5 @@ TEST_F(InstallPartsTest, TheDetailPaneShowsThisAreasParts)
     EXPECT_NE(mine.findChild<MergeToolbarButton *>(), nullptr);
     for (const char *slot : { "headerSlot", "descriptionSlot", "reviewButtonSlot", "mergeButtonSlot" })
         EXPECT_EQ(mine.findChild<QWidget *>(QString::fromLatin1(slot)), nullptr) << slot;
-    qunsetenv("NIMBREL_CDN_URL");
+    qputenv("NIMBREL_CDN_URL", "http://127.0.0.1:9");
 }

@@ -56,7 +56,7 @@ protected:
         view = nullptr;
         delete cdn;
         cdn = nullptr;
-        qunsetenv("NIMBREL_CDN_URL");
+        qputenv("NIMBREL_CDN_URL", "http://127.0.0.1:9");
     }
 
     void SetUp() override
