@@ -1,6 +1,7 @@
 #include "actionstatus.h"
 #include "reviewersbutton.h"
 #include "reviewerspopover.h"
+#include "typedlist.h"
 #include "uitest.h"
 
 #include <QLabel>
@@ -61,9 +62,9 @@ protected:
 
 TEST_F(ReviewersTest, SplitsTypedListsAtCommasAndSpaces)
 {
-    EXPECT_EQ(ReviewersPopover::splitTyped(QStringLiteral("@ann,bob  carl")),
+    EXPECT_EQ(TypedList::split(QStringLiteral("@ann,bob  carl")),
         (QStringList { QStringLiteral("@ann"), QStringLiteral("bob"), QStringLiteral("carl") }));
-    EXPECT_EQ(ReviewersPopover::splitTyped(QStringLiteral(" , ,")), QStringList());
+    EXPECT_EQ(TypedList::split(QStringLiteral(" , ,")), QStringList());
     EXPECT_EQ(ReviewersPopover::stateText(QStringLiteral("CHANGES_REQUESTED")), QStringLiteral("Changes requested"));
     EXPECT_EQ(ReviewersPopover::stateText(QStringLiteral("approved")), QStringLiteral("Pending"));
 }

@@ -1,5 +1,7 @@
 #include "reviewerspopover.h"
 
+#include "typedlist.h"
+
 #include "actionstatus.h"
 #include "appmodel.h"
 #include "labels.h"
@@ -44,23 +46,6 @@ QString groupSummary(const ReviewerRequest &request)
     return (request.users + request.teams).join(QStringLiteral(", "));
 }
 
-}
-
-QStringList ReviewersPopover::splitTyped(const QString &text)
-{
-    QStringList pieces;
-    QString piece;
-    for (const QChar c : text) {
-        if (c == QLatin1Char(',') || c == QLatin1Char(' ')) {
-            if (!piece.isEmpty())
-                pieces.append(std::exchange(piece, QString()));
-            continue;
-        }
-        piece.append(c);
-    }
-    if (!piece.isEmpty())
-        pieces.append(piece);
-    return pieces;
 }
 
 QString ReviewersPopover::stateText(const QString &state)
@@ -259,7 +244,7 @@ void ReviewersPopover::addTyped()
 {
     if (m_status->busy())
         return;
-    const QStringList pieces = splitTyped(m_field->text());
+    const QStringList pieces = TypedList::split(m_field->text());
     if (pieces.isEmpty())
         return;
     QPointer<QLineEdit> field = m_field;

@@ -24,8 +24,6 @@ class ReviewersPopover : public Popover
 public:
     ReviewersPopover(AppModel *model, PullRequest pr, QWidget *parent = nullptr);
 
-    // A typed list: split at every comma and every space, empty pieces dropped, order kept.
-    static QStringList splitTyped(const QString &text);
     // The label of a review's state.
     static QString stateText(const QString &state);
 
