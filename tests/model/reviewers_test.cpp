@@ -80,6 +80,15 @@ TEST(ReviewerRequest, CleansEntriesAndDropsWhatIsPointless)
     }
 }
 
+TEST(ReviewerRequest, NamesTheTeamsItLeavesOut)
+{
+    const PullRequest pr = inRepo(u"orga/app"_s);
+    EXPECT_EQ(
+        ReviewerRequest::foreignTeams({ u"orgb/core"_s, u"@orga/web"_s, u"dev-a"_s, u" orga/ "_s, u"@OrgB/x@"_s }, pr),
+        (QStringList { u"orgb/core"_s, u"orga/"_s, u"OrgB/x"_s }));
+    EXPECT_TRUE(ReviewerRequest::foreignTeams({ u"ORGA/core"_s, u"dev-b"_s }, pr).isEmpty());
+}
+
 TEST(ReviewerGroup, AutoRequestsSkipWhatNeedsNone)
 {
     PullRequest draft = inRepo(u"orga/app"_s, u"draft"_s);

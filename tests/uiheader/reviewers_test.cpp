@@ -4,6 +4,7 @@
 #include "typedlist.h"
 #include "uitest.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -183,4 +184,34 @@ TEST_F(ReviewersTest, TheSetReviewersCommandOpensThePopoverEachTime)
         reviewers->popover()->close();
         ASSERT_TRUE(waitUntil([&] { return reviewers->popover() == nullptr; }));
     }
+}
+
+TEST_F(ReviewersTest, TheSetReviewersCommandTypesIntoTheFieldAndTeamsLeftOutAreNamed)
+{
+    github.answer("POST", path, ok());
+    const auto reviewers = tile(QStringLiteral("M"));
+    model->setShortcutRequest(ShortcutRequest::make(PRShortcut::reviewers));
+    ReviewersPopover *popover = reviewers->popover();
+    ASSERT_NE(popover, nullptr);
+    auto *field = popover->findChild<QLineEdit *>(QStringLiteral("newReviewers"));
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == field; }));
+    auto *leftOut = popover->findChild<QLabel *>(QStringLiteral("leftOut"));
+    ASSERT_NE(leftOut, nullptr);
+    EXPECT_FALSE(leftOut->isVisible());
+
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("erin other/core acme/web"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return githubServer.requests("POST", path).size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !popover->status()->busy(); }));
+    const QJsonObject sent = githubServer.requests("POST", path).first().json();
+    EXPECT_EQ(sent.value(u"reviewers").toArray(), QJsonArray { QStringLiteral("erin") });
+    EXPECT_EQ(sent.value(u"team_reviewers").toArray(), QJsonArray { QStringLiteral("web") });
+    EXPECT_TRUE(leftOut->isVisible());
+    EXPECT_EQ(leftOut->text(), QStringLiteral("Left out other/core: only teams of acme can be asked on this PR."));
+
+    // A request that leaves nothing out says nothing more.
+    field->setText(QStringLiteral("zed"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_FALSE(leftOut->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return !popover->status()->busy(); }));
 }

@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <optional>
+
 namespace {
 
 QStringView trimmedAts(QStringView text)
@@ -16,6 +18,35 @@ QStringView trimmedAts(QStringView text)
     return text;
 }
 
+// The slug of a team entry ("org/slug") that can be asked on a repository of `owner`; none
+// for another organisation or an empty slug.
+std::optional<QStringView> askableSlug(QStringView team, const QString &owner)
+{
+    const qsizetype slash = team.indexOf(u'/');
+    const QStringView organisation = team.left(slash);
+    const QStringView slug = team.mid(slash + 1);
+    if (slug.isEmpty() || organisation.compare(owner, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return slug;
+}
+
+QStringView cleaned(const QString &entry)
+{
+    return trimmedAts(Text::trimmedSpacesAndTabs(entry));
+}
+
+}
+
+QStringList ReviewerRequest::foreignTeams(const QStringList &entries, const PullRequest &pr)
+{
+    QStringList left;
+    const QString owner = pr.owner();
+    for (const QString &entry : entries) {
+        const QStringView team = cleaned(entry);
+        if (team.contains(u'/') && !askableSlug(team, owner))
+            left.append(team.toString());
+    }
+    return left;
 }
 
 ReviewerRequest ReviewerRequest::make(const QStringList &entries, const PullRequest &pr)
@@ -30,22 +61,19 @@ ReviewerRequest ReviewerRequest::make(const QStringList &entries, const PullRequ
     const QString owner = pr.owner();
 
     for (const QString &entry : entries) {
-        const QStringView cleaned = trimmedAts(Text::trimmedSpacesAndTabs(entry));
-        if (cleaned.isEmpty())
+        const QStringView reviewer = cleaned(entry);
+        if (reviewer.isEmpty())
             continue;
-        const QString key = Text::lowercased(cleaned);
+        const QString key = Text::lowercased(reviewer);
         if (present.contains(key))
             continue;
         present.insert(key);
-        const qsizetype slash = cleaned.indexOf(u'/');
-        if (slash < 0) {
-            request.users.append(cleaned.toString());
+        if (!reviewer.contains(u'/')) {
+            request.users.append(reviewer.toString());
             continue;
         }
-        const QStringView organisation = cleaned.left(slash);
-        const QStringView slug = cleaned.mid(slash + 1);
-        if (!slug.isEmpty() && organisation.compare(owner, Qt::CaseInsensitive) == 0)
-            request.teams.append(slug.toString());
+        if (const std::optional<QStringView> slug = askableSlug(reviewer, owner))
+            request.teams.append(slug->toString());
     }
     return request;
 }

@@ -16,5 +16,10 @@ struct ReviewerRequest
     // those already requested and teams of another organisation than the repository's owner.
     static ReviewerRequest make(const QStringList &entries, const PullRequest &pr);
 
+    // The entries `make` leaves out because they name a team that cannot be asked on `pr`
+    // (of another organisation than the repository's owner, or without a slug), cleaned as
+    // `make` cleans them, in their order.
+    static QStringList foreignTeams(const QStringList &entries, const PullRequest &pr);
+
     bool operator==(const ReviewerRequest &) const = default;
 };

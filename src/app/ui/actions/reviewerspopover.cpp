@@ -104,6 +104,12 @@ ReviewersPopover::ReviewersPopover(AppModel *model, PullRequest pr, QWidget *par
     connect(m_field, &QLineEdit::textChanged, this, &ReviewersPopover::updateEnabled);
     connect(m_request, &QPushButton::clicked, this, &ReviewersPopover::addTyped);
 
+    m_leftOut = styled(PlainText::label(QString(), this), TextStyle::Style::caption, Palette::secondary());
+    m_leftOut->setObjectName(QStringLiteral("leftOut"));
+    m_leftOut->setWordWrap(true);
+    m_leftOut->hide();
+    layout->addWidget(m_leftOut);
+
     m_groups = new QWidget(this);
     m_groups->setObjectName(QStringLiteral("groups"));
     new QVBoxLayout(m_groups);
@@ -123,6 +129,9 @@ ReviewersPopover::ReviewersPopover(AppModel *model, PullRequest pr, QWidget *par
     });
     connect(m_model, &AppModel::reviewerGroupsChanged, this, &ReviewersPopover::rebuild);
     rebuild();
+    // The popover is opened to type: the field, not the first withdraw button, takes the keys.
+    setFocusProxy(m_field);
+    m_field->setFocus();
 }
 
 void ReviewersPopover::rebuild()
@@ -247,6 +256,7 @@ void ReviewersPopover::addTyped()
     const QStringList pieces = TypedList::split(m_field->text());
     if (pieces.isEmpty())
         return;
+    showLeftOut(ReviewerRequest::foreignTeams(pieces, m_pr));
     QPointer<QLineEdit> field = m_field;
     run(m_model->requestReviewers(pieces, m_pr), [field] {
         if (field)
@@ -264,4 +274,14 @@ void ReviewersPopover::requestGroup(const QStringList &reviewers)
 {
     if (!m_status->busy())
         run(m_model->requestReviewers(reviewers, m_pr));
+}
+
+void ReviewersPopover::showLeftOut(const QStringList &teams)
+{
+    m_leftOut->setVisible(!teams.isEmpty());
+    if (teams.isEmpty())
+        return;
+    m_leftOut->setText(QStringLiteral("Left out ") + teams.join(QStringLiteral(", "))
+        + QStringLiteral(": only teams of ") + m_pr.owner() + QStringLiteral(" can be asked on this PR."));
+    adjustSize();
 }

@@ -9,6 +9,7 @@
 
 class ActionStatus;
 class AppModel;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -39,6 +40,8 @@ private:
     void requestGroup(const QStringList &reviewers);
     void run(QCoro::Task<> action, std::function<void()> onSuccess = {});
     void updateEnabled();
+    // Says which typed teams the request leaves out, and why; hidden when none.
+    void showLeftOut(const QStringList &teams);
 
     AppModel *m_model;
     PullRequest m_pr;
@@ -46,6 +49,7 @@ private:
     QVBoxLayout *m_listLayout;
     QLineEdit *m_field;
     QPushButton *m_request;
+    QLabel *m_leftOut;
     QWidget *m_groups;
     ActionStatus *m_status;
 };
