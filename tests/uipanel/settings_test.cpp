@@ -12,6 +12,7 @@
 #include "tonelabel.h"
 #include "uitest.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -308,6 +309,28 @@ TEST_F(SettingsTest, TheFormWritesEveryChangeIntoTheModel)
     form->autoRequestBox()->click();
     EXPECT_TRUE(model.reviewerGroups().first().autoRequest);
     EXPECT_TRUE(AppSettings().reviewerGroups().first().autoRequest);
+}
+
+TEST_F(SettingsTest, TheFormOwnsItsNameLabel)
+{
+    AppModel &model = makeModel();
+    const auto nameLabels = [] {
+        int count = 0;
+        for (QWidget *widget : QApplication::allWidgets()) {
+            const auto *label = qobject_cast<QLabel *>(widget);
+            count += label && label->text() == QStringLiteral("Name") ? 1 : 0;
+        }
+        return count;
+    };
+    const int before = nameLabels();
+    {
+        ReviewerGroupForm form(&model, ReviewerGroup::make(QStringLiteral("Team"), {}, {}, false));
+        bool owned = false;
+        for (const QLabel *label : form.findChildren<QLabel *>())
+            owned = owned || label->text() == QStringLiteral("Name");
+        EXPECT_TRUE(owned);
+    }
+    EXPECT_EQ(nameLabels(), before);
 }
 
 TEST_F(SettingsTest, AnEditNeverWritesBackAGroupTheModelChangedOrDropped)

@@ -50,10 +50,11 @@ ReviewerGroupForm::ReviewerGroupForm(AppModel *model, ReviewerGroup group, QWidg
     layout->setSpacing(12);
 
     QGroupBox *general = section(QString(), content);
+    // The row's layout joins the box before it gets its row, so the label it makes has a parent.
     auto *nameRow = new QFormLayout;
+    static_cast<QVBoxLayout *>(general->layout())->addLayout(nameRow);
     m_name = new QLineEdit(general);
     nameRow->addRow(QStringLiteral("Name"), m_name);
-    general->layout()->addItem(nameRow);
     m_autoRequest = new QCheckBox(QStringLiteral("Request automatically"), general);
     general->layout()->addWidget(m_autoRequest);
     general->layout()->addWidget(ToneLabel::caption(
