@@ -278,6 +278,10 @@ TEST_F(PanelTest, AFailedRefreshShowsItsErrorOverTheLastDashboard)
     ASSERT_TRUE(TestSupport::waitUntil([&] { return shown.list()->errorText().has_value(); }));
     EXPECT_FALSE(shown.list()->sections().isEmpty());
     EXPECT_TRUE(shown.tiles()->isVisible());
+    // The footer says when the last refresh that worked ended, not how long ago the failure was.
+    const QDateTime refreshed = model.lastRefresh()->toDateTime().toLocalTime();
+    EXPECT_EQ(
+        shown.footerLabel()->text(), QStringLiteral("Last updated at ") + refreshed.toString(QStringLiteral("HH:mm")));
 }
 
 TEST_F(PanelTest, ARowClickOpensTheReviewWindowOnItsPullRequest)

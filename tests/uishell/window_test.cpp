@@ -1,10 +1,14 @@
 #include "appmodel.h"
 #include "commandholdmonitor.h"
 #include "emptystate.h"
+#include "lastupdate.h"
+#include "refresherrorbanner.h"
 #include "reviewwindow.h"
 #include "shortcuthintspanel.h"
+#include "sidebar.h"
 #include "uitest.h"
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 
@@ -56,6 +60,47 @@ TEST_F(WindowTest, WithoutADashboardTheErrorIsShown)
     ASSERT_TRUE(m.error().has_value());
     EXPECT_EQ(window.emptyState()->title(), u"Can't reach GitHub"_qs);
     EXPECT_EQ(window.emptyState()->description(), *m.error());
+}
+
+TEST_F(WindowTest, WhileTheFirstLoadRunsTheWindowSaysSo)
+{
+    github.holdSearches(true);
+    AppModel &m = makeModel();
+    ReviewWindow window(&m);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return m.isRefreshing(); }));
+    EXPECT_EQ(window.emptyState()->title(), u"Loading pull requests…"_qs);
+    github.holdSearches(false);
+    githubServer.releaseHeld();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !m.isRefreshing(); }));
+    m.setSelection(u"PR_gone"_qs);
+    EXPECT_EQ(window.emptyState()->title(), u"Select a pull request"_qs);
+}
+
+TEST_F(WindowTest, AFailedRefreshOverACachedDashboardShowsAtTheSidebarsTopUntilOneSucceeds)
+{
+    const Date synced = world->now.addingSeconds(-600);
+    cacheDashboard(u"me"_qs, { minePR(u"M"_qs, 1) }, {}, synced);
+    github.setSearchReply(TestSupport::FakeReply::json(QByteArray(R"({"message":"Server Error"})"), 502));
+    AppModel &m = makeModel();
+    ReviewWindow window(&m);
+    window.show();
+    auto *banner = window.sidebar()->findChild<RefreshErrorBanner *>();
+    ASSERT_NE(banner, nullptr);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return m.error().has_value() && !m.isRefreshing(); }));
+    ASSERT_TRUE(m.dashboard().has_value());
+    EXPECT_EQ(window.shownID(), u"M"_qs);
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_EQ(banner->message(), *m.error());
+    EXPECT_EQ(banner->lastUpdate(), LastUpdate::text(synced, m.now()));
+    EXPECT_EQ(
+        banner->lastUpdate(), u"Last updated at "_qs + synced.toDateTime().toLocalTime().time().toString(u"HH:mm"_qs));
+    EXPECT_LT(banner->geometry().bottom(), window.sidebar()->searchField()->geometry().top());
+
+    github.setSearchReply(std::nullopt);
+    github.setDashboard(u"me"_qs, { minePR(u"M"_qs, 1) }, {});
+    TestSupport::runTask(m.refresh());
+    EXPECT_FALSE(m.error().has_value());
+    EXPECT_FALSE(banner->isVisible());
 }
 
 TEST_F(WindowTest, PullRequestMenuFollowsWhatCanBePerformed)

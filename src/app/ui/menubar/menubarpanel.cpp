@@ -2,6 +2,7 @@
 
 #include "appmodel.h"
 #include "collapsedsections.h"
+#include "lastupdate.h"
 #include "palette.h"
 #include "panellist.h"
 #include "panelplacement.h"
@@ -178,7 +179,11 @@ void MenuBarPanel::rebuild()
 void MenuBarPanel::refreshFooter()
 {
     const std::optional<Date> &last = m_model->lastRefresh();
-    m_updated->setText(last ? QStringLiteral("Updated ") + RelativeTime::text(*last, m_model->now()) : QString());
+    // Under a failure the footer says when the dashboard was last brought up to date.
+    if (m_model->error())
+        m_updated->setText(LastUpdate::text(last, m_model->now()));
+    else
+        m_updated->setText(last ? QStringLiteral("Updated ") + RelativeTime::text(*last, m_model->now()) : QString());
     QPalette colours = m_updated->palette();
     colours.setColor(QPalette::WindowText, Palette::secondaryColor());
     m_updated->setPalette(colours);

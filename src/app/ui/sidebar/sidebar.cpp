@@ -2,6 +2,7 @@
 
 #include "appmodel.h"
 #include "emptystate.h"
+#include "refresherrorbanner.h"
 #include "sidebarlist.h"
 #include "sidebarmodel.h"
 #include "spinner.h"
@@ -35,6 +36,10 @@ Sidebar::Sidebar(AppModel *model, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 0, 0);
     layout->setSpacing(6);
+    auto *bannerRow = new QHBoxLayout;
+    bannerRow->setContentsMargins(0, 0, 8, 0);
+    bannerRow->addWidget(new RefreshErrorBanner(model, this));
+    layout->addLayout(bannerRow);
     auto *searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(0, 0, 8, 0);
     searchRow->addWidget(m_search);

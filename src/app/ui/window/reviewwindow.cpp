@@ -146,6 +146,8 @@ void ReviewWindow::updateDetail()
         m_shownID.reset();
         if (const auto &error = m_model->error())
             m_empty->set(QStringLiteral("exclamationmark.triangle"), QStringLiteral("Can't reach GitHub"), *error);
+        else if (!m_model->dashboard())
+            m_empty->set(QStringLiteral("arrow.triangle.pull"), QStringLiteral("Loading pull requests…"));
         else
             m_empty->set(QStringLiteral("arrow.triangle.pull"), QStringLiteral("Select a pull request"));
         m_detail->setCurrentWidget(m_empty);
