@@ -1,4 +1,5 @@
 #include "appmodel.h"
+#include "fakehttpserver.h"
 #include "reviewwindow.h"
 #include "shell.h"
 #include "shellhooks.h"
@@ -10,7 +11,9 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <openssl/evp.h>
@@ -141,6 +144,55 @@ TEST(Updater, OnlyASignedFeedWithAnHttpsPageCounts)
     EXPECT_FALSE(Updater::parseKey("short\nhttps://example.org/feed.json").has_value());
     QTemporaryDir empty;
     EXPECT_FALSE(Updater::installedKey(empty.path()).has_value());
+}
+
+// A check that fails says what failed: a feed nobody serves, a feed that is not signed, and a
+// signed feed that does not parse.
+TEST(Updater, AFailedCheckSaysWhatFailed)
+{
+    const TestKey key;
+    TestSupport::FakeHttpServer server;
+    const QByteArray unparsable = R"({"version":"soon"})";
+    server.route("GET", u"/signed/feed.json"_qs, TestSupport::FakeReply::json(unparsable));
+    server.route("GET", u"/signed/feed.json.sig"_qs, TestSupport::FakeReply::text(key.sign(unparsable).toBase64()));
+    server.route("GET", u"/forged/feed.json"_qs, TestSupport::FakeReply::json(unparsable));
+    server.route(
+        "GET", u"/forged/feed.json.sig"_qs, TestSupport::FakeReply::text(TestKey().sign(unparsable).toBase64()));
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        closedPort = probe.serverPort();
+    }
+    const struct
+    {
+        QUrl feed;
+        QString error;
+    } cases[] {
+        { QUrl(u"http://127.0.0.1:"_qs + QString::number(closedPort) + u"/feed.json"_qs),
+            u"The update feed could not be downloaded from 127.0.0.1: "_qs },
+        { server.url().resolved(QUrl(u"/forged/feed.json"_qs)), u"The update feed is not signed by Nimbrel's key."_qs },
+        { server.url().resolved(QUrl(u"/signed/feed.json"_qs)),
+            u"The update feed is signed, but it does not name a version and an https release page."_qs },
+    };
+    for (const auto &c : cases) {
+        Updater updater(Updater::Key { key.publicKey, c.feed });
+        QSignalSpy checked(&updater, &Updater::checked);
+        updater.checkForUpdates();
+        ASSERT_TRUE(checked.wait(10000)) << qPrintable(c.feed.toString());
+        EXPECT_FALSE(checked.first().at(0).value<std::optional<Updater::Release>>().has_value());
+        EXPECT_TRUE(checked.first().at(1).toString().startsWith(c.error))
+            << qPrintable(checked.first().at(1).toString());
+        QMessageBox *shown = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == u"updateFailure"_qs && widget->isVisible())
+                shown = qobject_cast<QMessageBox *>(widget);
+        }
+        ASSERT_NE(shown, nullptr) << qPrintable(c.feed.toString());
+        EXPECT_EQ(shown->informativeText(), checked.first().at(1).toString());
+        shown->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 class ShellTest : public UiTest

@@ -110,33 +110,54 @@ void Updater::checkForUpdates()
     const auto done = [this, feed, signature, finished] {
         if (++*finished < 2)
             return;
-        const bool ok = feed->error() == QNetworkReply::NoError && signature->error() == QNetworkReply::NoError;
-        const QByteArray feedText = ok ? feed->readAll() : QByteArray();
+        const QString failed = downloadFailure(feed, signature);
+        const QByteArray feedText = failed.isEmpty() ? feed->readAll() : QByteArray();
         const auto decoded = QByteArray::fromBase64Encoding(signature->readAll().trimmed());
         feed->deleteLater();
         signature->deleteLater();
         m_checking = false;
-        if (!ok) {
-            Q_EMIT checked(std::nullopt, QStringLiteral("The update feed could not be read."));
-            return;
-        }
+        if (!failed.isEmpty())
+            return fail(failed);
         finish(feedText, decoded ? decoded.decoded : QByteArray());
     };
     connect(feed, &QNetworkReply::finished, this, done);
     connect(signature, &QNetworkReply::finished, this, done);
 }
 
+QString Updater::downloadFailure(const QNetworkReply *feed, const QNetworkReply *signature)
+{
+    const auto failure = [](const QNetworkReply *reply, const QString &what) -> QString {
+        return what + QStringLiteral(" could not be downloaded from ") + reply->url().host() + QStringLiteral(": ")
+            + reply->errorString();
+    };
+    if (feed->error() != QNetworkReply::NoError)
+        return failure(feed, QStringLiteral("The update feed"));
+    if (signature->error() != QNetworkReply::NoError)
+        return failure(signature, QStringLiteral("The update feed's signature"));
+    return {};
+}
+
+void Updater::fail(const QString &error)
+{
+    Q_EMIT checked(std::nullopt, error);
+    // Not modal: the check was asked for from a menu, and the application goes on meanwhile.
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Check for Updates"),
+        QStringLiteral("Nimbrel couldn't check for updates."), QMessageBox::Ok);
+    box->setObjectName(QStringLiteral("updateFailure"));
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(error);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+}
+
 void Updater::finish(const QByteArray &feed, const QByteArray &signature)
 {
-    std::optional<Release> release;
-    if (verify(m_key.publicKey, feed, signature))
-        release = parseFeed(feed);
-    if (!release) {
-        const QString error = QStringLiteral("The update feed is not signed by Nimbrel's key.");
-        Q_EMIT checked(std::nullopt, error);
-        QMessageBox::warning(nullptr, QStringLiteral("Check for Updates"), error);
-        return;
-    }
+    if (!verify(m_key.publicKey, feed, signature))
+        return fail(QStringLiteral("The update feed is not signed by Nimbrel's key."));
+    const std::optional<Release> release = parseFeed(feed);
+    if (!release)
+        return fail(QStringLiteral("The update feed is signed, but it does not name a version and an https release "
+                                   "page."));
     Q_EMIT checked(release, QString());
     const QVersionNumber current = QVersionNumber::fromString(QCoreApplication::applicationVersion());
     QMessageBox box;

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 // Checks a signed release feed and offers to open the release page; it never downloads or
 // runs code. It exists only when the application is packaged with an update key: compiled in
@@ -52,6 +53,10 @@ Q_SIGNALS:
     void checked(std::optional<Updater::Release> release, QString error);
 
 private:
+    // What went wrong downloading the feed or its signature; empty when both arrived.
+    static QString downloadFailure(const QNetworkReply *feed, const QNetworkReply *signature);
+    // Reports a check that failed, saying what failed.
+    void fail(const QString &error);
     void finish(const QByteArray &feed, const QByteArray &signature);
 
     Key m_key;
