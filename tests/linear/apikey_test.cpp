@@ -208,18 +208,28 @@ void expectNoKey(const QMap<QString, QString> &report)
     EXPECT_EQ(report.value(QStringLiteral("discoverKey")), QStringLiteral("absent"));
 }
 
+// Without a session bus (its socket gone, or no address at all, so that the library tries to
+// start one) the user is told that there is no keychain and what to do instead, not the
+// library's technical reason.
 TEST(KeychainWithoutService, GivesAClearErrorAndNoKey)
 {
     QTemporaryDir folder;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(
+    const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment missingSocket = system;
+    missingSocket.insert(
         QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), u"unix:path=" + folder.filePath(QStringLiteral("no-bus")));
-    const auto report = runProbe(
-        QCoreApplication::applicationFilePath(), { QString::fromLatin1(KeychainProbe::option) }, environment);
-    expectNoKey(report);
-    EXPECT_TRUE(report.value(QStringLiteral("saveKey")).startsWith(u"The Linear API key could not be saved: "))
-        << qPrintable(report.value(QStringLiteral("saveKey")));
-    EXPECT_LT(report.value(QStringLiteral("elapsedMs")).toInt(), SystemKeychain::timeoutMs);
+    QProcessEnvironment noBus = system;
+    noBus.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    noBus.remove(QStringLiteral("DISPLAY"));
+    for (const QProcessEnvironment &environment : { missingSocket, noBus }) {
+        const auto report = runProbe(
+            QCoreApplication::applicationFilePath(), { QString::fromLatin1(KeychainProbe::option) }, environment);
+        expectNoKey(report);
+        EXPECT_EQ(report.value(QStringLiteral("saveKey")),
+            QStringLiteral("No system keychain is available to keep the Linear API key. Set LINEAR_API_KEY in the "
+                           "environment to use a key without one."));
+        EXPECT_LT(report.value(QStringLiteral("elapsedMs")).toInt(), SystemKeychain::timeoutMs);
+    }
 }
 
 TEST(KeychainWithoutService, AServiceThatNeverAnswersIsBoundedByTheTimeout)

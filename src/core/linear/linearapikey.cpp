@@ -1,6 +1,7 @@
 #include "linearapikey.h"
 
 #include "linearerror.h"
+#include "logging.h"
 #include "lossyutf8.h"
 #include "systemkeychain.h"
 #include "text.h"
@@ -60,6 +61,10 @@ void saveKey(const QString &key)
         if (Text::hasControlCharacter(trimmed))
             throw LinearError::invalidKey();
         SystemKeychain::write(service(), trimmed.toString());
+    } catch (const KeychainUnavailable &error) {
+        qCWarning(lcLinear).noquote() << "No system keychain for the Linear API key:" << error.reason();
+        throw KeychainError(QStringLiteral("No system keychain is available to keep the Linear API key. Set "
+                                           "LINEAR_API_KEY in the environment to use a key without one."));
     } catch (const KeychainError &error) {
         const QString action = trimmed.isEmpty() ? QStringLiteral("removed") : QStringLiteral("saved");
         throw KeychainError(u"The Linear API key could not be " + action + u": " + error.description());

@@ -3,11 +3,17 @@
 #include <qt6keychain/keychain.h>
 
 #include <QDeadlineTimer>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QThread>
 
 #include <functional>
 #include <memory>
+
+KeychainUnavailable::KeychainUnavailable(QString reason)
+    : KeychainError(QStringLiteral("No system keychain is available."))
+    , m_reason(std::move(reason))
+{ }
 
 namespace SystemKeychain {
 
@@ -88,9 +94,21 @@ Outcome run(JobFactory makeJob)
     return pending->outcome;
 }
 
-KeychainError failure(const Outcome &outcome)
+// Whether a failure means that there is no keychain at all (no session bus, nothing that
+// answers as the Secret Service), rather than one that refused.
+bool unavailable(const Outcome &outcome)
 {
-    return KeychainError(
+    static const QRegularExpression noService(
+        QStringLiteral(R"(dbus|d-bus|could not connect|org\.freedesktop\.secrets|secret service)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return outcome.error == QKeychain::NoBackendAvailable || noService.match(outcome.message).hasMatch();
+}
+
+[[noreturn]] void fail(const Outcome &outcome)
+{
+    if (unavailable(outcome))
+        throw KeychainUnavailable(outcome.message);
+    throw KeychainError(
         outcome.message.isEmpty() ? QStringLiteral("The keychain could not be used.") : outcome.message);
 }
 
@@ -102,7 +120,7 @@ std::optional<QByteArray> read(const QString &service)
     if (outcome.error == QKeychain::EntryNotFound)
         return std::nullopt;
     if (outcome.error != QKeychain::NoError)
-        throw failure(outcome);
+        fail(outcome);
     return outcome.data;
 }
 
@@ -114,14 +132,14 @@ void write(const QString &service, const QString &secret)
         return job;
     });
     if (outcome.error != QKeychain::NoError)
-        throw failure(outcome);
+        fail(outcome);
 }
 
 void remove(const QString &service)
 {
     const Outcome outcome = run([service] { return new QKeychain::DeletePasswordJob(service); });
     if (outcome.error != QKeychain::NoError && outcome.error != QKeychain::EntryNotFound)
-        throw failure(outcome);
+        fail(outcome);
 }
 
 }

@@ -14,6 +14,18 @@ public:
     using MessageError::MessageError;
 };
 
+// There is no keychain to ask: no session bus, or no Secret Service on it. The text says so in
+// plain words; `reason()` is the keychain library's own, for the log.
+class KeychainUnavailable : public KeychainError
+{
+public:
+    explicit KeychainUnavailable(QString reason);
+    const QString &reason() const { return m_reason; }
+
+private:
+    QString m_reason;
+};
+
 // One secret per service name in the system keychain (the Secret Service on Linux), with no
 // account name. Never falls back to storing secrets in clear.
 //
