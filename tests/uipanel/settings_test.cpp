@@ -24,7 +24,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -170,6 +174,36 @@ TEST_F(SettingsTest, TheSettingsWindowIsRaisedNotDoubled)
     EXPECT_EQ(window.width(), 520);
     window.tabs()->setCurrentIndex(1);
     EXPECT_EQ(window.width(), 680);
+}
+
+// The General tab's window is as tall as its wrapped rows, so its last caption shows whole,
+// and it opens inside the screen's free area.
+TEST_F(SettingsTest, TheGeneralTabFitsItsContentAndOpensOnScreen)
+{
+    AppModel &model = makeModel();
+    model.setLinearEnabled(true);
+    SettingsWindow window(&model);
+    window.showAndRaise();
+    const QRect area = window.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(window.frameGeometry()))
+        << window.frameGeometry().x() << ',' << window.frameGeometry().y();
+    auto *scroll = qobject_cast<QScrollArea *>(window.tabs()->widget(0));
+    ASSERT_NE(scroll, nullptr);
+    GeneralSettings *general = window.general();
+    const int needed = general->heightForWidth(general->width());
+    EXPECT_GE(general->height(), needed);
+    // What the viewport does not show, the scroll bar reaches.
+    EXPECT_GE(scroll->viewport()->height() + scroll->verticalScrollBar()->maximum(), needed);
+    if (needed + window.tabs()->tabBar()->height() + 80 <= area.height()) {
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+    }
+    const QList<ToneLabel *> captions = general->findChildren<ToneLabel *>();
+    ASSERT_FALSE(captions.isEmpty());
+    for (const ToneLabel *caption : captions) {
+        if (caption->isVisibleTo(general) && !caption->text().isEmpty()) {
+            EXPECT_GE(caption->height(), caption->heightForWidth(caption->width())) << qPrintable(caption->text());
+        }
+    }
 }
 
 TEST_F(SettingsTest, TheLinearSwitchIsStoredAndFollowed)

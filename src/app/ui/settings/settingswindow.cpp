@@ -5,6 +5,9 @@
 #include "reviewergroupssettings.h"
 #include "symbols.h"
 
+#include <QCursor>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
@@ -34,6 +37,8 @@ SettingsWindow::SettingsWindow(AppModel *model, QWidget *parent)
         m_reviewers, Symbols::tinted(QStringLiteral("person.2"), Palette::primary()), QStringLiteral("Reviewers"));
     layout->addWidget(m_tabs);
     connect(m_tabs, &QTabWidget::currentChanged, this, &SettingsWindow::fitToTab);
+    // The tab grows and shrinks with its rows (the Linear key row, repository entries).
+    m_general->installEventFilter(this);
     fitToTab();
 }
 
@@ -41,9 +46,39 @@ void SettingsWindow::showAndRaise()
 {
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
+    const bool opening = !isVisible();
+    fitToTab();
+    if (opening)
+        placeOnScreen();
     show();
     raise();
     activateWindow();
+}
+
+bool SettingsWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_general && event->type() == QEvent::LayoutRequest && m_tabs->currentIndex() == 0)
+        QMetaObject::invokeMethod(this, &SettingsWindow::fitToTab, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
+QRect SettingsWindow::availableArea() const
+{
+    const QScreen *shown = QGuiApplication::screenAt(QCursor::pos());
+    if (!shown)
+        shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    return shown ? shown->availableGeometry() : QRect(0, 0, 1280, 800);
+}
+
+void SettingsWindow::placeOnScreen()
+{
+    // Centred on the screen under the pointer, its frame inside the screen's free area.
+    const QRect area = availableArea();
+    QRect frame(QPoint(0, 0), size());
+    frame.moveCenter(area.center());
+    frame.moveTop(std::max(frame.top(), area.top()));
+    frame.moveLeft(std::max(frame.left(), area.left()));
+    move(frame.topLeft());
 }
 
 void SettingsWindow::fitToTab()
@@ -53,11 +88,14 @@ void SettingsWindow::fitToTab()
     const int bar = m_tabs->tabBar()->sizeHint().height();
     QSize size;
     if (m_tabs->currentIndex() == 0) {
-        const int available = screen() ? screen()->availableGeometry().height() - 80 : 900;
-        const int height = m_general->sizeHint().height();
+        const int available = availableArea().height() - 80 - bar;
+        // Wrapped captions are as tall as the tab's width makes them, not as their hint says.
+        const int width = 520;
+        const int height
+            = m_general->hasHeightForWidth() ? m_general->heightForWidth(width) : m_general->sizeHint().height();
         // Room for the scroll bar when the screen is too low for the whole tab.
         const int scrollBar = height > available ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
-        size = QSize(520 + scrollBar, std::min(height, available));
+        size = QSize(width + scrollBar, std::min(height, available));
     } else {
         size = m_reviewers->size();
     }

@@ -24,8 +24,15 @@ public:
     GeneralSettings *general() const { return m_general; }
     ReviewerGroupsSettings *reviewers() const { return m_reviewers; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Sizes the window to the current tab, within the screen.
     void fitToTab();
+    // The free area of the screen the window opens on.
+    QRect availableArea() const;
+    void placeOnScreen();
 
     QTabWidget *m_tabs;
     GeneralSettings *m_general;
