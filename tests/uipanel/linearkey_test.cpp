@@ -163,8 +163,10 @@ TEST_F(LinearKeyTest, FailureChild)
     EXPECT_EQ(view.keyField()->placeholderText(), noKeyPlaceholder);
     EXPECT_FALSE(view.removeButton()->isVisible());
     EXPECT_TRUE(view.errorLabel()->isVisible());
-    EXPECT_TRUE(view.errorLabel()->text().startsWith(u"The Linear API key could not be saved: "))
-        << qPrintable(view.errorLabel()->text());
+    // The row says there is no keychain and what to do instead; the technical reason is logged.
+    EXPECT_EQ(view.errorLabel()->text(),
+        QStringLiteral("No system keychain is available to keep the Linear API key. Set LINEAR_API_KEY in the "
+                       "environment to use a key without one."));
     EXPECT_FALSE(view.errorLabel()->text().contains(u"secret"));
 }
 
