@@ -1,4 +1,5 @@
 #include "application.h"
+#include "controlstyle.h"
 #include "palette.h"
 #include "taskrunner.h"
 #include "tour.h"
@@ -6,6 +7,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QStyleFactory>
 #include <QTextStream>
 
 #include <memory>
@@ -57,7 +59,7 @@ int main(int argc, char **argv)
     // network, unless a test serves the files itself.
     if (qEnvironmentVariableIsEmpty("NIMBREL_CDN_URL"))
         qputenv("NIMBREL_CDN_URL", "http://127.0.0.1:9");
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setStyle(new ControlStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     Application::installViews();

@@ -1,6 +1,8 @@
+#include "controlstyle.h"
 #include "palette.h"
 
 #include <QApplication>
+#include <QStyleFactory>
 
 #include <gtest/gtest.h>
 
@@ -13,7 +15,7 @@ int main(int argc, char **argv)
     // network, unless a test serves the files itself.
     if (qEnvironmentVariableIsEmpty("NIMBREL_CDN_URL"))
         qputenv("NIMBREL_CDN_URL", "http://127.0.0.1:9");
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setStyle(new ControlStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
     QApplication app(argc, argv);
     QApplication::setPalette(Palette::light());
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "appmodel.h"
+#include "controlstyle.h"
 #include "detailpanefactory.h"
 #include "installheaderparts.h"
 #include "installpanel.h"
@@ -12,6 +13,8 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleFactory>
 
 namespace Application {
 
@@ -56,6 +59,8 @@ int run(int &argc, char **argv, const StartOptions &options)
     // The description pages share the window's graphics context.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // The platform's style, with outlines that stay legible on a dark palette.
+    QApplication::setStyle(new ControlStyle(QStyleFactory::create(QApplication::style()->name())));
     QApplication::setApplicationName(QStringLiteral("Nimbrel"));
     QApplication::setOrganizationName(QStringLiteral("Nimbrel"));
     QApplication::setApplicationVersion(QStringLiteral(NIMBREL_VERSION));
