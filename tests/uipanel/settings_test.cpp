@@ -28,6 +28,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -145,6 +146,11 @@ TEST_F(SettingsTest, AFilterChangeWhileShownRefreshesAndSuggestionsComeFromTheDa
     ASSERT_FALSE(suggestions.isEmpty());
     EXPECT_TRUE(std::is_sorted(suggestions.cbegin(), suggestions.cend()));
     EXPECT_FALSE(editor->suggestionButton()->isHidden());
+    // The menu arrow has room of its own beside the text.
+    QPushButton *suggest = editor->suggestionButton();
+    EXPECT_GE(suggest->sizeHint().width(),
+        suggest->fontMetrics().horizontalAdvance(suggest->text())
+            + suggest->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, suggest) + 8);
 
     const qsizetype searched = github.searchCount();
     editor->suggestionButton()->menu()->actions().first()->trigger();

@@ -9,7 +9,7 @@
 
 #include <QLineEdit>
 #include <QMenu>
-#include <QToolButton>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -40,9 +40,10 @@ RepoFilterEditor::RepoFilterEditor(AppModel *model, QWidget *parent)
     m_addRow = new AddRow(QStringLiteral("Repository"), QStringLiteral("owner/repo, or an organization"), this);
     connect(m_addRow, &AddRow::submitted, this, &RepoFilterEditor::add);
     layout->addWidget(m_addRow);
-    m_suggestionButton = new QToolButton(this);
-    m_suggestionButton->setText(QStringLiteral("Add from your PRs"));
-    m_suggestionButton->setPopupMode(QToolButton::InstantPopup);
+    // A push button keeps room for its menu arrow beside the text.
+    m_suggestionButton = new QPushButton(QStringLiteral("Add from your PRs"), this);
+    m_suggestionButton->setObjectName(QStringLiteral("suggestions"));
+    m_suggestionButton->setAutoDefault(false);
     m_suggestionButton->setMenu(new QMenu(m_suggestionButton));
     layout->addWidget(m_suggestionButton, 0, Qt::AlignLeft);
     layout->addWidget(ToneLabel::caption(

@@ -6,7 +6,7 @@
 class AddRow;
 class AppModel;
 class QLabel;
-class QToolButton;
+class QPushButton;
 class QVBoxLayout;
 
 // The repository filter ("repos"): one row per entry with its remove button, "All
@@ -32,7 +32,7 @@ public:
     void remove(const QString &entry);
 
     AddRow *addRow() const { return m_addRow; }
-    QToolButton *suggestionButton() const { return m_suggestionButton; }
+    QPushButton *suggestionButton() const { return m_suggestionButton; }
 
 private:
     void write(const QStringList &entries);
@@ -43,5 +43,5 @@ private:
     QVBoxLayout *m_rows;
     QLabel *m_allRepositories;
     AddRow *m_addRow;
-    QToolButton *m_suggestionButton;
+    QPushButton *m_suggestionButton;
 };
