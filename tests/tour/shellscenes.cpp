@@ -1,6 +1,7 @@
 #include "appmodel.h"
 #include "commandholdmonitor.h"
 #include "prrowwidget.h"
+#include "refresherrorbanner.h"
 #include "reviewwindow.h"
 #include "shortcuthintspanel.h"
 #include "sidebar.h"
@@ -56,6 +57,20 @@ NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("review-window-error"), windowSize
                                       TestSupport::FakeReply::json(QByteArray(R"({"message":"Server Error"})"), 502));
                                   return new ReviewWindow(&w.startedModel());
                               } });
+
+// GitHub went away after the dashboard was shown: the sidebar's top says so.
+NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("review-window-offline"), windowSize,
+    [](TourWorld &w) -> QWidget * {
+        AppModel &model = groupedModel(w);
+        w.github.setSearchReply(TestSupport::FakeReply::json(QByteArray(R"({"message":"Server Error"})"), 502));
+        w.world->now = w.world->now.addingSeconds(25 * 60);
+        model.refresh();
+        return new ReviewWindow(&model);
+    },
+    [](QWidget *widget) {
+        const auto *banner = widget->findChild<RefreshErrorBanner *>();
+        return listed(widget) && banner && banner->isVisibleTo(widget);
+    } });
 
 NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("review-window-loading"), windowSize, [](TourWorld &w) -> QWidget * {
                                   w.github.holdSearches(true);
