@@ -1,8 +1,10 @@
 #include "actionstatus.h"
+#include "palette.h"
 #include "reviewtoolbarbutton.h"
 #include "submitreviewpopover.h"
 #include "uitest.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -120,6 +122,24 @@ TEST_F(ReviewTest, ThePopoverOffersTheEventsOnlyOnOthersPullRequestsAndFollowsTh
         if (radio->isVisible())
             offered.append(radio->text());
     EXPECT_EQ(offered, QStringList { QStringLiteral("Comment") });
+}
+
+// The summary field's border shows on a dark palette as on a light one.
+TEST_F(ReviewTest, TheSummaryFieldHasAVisibleBorderInBothPalettes)
+{
+    for (const QPalette &palette : { Palette::dark(), Palette::light() }) {
+        QApplication::setPalette(palette);
+        const auto review = button(QStringLiteral("R"));
+        QTest::mouseClick(review.get(), Qt::LeftButton);
+        ASSERT_NE(review->popover(), nullptr);
+        auto *summary = review->popover()->findChild<QPlainTextEdit *>(QStringLiteral("summary"));
+        ASSERT_NE(summary, nullptr);
+        const QImage image = summary->grab().toImage();
+        const int y = image.height() / 2;
+        const int contrast = std::abs(image.pixelColor(0, y).lightness() - image.pixelColor(6, y).lightness());
+        EXPECT_GE(contrast, 40) << (Palette::isDark(palette) ? "dark" : "light");
+        review->popover()->close();
+    }
 }
 
 TEST_F(ReviewTest, SubmittingToGitHubStaysBusyUntilTheModelIsDoneThenCloses)

@@ -2,6 +2,7 @@
 
 #include "actionstatus.h"
 #include "appmodel.h"
+#include "controlstyle.h"
 #include "labels.h"
 #include "palette.h"
 #include "plaintext.h"
@@ -47,7 +48,7 @@ SubmitReviewPopover::SubmitReviewPopover(
     m_summary->setFixedHeight(110);
     m_summary->setFrameShape(QFrame::NoFrame);
     m_summary->setStyleSheet(QStringLiteral("#summary { border: 1px solid %1; border-radius: 4px; }")
-                                 .arg(Palette::separator().name(QColor::HexArgb)));
+                                 .arg(ControlStyle::outline(palette()).name(QColor::HexArgb)));
     m_summary->setTabChangesFocus(true);
     layout->addWidget(m_summary);
 
