@@ -71,6 +71,14 @@ void DiffLines::clear()
     m_wide.clear();
 }
 
+DiffLines DiffLines::copied() const
+{
+    DiffLines copy;
+    copy.m_lines = QList<Packed>(m_lines.cbegin(), m_lines.cend());
+    copy.m_wide = QList<WideNumbers>(m_wide.cbegin(), m_wide.cend());
+    return copy;
+}
+
 bool DiffLines::operator==(const DiffLines &other) const
 {
     if (size() != other.size())

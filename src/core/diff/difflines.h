@@ -96,7 +96,10 @@ public:
     qsizetype capacity() const { return m_lines.capacity(); }
     void append(const DiffLine &line);
     void replace(qsizetype i, const DiffLine &line);
+    // Empties the list and keeps its room.
     void clear();
+    // A copy that owns its own storage, exactly as large as the lines need.
+    DiffLines copied() const;
 
     QList<DiffLine> toList() const { return QList<DiffLine>(begin(), end()); }
 
