@@ -230,14 +230,14 @@ private:
     // none).
     void append(DiffLine::Kind kind, const Line &line, std::optional<qint64> oldLine, std::optional<qint64> newLine)
     {
-        m_lines.append({ kind, oldLine, newLine, line.begin + (line.bytes.isEmpty() ? 0 : 1) });
+        m_lines.append(kind, line.begin + (line.bytes.isEmpty() ? 0 : 1), oldLine, newLine);
         m_additions += kind == DiffLine::Kind::addition;
         m_deletions += kind == DiffLine::Kind::deletion;
     }
 
     void appendRemark(const Line &line)
     {
-        m_lines.append({ DiffLine::Kind::meta, std::nullopt, std::nullopt, line.begin + remarkStart(line) });
+        m_lines.append(DiffLine::Kind::meta, line.begin + remarkStart(line), std::nullopt, std::nullopt);
     }
 
     void beginHunk(const Line &header)
@@ -253,10 +253,7 @@ private:
     {
         if (!m_hunk)
             return;
-        // The lines gather in one list that keeps its room from hunk to hunk; the hunk gets an
-        // exactly sized copy, so that the bytes are read once and no list grows twice.
-        m_hunk->lines = m_lines.copied();
-        m_lines.clear();
+        m_hunk->lines = m_lines.take();
         m_lineCount += m_hunk->lines.size();
         m_file->hunks.append(std::move(*m_hunk));
         m_hunk.reset();
@@ -287,7 +284,7 @@ private:
     QList<DiffFile> m_files;
     std::optional<DiffFile> m_file;
     std::optional<DiffHunk> m_hunk;
-    DiffLines m_lines;
+    DiffLines::Builder m_lines;
     BodyState m_body;
     // Counts of the current file's lines.
     qint64 m_additions = 0;
