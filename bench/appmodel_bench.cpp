@@ -6,12 +6,15 @@
 // Run a Release build: appmodel_bench [Google Benchmark options]
 
 #include "appmodel.h"
+#include "appsettings.h"
 #include "benchsupport.h"
+#include "settingsfile.h"
 #include "store.h"
 #include "taskrunner.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QSemaphore>
 #include <QSettings>
@@ -133,6 +136,61 @@ void BM_DetailLoad20MBDiffFromCache(benchmark::State &state)
     state.counters["stall_ms"] = monitor.longestMs();
 }
 BENCHMARK(BM_DetailLoad20MBDiffFromCache)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// Adding a draft beside about 300 KB of other settings: the main thread's time for one change,
+// against writing the whole file on the main thread as a synchronous save would.
+QList<DraftComment> draftsOf(int count)
+{
+    QList<DraftComment> drafts;
+    for (int i = 0; i < count; ++i)
+        drafts.append(DraftComment::make(QStringLiteral("src/file%1.cpp").arg(i), i + 1, std::nullopt, DiffSide::right,
+            QString(180, u'x') + QString::number(i)));
+    return drafts;
+}
+
+void fillSettings(AppSettings &settings)
+{
+    for (int pr = 0; pr < 100; ++pr)
+        settings.setDrafts(QStringLiteral("PR_other%1").arg(pr), draftsOf(10));
+    settings.flush();
+}
+
+void BM_AddDraftWith300KBSettings(benchmark::State &state)
+{
+    const QTemporaryDir dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    AppSettings settings;
+    fillSettings(settings);
+    int count = 0;
+    for (auto _ : state)
+        settings.setDrafts(QStringLiteral("PR_new"), draftsOf(++count % 20 + 1));
+    settings.flush();
+    state.counters["file_kb"] = double(QFileInfo(settings.path()).size()) / 1024;
+}
+BENCHMARK(BM_AddDraftWith300KBSettings)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
+
+void BM_AddDraftWith300KBSettingsWrittenOnTheMainThread(benchmark::State &state)
+{
+    const QTemporaryDir dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    AppSettings settings;
+    fillSettings(settings);
+    QMap<QString, QVariant> values;
+    {
+        const QSettings file(settings.path(), QSettings::IniFormat);
+        for (const QString &key : file.allKeys())
+            values.insert(key, file.value(key));
+    }
+    int count = 0;
+    for (auto _ : state) {
+        values.insert(QStringLiteral("drafts.PR_new"), DraftComment::encodeList(draftsOf(++count % 20 + 1)));
+        SettingsFile::write(settings.path(), values);
+    }
+}
+BENCHMARK(BM_AddDraftWith300KBSettingsWrittenOnTheMainThread)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(50);
 
 }
 

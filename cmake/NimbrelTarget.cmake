@@ -25,7 +25,7 @@ endfunction()
 function(nimbrel_test_executable target sources)
   add_executable(${target} ${sources})
   nimbrel_target_defaults(${target})
-  target_link_libraries(${target} PRIVATE ${ARGN} nimbrel_testsupport GTest::gtest GTest::gmock)
+  target_link_libraries(${target} PRIVATE ${ARGN} nimbrel_testmain GTest::gtest GTest::gmock)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300)
 endfunction()

@@ -1,5 +1,7 @@
 #include "modeltest.h"
 
+#include "settingswriter.h"
+
 #include <QSettings>
 #include <QSignalSpy>
 
@@ -77,6 +79,7 @@ TEST_F(SectionsTest, APinTakesTheWholeStackToPinnedOnly)
     model->setPinned({ u"X"_qs }, true);
     EXPECT_EQ(pinned.count(), 1);
     EXPECT_EQ(written.count(), 1);
+    SettingsWriter::waitForWrites();
     EXPECT_EQ(QSettings(u"Nimbrel"_qs, u"Nimbrel"_qs).value(u"pinned"_qs).toStringList(),
         (QStringList { u"X"_qs, u"Y"_qs, u"Z"_qs }));
 
@@ -100,6 +103,7 @@ TEST_F(SectionsTest, SavedOrdersSortTheSectionsUntilReset)
 
     model->resetOrder({ FocusSection::review, FocusSection::mine });
     EXPECT_EQ(idsOf(model->reviewStacks()), (QList<QStringList> { { u"A"_qs }, { u"B"_qs }, { u"C"_qs } }));
+    SettingsWriter::waitForWrites();
     EXPECT_FALSE(QSettings(u"Nimbrel"_qs, u"Nimbrel"_qs).contains(u"focusOrder.review"_qs));
 }
 

@@ -1,6 +1,7 @@
 #include "modeltest.h"
 
 #include "repofilter.h"
+#include "settingswriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,11 @@ protected:
         file.write("[General]\n" + ini);
     }
 
-    static QVariant stored(const QString &key) { return QSettings(u"Nimbrel"_qs, u"Nimbrel"_qs).value(key); }
+    static QVariant stored(const QString &key)
+    {
+        SettingsWriter::waitForWrites();
+        return QSettings(u"Nimbrel"_qs, u"Nimbrel"_qs).value(key);
+    }
 };
 
 TEST_F(SettingsTest, AbsentKeysGiveTheDefaults)
@@ -110,6 +115,7 @@ TEST_F(SettingsTest, DraftsAreSavedOnEveryChangeAndUnreadableOnesStay)
     EXPECT_EQ(stored(u"drafts.BAD"_qs).toByteArray(), "[{\"id\":1}]");
 
     PRDetail detail(u"P"_qs, &settings);
+    SettingsWriter::waitForWrites();
     EXPECT_FALSE(QSettings(u"Nimbrel"_qs, u"Nimbrel"_qs).contains(u"drafts.P"_qs));
     QSignalSpy drafts(&detail, &PRDetail::draftsChanged);
     const DraftComment first = DraftComment::make(u"a.txt"_qs, 3, 1, DiffSide::left, u"one"_qs);

@@ -36,6 +36,7 @@ protected:
         settings.setPinned({ u"PIN"_qs });
         settings.setDrafts(u"P"_qs, { draft(u"kept"_qs) });
         settings.setRepos(u"acme/app\nacme/lib"_qs);
+        settings.flush();
         ASSERT_FALSE(settings.saveError());
     }
 };
@@ -89,6 +90,7 @@ TEST_F(SettingsFileTest, AFullDiskLeavesTheFileWholeAndTheNextChangeSavesEveryth
         AppSettings settings;
         TestSupport::limitFileSize(before.size() / 2);
         settings.setDrafts(u"Q"_qs, { draft(QString(4000, u'x')) });
+        settings.flush();
         if (!settings.saveError() || !settings.saveError()->contains(settingsPath()))
             return 1;
         if (contents(settingsPath()) != before)
@@ -97,6 +99,7 @@ TEST_F(SettingsFileTest, AFullDiskLeavesTheFileWholeAndTheNextChangeSavesEveryth
             return 3;
         TestSupport::liftFileSizeLimit();
         settings.setPinned({ u"PIN"_qs, u"NEW"_qs });
+        settings.flush();
         return settings.saveError() ? 4 : 0;
     });
     EXPECT_EQ(child, 0);
@@ -125,6 +128,7 @@ TEST_F(SettingsFileTest, AReadOnlyFileOrFolderIsReportedAndKeepsTheDraftsInMemor
                 return 10;
             AppSettings settings;
             settings.setDrafts(u"Q"_qs, { draft(u"new"_qs) });
+            settings.flush();
             if (!settings.saveError() || !settings.saveError()->contains(settingsPath()))
                 return 1;
             return settings.drafts(u"Q"_qs).size() == 1 ? 0 : 2;
@@ -148,7 +152,7 @@ TEST_F(SettingsFileTest, TheModelShowsAFailedSaveUntilALaterOneSucceeds)
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     }
     model->setHarness(Harness::codex);
-    ASSERT_TRUE(model->error());
+    ASSERT_TRUE(waitUntil([&] { return model->error().has_value(); }));
     EXPECT_TRUE(model->error()->startsWith(u"The settings could not be saved to "_qs + settingsPath()))
         << model->error()->toStdString();
     EXPECT_EQ(model->harness(), Harness::codex);
@@ -156,7 +160,7 @@ TEST_F(SettingsFileTest, TheModelShowsAFailedSaveUntilALaterOneSucceeds)
     ASSERT_TRUE(QFile::remove(folder));
     ASSERT_TRUE(QDir().rename(folder + u".away"_qs, folder));
     model->setLinearEnabled(true);
-    EXPECT_FALSE(model->error());
+    EXPECT_TRUE(waitUntil([&] { return !model->error(); }));
     const AppSettings settings;
     EXPECT_EQ(settings.harness(), Harness::codex);
     EXPECT_TRUE(settings.linearEnabled());

@@ -1,10 +1,7 @@
 #include "appsettings.h"
 
-#include "logging.h"
-#include "settingsfile.h"
+#include "settingswriter.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QSettings>
 
 #include <algorithm>
@@ -32,6 +29,8 @@ QSet<QString> toSet(const QStringList &list)
 AppSettings::AppSettings(QObject *parent)
     : QObject(parent)
 {
+    // Another settings object of this process may still be writing the file.
+    SettingsWriter::waitForWrites();
     // QSettings only reads: its own writing would rename a partly written file over the old one.
     const QSettings file(
         QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Nimbrel"), QStringLiteral("Nimbrel"));
@@ -39,6 +38,8 @@ AppSettings::AppSettings(QObject *parent)
     const QStringList keys = file.allKeys();
     for (const QString &key : keys)
         m_values.insert(key, file.value(key));
+    m_writer = new SettingsWriter(m_path, this);
+    connect(m_writer, &SettingsWriter::written, this, &AppSettings::setSaveError);
 }
 
 QString AppSettings::draftsKey(const QString &prID)
@@ -232,16 +233,18 @@ void AppSettings::remove(const QString &key)
 
 void AppSettings::save()
 {
-    std::optional<QString> error;
-    try {
-        QDir().mkpath(QFileInfo(m_path).absolutePath());
-        SettingsFile::write(m_path, m_values);
-    } catch (const Error &failure) {
-        error = failure.description();
-        qCWarning(lcModel).noquote() << *error;
-    }
+    m_writer->write(m_values);
+}
+
+void AppSettings::flush()
+{
+    m_writer->flush();
+}
+
+void AppSettings::setSaveError(const std::optional<QString> &error)
+{
     if (error == m_saveError)
         return;
-    m_saveError = std::move(error);
+    m_saveError = error;
     Q_EMIT saveErrorChanged();
 }

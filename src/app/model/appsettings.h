@@ -15,11 +15,14 @@
 
 #include <optional>
 
+class SettingsWriter;
+
 // The user's settings: every key the application keeps, with its encoding and its default.
 // The file is read once, when the object is made; from then on the object holds the values.
-// Each write replaces the file at once, all or nothing, and is announced with `changed`, so
-// that views sharing a key see it live. A write that cannot reach the disk keeps the values
-// in memory and sets `saveError`; the next write saves them all again. Reading is tolerant:
+// Each write is announced with `changed` at once, so that views sharing a key see it live, and
+// replaces the file off the main thread, all or nothing (changes made meanwhile are written
+// together next). A write that cannot reach the disk keeps the values in memory and sets
+// `saveError`; the next write saves them all again. Reading is tolerant:
 // an absent or unreadable value gives the default.
 // A stored value that cannot be read is user data we do not understand; it stays in place
 // until a non-empty value replaces it, and is never overwritten with an empty one.
@@ -82,8 +85,10 @@ public:
 
     // The settings file.
     const QString &path() const { return m_path; }
-    // Why the last write did not reach the file, or nothing when it did.
+    // Why the last finished write did not reach the file, or nothing when it did.
     const std::optional<QString> &saveError() const { return m_saveError; }
+    // Waits for the writes handed over so far and takes their outcome into `saveError`.
+    void flush();
 
 Q_SIGNALS:
     // After every write or removal of `key`.
@@ -104,8 +109,10 @@ private:
     void writeJsonList(const QString &key, const QList<T> &items);
     void remove(const QString &key);
     void save();
+    void setSaveError(const std::optional<QString> &error);
 
     QString m_path;
+    SettingsWriter *m_writer = nullptr;
     QMap<QString, QVariant> m_values;
     std::optional<QString> m_saveError;
 };

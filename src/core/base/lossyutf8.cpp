@@ -5,6 +5,10 @@
 #include <cstring>
 #include <optional>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace LossyUtf8 {
 
 namespace {
@@ -49,30 +53,39 @@ qsizetype sequenceLength(const uchar *data, qsizetype at, qsizetype size)
     return shape.length;
 }
 
-// Where the first ill-formed subpart at or after `from` begins; `size` when there is none. Runs of
-// ASCII are stepped over eight bytes at a time.
+// The first byte at or after `at` that is not ASCII, or `size`: 32 bytes at a time, as nearly
+// every byte of a diff is ASCII.
+qsizetype skipAscii(const uchar *data, qsizetype at, qsizetype size)
+{
+#ifdef __SSE2__
+    for (; at + 32 <= size; at += 32) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at + 16));
+        if (_mm_movemask_epi8(_mm_or_si128(low, high)) != 0)
+            break;
+    }
+#endif
+    constexpr quint64 highBits = 0x8080808080808080ULL;
+    for (; at + 8 <= size; at += 8) {
+        quint64 word;
+        std::memcpy(&word, data + at, 8);
+        if (word & highBits)
+            break;
+    }
+    while (at < size && data[at] < 0x80)
+        ++at;
+    return at;
+}
+
+// Where the first ill-formed subpart at or after `from` begins; `size` when there is none.
 qsizetype firstIllFormed(const uchar *data, qsizetype from, qsizetype size)
 {
-    constexpr quint64 highBits = 0x8080808080808080ULL;
-    qsizetype at = from;
+    qsizetype at = skipAscii(data, from, size);
     while (at < size) {
-        while (at + 8 <= size) {
-            quint64 word;
-            std::memcpy(&word, data + at, 8);
-            if (word & highBits)
-                break;
-            at += 8;
-        }
-        if (at >= size)
-            break;
-        if (data[at] < 0x80) {
-            ++at;
-            continue;
-        }
         const qsizetype length = sequenceLength(data, at, size);
         if (length == 0)
             return at;
-        at += length;
+        at = skipAscii(data, at + length, size);
     }
     return size;
 }

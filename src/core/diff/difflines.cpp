@@ -2,15 +2,6 @@
 
 #include "diffhashing.h"
 
-namespace {
-
-bool fitsNarrow(const std::optional<qint64> &number)
-{
-    return !number || (*number >= 0 && *number <= qint64(std::numeric_limits<quint32>::max()));
-}
-
-}
-
 DiffLines::DiffLines(std::initializer_list<DiffLine> lines)
 {
     m_lines.reserve(qsizetype(lines.size()));
@@ -39,30 +30,29 @@ DiffLine DiffLines::at(qsizetype i) const
     return line;
 }
 
-DiffLines::Packed DiffLines::pack(const DiffLine &line)
+DiffLines::Packed DiffLines::pack(const DiffLine &line, QList<WideNumbers> &wideNumbers)
 {
     Packed packed;
-    packed.bits = (quint64(line.textOffset) & offsetMask) | (quint64(rawValue(line.kind) & 3) << kindShift)
-        | (line.oldLine ? hasOld : 0) | (line.newLine ? hasNew : 0);
+    packed.bits = bitsOf(line.kind, line.textOffset, line.oldLine.has_value(), line.newLine.has_value());
     if (fitsNarrow(line.oldLine) && fitsNarrow(line.newLine)) {
         packed.oldLine = quint32(line.oldLine.value_or(0));
         packed.newLine = quint32(line.newLine.value_or(0));
     } else {
         packed.bits |= wide;
-        packed.oldLine = quint32(m_wide.size());
-        m_wide.append({ line.oldLine.value_or(0), line.newLine.value_or(0) });
+        packed.oldLine = quint32(wideNumbers.size());
+        wideNumbers.append({ line.oldLine.value_or(0), line.newLine.value_or(0) });
     }
     return packed;
 }
 
 void DiffLines::append(const DiffLine &line)
 {
-    m_lines.append(pack(line));
+    m_lines.append(pack(line, m_wide));
 }
 
 void DiffLines::replace(qsizetype i, const DiffLine &line)
 {
-    m_lines[i] = pack(line);
+    m_lines[i] = pack(line, m_wide);
 }
 
 void DiffLines::clear()
@@ -85,6 +75,15 @@ bool DiffLines::operator==(const DiffLines &other) const
 qsizetype DiffLines::heapBytes() const
 {
     return m_lines.capacity() * qsizetype(sizeof(Packed)) + m_wide.capacity() * qsizetype(sizeof(WideNumbers));
+}
+
+DiffLines DiffLines::Builder::take()
+{
+    DiffLines lines;
+    lines.m_lines = QList<Packed>(m_lines.cbegin(), m_lines.cend());
+    lines.m_wide = std::exchange(m_wide, {});
+    m_lines.clear();
+    return lines;
 }
 
 size_t qHash(const DiffLines &lines, size_t seed)

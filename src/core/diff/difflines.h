@@ -6,6 +6,8 @@
 
 #include <initializer_list>
 #include <iterator>
+#include <limits>
+#include <vector>
 
 // The lines of a hunk in a compact form: 16 bytes a line (the text's offset, the kind and the two
 // numbers), so that a parsed diff stays smaller than its text. Reading a line gives a DiffLine
@@ -106,6 +108,8 @@ public:
     // The heap the lines hold, for measurements.
     qsizetype heapBytes() const;
 
+    class Builder;
+
 private:
     // bits: the text offset (48 bits), then the kind (2 bits), then whether each number is
     // present, then whether the numbers are on the side. oldLine and newLine hold the numbers, or
@@ -127,9 +131,42 @@ private:
     static constexpr quint64 hasNew = quint64(1) << 51;
     static constexpr quint64 wide = quint64(1) << 52;
 
-    Packed pack(const DiffLine &line);
+    static bool fitsNarrow(const std::optional<qint64> &number)
+    {
+        return !number || (*number >= 0 && *number <= qint64(std::numeric_limits<quint32>::max()));
+    }
+    static quint64 bitsOf(DiffLine::Kind kind, qint64 textOffset, bool old, bool fresh)
+    {
+        return (quint64(textOffset) & offsetMask) | (quint64(rawValue(kind) & 3) << kindShift) | (old ? hasOld : 0)
+            | (fresh ? hasNew : 0);
+    }
+    static Packed pack(const DiffLine &line, QList<WideNumbers> &wideNumbers);
 
     QList<Packed> m_lines;
+    QList<WideNumbers> m_wide;
+};
+
+// Gathers the lines of one list after another in storage that keeps its room, and hands each
+// list out exactly sized: a parser appends every line once and allocates each list once.
+class DiffLines::Builder
+{
+public:
+    void append(DiffLine::Kind kind, qint64 textOffset, std::optional<qint64> oldLine, std::optional<qint64> newLine)
+    {
+        if (fitsNarrow(oldLine) && fitsNarrow(newLine)) {
+            m_lines.push_back({ bitsOf(kind, textOffset, oldLine.has_value(), newLine.has_value()),
+                quint32(oldLine.value_or(0)), quint32(newLine.value_or(0)) });
+        } else {
+            m_lines.push_back(pack({ kind, oldLine, newLine, textOffset }, m_wide));
+        }
+    }
+    qsizetype size() const { return qsizetype(m_lines.size()); }
+
+    // The lines gathered since the last take, which the builder forgets.
+    DiffLines take();
+
+private:
+    std::vector<Packed> m_lines;
     QList<WideNumbers> m_wide;
 };
 

@@ -142,34 +142,6 @@ struct BodyState
     }
 };
 
-bool endsHunk(const Line &line)
-{
-    return line.startsWith("@@") || line.startsWith("diff --git ");
-}
-
-// The number of lines the hunk whose body begins at `cutter` will hold: its body lines, then the
-// remarks among the lines up to the next hunk or file. Counting first lets the hunk's list be
-// made once at its size.
-qsizetype countHunkLines(LineCutter cutter, BodyState state)
-{
-    qsizetype count = 0;
-    while (!cutter.atEnd() && state.expectsLines()) {
-        const LineCutter before = cutter;
-        if (!state.read(cutter.next())) {
-            cutter = before;
-            break;
-        }
-        ++count;
-    }
-    while (!cutter.atEnd()) {
-        const Line line = cutter.next();
-        if (endsHunk(line))
-            break;
-        count += line.startsWith("\\");
-    }
-    return count;
-}
-
 // The state of one forward pass over the lines.
 class Reader
 {
@@ -258,14 +230,14 @@ private:
     // none).
     void append(DiffLine::Kind kind, const Line &line, std::optional<qint64> oldLine, std::optional<qint64> newLine)
     {
-        m_hunk->lines.append({ kind, oldLine, newLine, line.begin + (line.bytes.isEmpty() ? 0 : 1) });
+        m_lines.append(kind, line.begin + (line.bytes.isEmpty() ? 0 : 1), oldLine, newLine);
         m_additions += kind == DiffLine::Kind::addition;
         m_deletions += kind == DiffLine::Kind::deletion;
     }
 
     void appendRemark(const Line &line)
     {
-        m_hunk->lines.append({ DiffLine::Kind::meta, std::nullopt, std::nullopt, line.begin + remarkStart(line) });
+        m_lines.append(DiffLine::Kind::meta, line.begin + remarkStart(line), std::nullopt, std::nullopt);
     }
 
     void beginHunk(const Line &header)
@@ -275,13 +247,13 @@ private:
         if (!m_hunk)
             return;
         m_body = { m_hunk->oldStart, m_hunk->newStart, m_hunk->oldCount, m_hunk->newCount };
-        m_hunk->lines.reserve(countHunkLines(m_cutter, m_body));
     }
 
     void closeHunk()
     {
         if (!m_hunk)
             return;
+        m_hunk->lines = m_lines.take();
         m_lineCount += m_hunk->lines.size();
         m_file->hunks.append(std::move(*m_hunk));
         m_hunk.reset();
@@ -312,6 +284,7 @@ private:
     QList<DiffFile> m_files;
     std::optional<DiffFile> m_file;
     std::optional<DiffHunk> m_hunk;
+    DiffLines::Builder m_lines;
     BodyState m_body;
     // Counts of the current file's lines.
     qint64 m_additions = 0;
