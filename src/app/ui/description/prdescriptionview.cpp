@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -175,6 +176,7 @@ void PRDescriptionView::buildPlainText()
     m_plainText->setFrameShape(QFrame::NoFrame);
     m_plainText->setFont(TextStyle::font(TextStyle::Style::body));
     m_plainText->viewport()->setAutoFillBackground(false);
+    m_plainText->document()->setDocumentMargin(0);
     layout->addWidget(note);
     layout->addWidget(m_plainText);
     m_renderedStack->addWidget(m_plain);
@@ -317,9 +319,15 @@ void PRDescriptionView::applyHeights()
     m_rendered->setFixedHeight(renderedHeight());
     m_preview->setFixedHeight(shownHeight(m_previewHeight));
     m_text->setFixedHeight(std::min(m_maxHeight, editorHeight));
-    const QFontMetrics metrics(m_plainText->font());
-    m_plainText->setFixedHeight(
-        shownHeight(double(m_plainText->blockCount()) * metrics.lineSpacing() + 2 * m_plainText->frameWidth() + 8));
+    if (showsPlainText()) {
+        // The text's wrapped height at the width it has (about, before the first layout).
+        const QMargins margins = m_plain->layout()->contentsMargins();
+        const int width = std::max(100, m_renderedStack->width() - margins.left() - margins.right() - 24);
+        const QRect text = QFontMetrics(m_plainText->font())
+                               .boundingRect(QRect(0, 0, width, std::numeric_limits<int>::max() / 2), Qt::TextWordWrap,
+                                   m_plainText->toPlainText());
+        m_plainText->setFixedHeight(shownHeight(double(text.height()) + 2 * m_plainText->frameWidth() + 4));
+    }
 }
 
 void PRDescriptionView::setExpanded(bool expanded)
