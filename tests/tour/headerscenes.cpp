@@ -217,16 +217,20 @@ NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("description-collapsed"), QSize(76
                                   return stage;
                               } });
 
+// The section opened on the rendering of `html`, once the model has it.
+QWidget *expandedDescription(TourWorld &w, const QString &html)
+{
+    PRDescriptionView *view = description(w, QStringLiteral("PR_r1"), html);
+    TestSupport::waitUntil(
+        [&] { return w.model->detail(w.pr(QStringLiteral("PR_r1")))->descriptionHTML().has_value(); });
+    view->setExpanded(true);
+    auto *stage = new Stage(view);
+    stage->finish();
+    return stage;
+}
+
 NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("description-expanded"), QSize(760, 380),
-    [](TourWorld &w) -> QWidget * {
-        PRDescriptionView *view = description(w, QStringLiteral("PR_r1"));
-        TestSupport::waitUntil(
-            [&] { return w.model->detail(w.pr(QStringLiteral("PR_r1")))->descriptionHTML().has_value(); });
-        view->setExpanded(true);
-        auto *stage = new Stage(view);
-        stage->finish();
-        return stage;
-    },
+    [](TourWorld &w) { return expandedDescription(w, descriptionHTML); },
     [](QWidget *stage) {
         auto *view = stage->findChild<PRDescriptionView *>();
         return view && view->renderedView()->reportedHeight() > 0;
@@ -234,15 +238,8 @@ NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("description-expanded"), QSize(760
 
 // A description whose page cannot be shown (nesting deep enough to end the render process).
 NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("description-plain"), QSize(760, 380),
-    [](TourWorld &w) -> QWidget * {
-        PRDescriptionView *view = description(
-            w, QStringLiteral("PR_r1"), QStringLiteral("<table><tr><td>").repeated(2000) + QStringLiteral("deep"));
-        TestSupport::waitUntil(
-            [&] { return w.model->detail(w.pr(QStringLiteral("PR_r1")))->descriptionHTML().has_value(); });
-        view->setExpanded(true);
-        auto *stage = new Stage(view);
-        stage->finish();
-        return stage;
+    [](TourWorld &w) {
+        return expandedDescription(w, QStringLiteral("<table><tr><td>").repeated(2000) + QStringLiteral("deep"));
     },
     [](QWidget *stage) {
         auto *view = stage->findChild<PRDescriptionView *>();
