@@ -200,10 +200,10 @@ NIMBREL_TOUR_SCENE(TourScene {
         return stage;
     } });
 
-PRDescriptionView *description(TourWorld &w, const QString &id)
+PRDescriptionView *description(TourWorld &w, const QString &id, const QString &html = descriptionHTML)
 {
     offlinePage();
-    w.github.serveBody(id, descriptionHTML);
+    w.github.serveBody(id, html);
     AppModel &model = w.sampleModel();
     const PullRequest pr = w.pr(id);
     auto *view = new PRDescriptionView(&model, pr, model.detail(pr));
@@ -217,19 +217,33 @@ NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("description-collapsed"), QSize(76
                                   return stage;
                               } });
 
+// The section opened on the rendering of `html`, once the model has it.
+QWidget *expandedDescription(TourWorld &w, const QString &html)
+{
+    PRDescriptionView *view = description(w, QStringLiteral("PR_r1"), html);
+    TestSupport::waitUntil(
+        [&] { return w.model->detail(w.pr(QStringLiteral("PR_r1")))->descriptionHTML().has_value(); });
+    view->setExpanded(true);
+    auto *stage = new Stage(view);
+    stage->finish();
+    return stage;
+}
+
 NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("description-expanded"), QSize(760, 380),
-    [](TourWorld &w) -> QWidget * {
-        PRDescriptionView *view = description(w, QStringLiteral("PR_r1"));
-        TestSupport::waitUntil(
-            [&] { return w.model->detail(w.pr(QStringLiteral("PR_r1")))->descriptionHTML().has_value(); });
-        view->setExpanded(true);
-        auto *stage = new Stage(view);
-        stage->finish();
-        return stage;
-    },
+    [](TourWorld &w) { return expandedDescription(w, descriptionHTML); },
     [](QWidget *stage) {
         auto *view = stage->findChild<PRDescriptionView *>();
         return view && view->renderedView()->reportedHeight() > 0;
+    } });
+
+// A description whose page cannot be shown (nesting deep enough to end the render process).
+NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("description-plain"), QSize(760, 380),
+    [](TourWorld &w) {
+        return expandedDescription(w, QStringLiteral("<table><tr><td>").repeated(2000) + QStringLiteral("deep"));
+    },
+    [](QWidget *stage) {
+        auto *view = stage->findChild<PRDescriptionView *>();
+        return view && view->showsPlainText();
     } });
 
 NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("description-editor"), QSize(760, 420), [](TourWorld &w) -> QWidget * {

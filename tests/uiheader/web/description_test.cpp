@@ -1,5 +1,6 @@
 #include "actionstatus.h"
 #include "elidedlabel.h"
+#include "markdownwebpage.h"
 #include "markdownwebview.h"
 #include "prdescriptionview.h"
 #include "uitest.h"
@@ -8,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWebEngineScript>
 
 using TestSupport::FakeReply;
 using TestSupport::waitUntil;
@@ -137,4 +139,73 @@ TEST_F(DescriptionTest, AnEditBelongsToThePullRequestItWasStartedOn)
     EXPECT_EQ(pr(QStringLiteral("N")).body, QStringLiteral("Second"));
     EXPECT_TRUE(githubServer.requests("PATCH", FakeGitHub::pullPath(n)).isEmpty());
     EXPECT_FALSE(view->isEditing());
+}
+
+// A description that asks the page to go to a stranger's page stays as it is, and the
+// stranger's page is never fetched.
+TEST_F(DescriptionTest, ADescriptionThatAsksToGoElsewhereStays)
+{
+    const QUrl stranger = githubServer.url().resolved(QUrl(QStringLiteral("/stranger")));
+    github.serveBody(m.id,
+        QStringLiteral("<meta http-equiv=\"refresh\" content=\"0;url=") + stranger.toString()
+            + QStringLiteral("\"><p id=\"own\">Details.</p>"));
+    const auto view = section(QStringLiteral("M"));
+    ASSERT_TRUE(waitUntil([&] { return model->detail(pr(QStringLiteral("M")))->descriptionHTML().has_value(); }));
+    QList<QUrl> refused;
+    QObject::connect(qobject_cast<MarkdownWebPage *>(view->renderedView()->page()), &MarkdownWebPage::navigationRefused,
+        view.get(), [&](const QUrl &url) { refused.append(url); });
+    view->setExpanded(true);
+    ASSERT_TRUE(waitUntil([&] { return refused.contains(stranger); }, 20000));
+    EXPECT_TRUE(githubServer.requests("GET", QStringLiteral("/stranger")).isEmpty());
+    std::optional<QVariant> own;
+    view->renderedView()->page()->runJavaScript(QStringLiteral("document.getElementById('own').textContent"),
+        QWebEngineScript::ApplicationWorld, [&](const QVariant &value) { own = value; });
+    ASSERT_TRUE(waitUntil([&] { return own.has_value(); }));
+    EXPECT_EQ(own->toString(), QStringLiteral("Details."));
+    EXPECT_FALSE(view->showsPlainText());
+}
+
+// A description whose page kills its render process shows its text plainly with a note; the
+// next pull request's page shows again.
+TEST_F(DescriptionTest, ADescriptionWhosePageFailsShowsItsTextAndTheNextPageShows)
+{
+    github.serveBody(m.id, QStringLiteral("<table><tr><td>").repeated(2000) + QStringLiteral("deep"));
+    const auto view = section(QStringLiteral("M"));
+    ASSERT_TRUE(waitUntil([&] { return model->detail(pr(QStringLiteral("M")))->descriptionHTML().has_value(); }));
+    view->setExpanded(true);
+    ASSERT_TRUE(waitUntil([&] { return view->showsPlainText(); }, 60000));
+    EXPECT_EQ(view->findChild<QPlainTextEdit *>(QStringLiteral("plainDescriptionText"))->toPlainText(), m.body);
+    EXPECT_TRUE(view->findChild<QLabel *>(QStringLiteral("plainDescriptionNote"))->isVisible());
+
+    view->setPullRequest(pr(QStringLiteral("N")), model->detail(pr(QStringLiteral("N"))));
+    ASSERT_TRUE(waitUntil([&] { return model->detail(pr(QStringLiteral("N")))->descriptionHTML().has_value(); }));
+    view->setExpanded(true);
+    EXPECT_FALSE(view->showsPlainText());
+    EXPECT_TRUE(waitUntil([&] { return view->renderedView()->reportedHeight() > 0; }, 20000));
+    EXPECT_EQ(view->renderedView()->fragment(), QStringLiteral("<p>Second</p>"));
+    EXPECT_FALSE(view->showsPlainText());
+}
+
+// Whatever height the page claims, the section shows it within its limit.
+TEST_F(DescriptionTest, AHugeReportedHeightIsShownAtTheLimit)
+{
+    const auto view = section(QStringLiteral("M"));
+    ASSERT_TRUE(waitUntil([&] { return model->detail(pr(QStringLiteral("M")))->descriptionHTML().has_value(); }));
+    view->setMaxHeight(400);
+    view->setExpanded(true);
+    ASSERT_TRUE(waitUntil([&] { return view->renderedView()->reportedHeight() > 0; }, 20000));
+    // The height as shown when each report arrived (the section takes it first).
+    QHash<double, std::pair<int, int>> shown;
+    QObject::connect(view->renderedView(), &MarkdownWebView::heightReported, view.get(), [&](double height) {
+        shown.insert(height, { view->renderedHeight(), view->renderedView()->height() });
+    });
+    for (const QString &height :
+        { QStringLiteral("2147483648"), QStringLiteral("3e9"), QStringLiteral("1e10"), QStringLiteral("1e308") }) {
+        SCOPED_TRACE(height.toStdString());
+        view->renderedView()->page()->runJavaScript(
+            QStringLiteral("window.webkit.messageHandlers.height.postMessage(") + height + QStringLiteral(")"),
+            QWebEngineScript::MainWorld);
+        ASSERT_TRUE(waitUntil([&] { return shown.contains(height.toDouble()); }));
+        EXPECT_EQ(shown.value(height.toDouble()), std::make_pair(400, 400));
+    }
 }

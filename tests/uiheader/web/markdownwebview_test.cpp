@@ -1,16 +1,21 @@
 #include "cdnfiles.h"
 #include "fakehttpserver.h"
 #include "markdownpage.h"
+#include "markdownwebpage.h"
 #include "markdownwebview.h"
+#include "pageschemehandler.h"
 #include "palette.h"
 #include "taskrunner.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineScript>
+#include <QWebEngineUrlScheme>
 
 #include <gtest/gtest.h>
 
@@ -167,7 +172,10 @@ TEST_F(MarkdownWebViewTest, FollowsAnchorsInThePageAndSendsOtherLinksOutside)
                                   "<a id=\"mail\" href=\"mailto:someone@example.com\">mail</a> "
                                   "<a id=\"file\" href=\"file:///etc/passwd\">file</a> "
                                   "<a id=\"script\" href=\"javascript:document.title='ran'\">script</a> "
-                                  "<a id=\"blank\" target=\"_blank\" href=\"https://example.com/new\">new</a></p>");
+                                  "<a id=\"blank\" target=\"_blank\" href=\"https://example.com/new\">new</a> "
+                                  "<a id=\"empty\" href=\"about:blank\">empty</a> "
+                                  "<a id=\"attach\" href=\"mailto:a@example.com?cc=b@example.com&amp;subject=Hi%20there"
+                                  "&amp;attach=/etc/passwd&amp;BODY=Line&amp;bcc=c@example.com\">attach</a></p>");
     for (int i = 0; i < 60; ++i)
         html += QStringLiteral("<p>filler</p>");
     html += QStringLiteral("<h2 id=\"end\">End</h2>");
@@ -182,11 +190,15 @@ TEST_F(MarkdownWebViewTest, FollowsAnchorsInThePageAndSendsOtherLinksOutside)
     click(QStringLiteral("file"));
     click(QStringLiteral("script"));
     click(QStringLiteral("blank"));
-    ASSERT_TRUE(waitUntil([&] { return opened.size() >= 4; }));
+    click(QStringLiteral("empty"));
+    click(QStringLiteral("attach"));
+    ASSERT_TRUE(waitUntil([&] { return opened.size() >= 5; }));
+    // A mail link reaches the mail program with its address, subject and body only.
     EXPECT_EQ(opened,
         (QList<QUrl> { QUrl(QStringLiteral("https://example.com/page#part")),
             QUrl(QStringLiteral("https://github.com/acme/app/pull/3")),
-            QUrl(QStringLiteral("mailto:someone@example.com")), QUrl(QStringLiteral("https://example.com/new")) }));
+            QUrl(QStringLiteral("mailto:someone@example.com")), QUrl(QStringLiteral("https://example.com/new")),
+            QUrl(QStringLiteral("mailto:a@example.com?subject=Hi%20there&body=Line")) }));
     // The page stayed, and the script link ran nothing.
     EXPECT_EQ(evaluate(QStringLiteral("window.stillHere")).toInt(), 42);
     EXPECT_EQ(evaluate(QStringLiteral("document.title")).toString(), QStringLiteral("page"));
@@ -263,6 +275,151 @@ TEST_F(MarkdownWebViewTest, ShowsAPageLargerThanTwoMegabytes)
 }
 
 namespace {
+
+// Pages that ask to go elsewhere on their own, small and (over 2 MB) served from our own
+// address: a refresh to a stranger's page or a local file is refused and the page stays; the
+// engine goes to an empty page without asking, so a page that does so fails (its text shows
+// plainly) and the next page shows again. (A large page's refresh to a local file the engine
+// refuses itself: its address has no local access.)
+TEST_F(MarkdownWebViewTest, GoesNowhereThePageAsksToGo)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile secret(dir.filePath(QStringLiteral("secret.html")));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("<title>secret</title><p>secret</p>");
+    secret.close();
+    cdn->route("GET", QStringLiteral("/stranger"),
+        FakeReply::text("<title>stranger</title><script>document.title = 'ran'</script>", 200, "text/html"));
+    QString filler;
+    const QString paragraph = QStringLiteral("<p>") + QString(200, QLatin1Char('x')) + QStringLiteral("</p>");
+    while (filler.size() < 2600 * 1024)
+        filler += paragraph;
+    const QUrl stranger = cdn->url().resolved(QUrl(QStringLiteral("/stranger")));
+    const QUrl file = QUrl::fromLocalFile(secret.fileName());
+    const QUrl blank(QStringLiteral("about:blank"));
+    struct Case
+    {
+        QUrl target;
+        bool large;
+        bool stays;
+    };
+    const QList<Case> cases { { stranger, false, true }, { stranger, true, true }, { file, false, true },
+        { blank, false, false }, { blank, true, false } };
+    int next = 0;
+    for (const Case &hostile : cases) {
+        SCOPED_TRACE(hostile.target.toString().toStdString() + (hostile.large ? " large" : " small"));
+        auto *page = qobject_cast<MarkdownWebPage *>(view->page());
+        ASSERT_NE(page, nullptr);
+        QList<QUrl> refused;
+        const QMetaObject::Connection connection = QObject::connect(
+            page, &MarkdownWebPage::navigationRefused, view, [&](const QUrl &url) { refused.append(url); });
+        const QString html = QStringLiteral("<meta http-equiv=\"refresh\" content=\"0;url=") + hostile.target.toString()
+            + QStringLiteral("\"><p id=\"own\">own ") + QString::number(++next) + QStringLiteral("</p>")
+            + (hostile.large ? filler : QString());
+        if (hostile.stays) {
+            ASSERT_TRUE(show(html));
+            EXPECT_TRUE(waitUntil([&] { return refused.contains(hostile.target); }, 20000));
+            evaluate(QStringLiteral("window.stillHere = 42"));
+            EXPECT_EQ(evaluate(QStringLiteral("window.stillHere")).toInt(), 42);
+            EXPECT_TRUE(evaluate(QStringLiteral("document.getElementById('own').textContent"))
+                            .toString()
+                            .startsWith(QStringLiteral("own")));
+            EXPECT_FALSE(view->hasFailed());
+        } else {
+            view->setFragment(html);
+            EXPECT_TRUE(waitUntil([] { return view->hasFailed(); }, 20000));
+            ASSERT_TRUE(show(QStringLiteral("<p>Next ") + QString::number(next) + QStringLiteral("</p>")));
+            EXPECT_FALSE(view->hasFailed());
+        }
+        QObject::disconnect(connection);
+    }
+    EXPECT_TRUE(cdn->requests("GET", QStringLiteral("/stranger")).isEmpty());
+}
+
+// Only the pinned library, at its own address and with its pinned digest, may run: not
+// another file of the network, nor the library's address without the digest or with another.
+TEST_F(MarkdownWebViewTest, RunsNoScriptOfTheNetworkButThePinnedLibrary)
+{
+    cdn->route("GET", QStringLiteral("/npm/other@1.0.0/index.js"),
+        cdnFile("window.ran = (window.ran || '') + 'other;'", "application/javascript"));
+    cdn->route("GET", MarkdownPage::mermaidPath(),
+        cdnFile("window.ran = (window.ran || '') + 'library;'", "application/javascript"));
+    const QString library = cdn->url().toString(QUrl::StripTrailingSlash) + MarkdownPage::mermaidPath();
+    const QString altered = QStringLiteral("sha384-")
+        + QString::fromLatin1(
+            QCryptographicHash::hash("window.ran = (window.ran || '') + 'library;'", QCryptographicHash::Sha384)
+                .toBase64());
+    ASSERT_TRUE(show(QStringLiteral("<p>Scripts</p><script src=\"") + cdn->url().toString(QUrl::StripTrailingSlash)
+        + QStringLiteral("/npm/other@1.0.0/index.js\"></script><script src=\"") + library
+        + QStringLiteral("\"></script><script src=\"") + library + QStringLiteral("\" integrity=\"") + altered
+        + QStringLiteral("\" crossorigin=\"anonymous\"></script><script>window.ran = 'inline;'</script>")));
+    EXPECT_EQ(evaluate(QStringLiteral("typeof window.ran")).toString(), QStringLiteral("undefined"));
+    EXPECT_TRUE(cdn->requests("GET", QStringLiteral("/npm/other@1.0.0/index.js")).isEmpty());
+}
+
+// The address pages over 2 MB come from grants them nothing of the machine's files.
+TEST_F(MarkdownWebViewTest, ServesLargePagesFromAnAddressWithoutLocalAccess)
+{
+    EXPECT_FALSE(QWebEngineUrlScheme::schemeByName(PageSchemeHandler::scheme()).flags()
+        & QWebEngineUrlScheme::LocalAccessAllowed);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString image = dir.filePath(QStringLiteral("local.png"));
+    QFile file(image);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(png(4, 4));
+    file.close();
+    auto *handler = qobject_cast<PageSchemeHandler *>(const_cast<QWebEngineUrlSchemeHandler *>(
+        MarkdownWebView::profile()->urlSchemeHandler(PageSchemeHandler::scheme())));
+    ASSERT_NE(handler, nullptr);
+    // A bare page of the scheme, without the description page's policy or navigation rules.
+    const QUrl address = handler->add(QByteArrayLiteral("<img src=\"") + QUrl::fromLocalFile(image).toEncoded()
+        + QByteArrayLiteral("\" onload=\"document.title = 'loaded'\" onerror=\"document.title = 'refused'\">"));
+    QWebEnginePage bare(MarkdownWebView::profile());
+    bare.load(address);
+    EXPECT_TRUE(waitUntil([&] { return !bare.title().isEmpty() && bare.title() != address.toString(); }, 20000));
+    EXPECT_EQ(bare.title(), QStringLiteral("refused"));
+    handler->drop(address);
+}
+
+// A page whose render process ends (deep nesting of tables kills it), or that reports no
+// height within its bound, fails; the same text is not tried again, and the next page shows.
+TEST_F(MarkdownWebViewTest, FailsAPageThatEndsItsRendererOrReportsNoHeightAndShowsTheNext)
+{
+    struct Case
+    {
+        const char *name;
+        QString html;
+        std::chrono::milliseconds bound;
+    };
+    const QList<Case> cases {
+        { "nested tables", QStringLiteral("<table><tr><td>").repeated(2000) + QStringLiteral("deep"),
+            std::chrono::milliseconds(15000) },
+        // No page reports its height within a millisecond of being set.
+        { "no height in time", QStringLiteral("<p>Slow</p>"), std::chrono::milliseconds(1) },
+    };
+    int next = 0;
+    for (const Case &hostile : cases) {
+        SCOPED_TRACE(hostile.name);
+        bool failed = false;
+        const QMetaObject::Connection connection
+            = QObject::connect(view, &MarkdownWebView::failed, view, [&failed] { failed = true; });
+        view->setHeightBound(hostile.bound);
+        view->setFragment(hostile.html);
+        EXPECT_TRUE(waitUntil([&] { return failed; }, 60000));
+        QObject::disconnect(connection);
+        EXPECT_TRUE(view->hasFailed());
+        const int loads = view->loadCount();
+        view->setFragment(hostile.html);
+        EXPECT_EQ(view->loadCount(), loads);
+
+        view->setHeightBound(std::chrono::milliseconds(15000));
+        ASSERT_TRUE(show(QStringLiteral("<p>Next ") + QString::number(++next) + QStringLiteral("</p>")));
+        EXPECT_FALSE(view->hasFailed());
+        EXPECT_GT(view->reportedHeight(), 0);
+    }
+}
 
 TEST_F(MarkdownWebViewTest, KeepsTheTextReadableWhenTheEngineAndTheApplicationDisagreeOnDarkness)
 {

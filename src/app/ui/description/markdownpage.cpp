@@ -99,20 +99,29 @@ QString inlineScript(const QUrl &cdn)
         .replace(QLatin1String("@INTEGRITY@"), mermaidIntegrity());
 }
 
-QByteArray document(const QString &fragment, const QUrl &cdn, bool baseElement)
+QByteArray document(const QString &fragment, const QUrl &cdn, bool baseElement, qint64 load)
 {
     const QString origin = cdn.toString(QUrl::RemovePath | QUrl::StripTrailingSlash);
-    const QString policy = QStringLiteral("default-src 'none'; script-src ") + origin + QStringLiteral(" 'sha256-")
-        + sha256(inlineScript(cdn)) + QStringLiteral("'; style-src ") + origin
+    const QString inlineHash = QStringLiteral("'sha256-") + sha256(inlineScript(cdn)) + QStringLiteral("'");
+    // The page's own script and the one library file at its full address; and, in a second
+    // policy that a script must meet as well, only with the library's digest as its integrity.
+    const QString policy = QStringLiteral("default-src 'none'; script-src ") + inlineHash + QLatin1Char(' ') + origin
+        + mermaidPath() + QStringLiteral("; style-src ") + origin + stylesheetPath()
         + QStringLiteral(" 'unsafe-inline'; img-src https: data: ") + origin + QStringLiteral("; font-src ") + origin
         + QStringLiteral(" data:; base-uri ") + githubOrigin().toString(QUrl::StripTrailingSlash)
         + QStringLiteral("; form-action 'none'");
+    const QString integrityPolicy
+        = QStringLiteral("script-src ") + inlineHash + QStringLiteral(" '") + mermaidIntegrity() + QLatin1Char('\'');
     QString page;
     page.reserve(fragment.size() + 4096);
     page += QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
                            "<meta name=\"color-scheme\" content=\"light dark\">"
-                           "<meta http-equiv=\"Content-Security-Policy\" content=\"")
-        + attribute(policy) + QStringLiteral("\">");
+                           "<meta name=\"nimbrel-load\" content=\"")
+        + QString::number(load)
+        + QStringLiteral("\">"
+                         "<meta http-equiv=\"Content-Security-Policy\" content=\"")
+        + attribute(policy) + QStringLiteral("\"><meta http-equiv=\"Content-Security-Policy\" content=\"")
+        + attribute(integrityPolicy) + QStringLiteral("\">");
     if (baseElement)
         page += QStringLiteral("<base href=\"") + githubOrigin().toString() + QStringLiteral("\">");
     page += QStringLiteral("<link rel=\"stylesheet\" href=\"") + origin + stylesheetPath()
@@ -127,9 +136,9 @@ QByteArray document(const QString &fragment, const QUrl &cdn, bool baseElement)
     return page.toUtf8();
 }
 
-QByteArray document(const QString &fragment)
+QByteArray document(const QString &fragment, qint64 load)
 {
-    return document(fragment, cdnOrigin());
+    return document(fragment, cdnOrigin(), false, load);
 }
 
 }

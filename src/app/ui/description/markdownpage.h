@@ -23,9 +23,10 @@ QString mermaidPath();
 QString mermaidIntegrity();
 
 // The page around `fragment`, for the network at `cdn`. With `baseElement` the page names its
-// base address itself (for pages loaded from an address of our own).
-QByteArray document(const QString &fragment, const QUrl &cdn, bool baseElement = false);
-QByteArray document(const QString &fragment);
+// base address itself (for pages loaded from an address of our own). `load` numbers the page
+// for its height reports.
+QByteArray document(const QString &fragment, const QUrl &cdn, bool baseElement = false, qint64 load = 0);
+QByteArray document(const QString &fragment, qint64 load = 0);
 
 // The inline script at the end of the page: it turns GitHub's diagram sections into diagram
 // sources, reports the content's height, and loads the diagram library from `cdn` (checked

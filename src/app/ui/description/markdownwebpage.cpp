@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QUrlQuery>
 #include <QWebEngineScript>
 
 namespace {
@@ -48,6 +49,12 @@ QString beforeFragment(const QUrl &url)
 MarkdownWebPage::MarkdownWebPage(QWebEngineProfile *profile, QObject *parent)
     : QWebEnginePage(profile, parent)
 {
+    connect(this, &QWebEnginePage::urlChanged, this, [this](const QUrl &url) {
+        if (!isOwnAddress(url)) {
+            qCWarning(lcUi) << "the description page left for another address:" << url.scheme();
+            Q_EMIT strayed(url);
+        }
+    });
     m_openExternal = [](const QUrl &url) {
         if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0)
             QDesktopServices::openUrl(url);
@@ -71,13 +78,74 @@ bool MarkdownWebPage::isInPageAnchor(const QUrl &target, const QUrl &current)
     return beforeFragment(target) == beforeFragment(current);
 }
 
+QUrl MarkdownWebPage::outsideLink(const QUrl &url)
+{
+    if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) != 0)
+        return url;
+    const QUrlQuery query(url);
+    QUrlQuery kept;
+    for (const QString &key : { QStringLiteral("subject"), QStringLiteral("body") }) {
+        for (const auto &[name, value] : query.queryItems(QUrl::FullyEncoded)) {
+            if (name.compare(key, Qt::CaseInsensitive) == 0) {
+                kept.addQueryItem(key, value);
+                break;
+            }
+        }
+    }
+    QUrl mail;
+    mail.setScheme(QStringLiteral("mailto"));
+    mail.setPath(url.path(QUrl::FullyEncoded), QUrl::TolerantMode);
+    if (!kept.isEmpty())
+        mail.setQuery(kept.query(QUrl::FullyEncoded), QUrl::TolerantMode);
+    return mail;
+}
+
+void MarkdownWebPage::showDocument(const QByteArray &document)
+{
+    m_scrollsItself = false;
+    m_ownLoads.append(QUrl());
+    setContent(document, QStringLiteral("text/html;charset=UTF-8"), m_documentUrl);
+}
+
+void MarkdownWebPage::showAddress(const QUrl &url)
+{
+    m_scrollsItself = true;
+    m_address = url;
+    m_ownLoads.append(url);
+    load(url);
+}
+
+bool MarkdownWebPage::takeOwnLoad(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+    // The application's loads are the only ones the engine gives the typed kind.
+    if (!isMainFrame || type != NavigationTypeTyped)
+        return false;
+    const bool document = url.scheme() == QLatin1String("data");
+    for (qsizetype i = 0; i < m_ownLoads.size(); ++i) {
+        if (document ? m_ownLoads[i].isEmpty() : m_ownLoads[i] == url) {
+            m_ownLoads.remove(0, i + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MarkdownWebPage::isOwnAddress(const QUrl &url) const
+{
+    if (url.isEmpty() || url.scheme() == QLatin1String("data"))
+        return true;
+    return beforeFragment(url) == beforeFragment(m_scrollsItself ? m_address : m_documentUrl);
+}
+
 bool MarkdownWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
-    Q_UNUSED(isMainFrame)
-    if (type != NavigationTypeLinkClicked)
+    if (takeOwnLoad(url, type, isMainFrame))
         return true;
-    if (url.isEmpty())
-        return true;
+    if (type != NavigationTypeLinkClicked || !isMainFrame || url.isEmpty()) {
+        qCWarning(lcUi) << "refused a navigation of the description page:" << url.scheme();
+        Q_EMIT navigationRefused(url);
+        return false;
+    }
     if (isInPageAnchor(url, m_documentUrl)) {
         if (!m_scrollsItself)
             return true;
@@ -101,10 +169,11 @@ void MarkdownWebPage::followLink(const QUrl &url)
 {
     if (!opensOutside(url)) {
         qCWarning(lcUi) << "refused a link from the description page:" << url.scheme();
+        Q_EMIT navigationRefused(url);
         return;
     }
     if (m_openExternal)
-        m_openExternal(url);
+        m_openExternal(outsideLink(url));
 }
 
 QWebEnginePage *MarkdownWebPage::createWindow(WebWindowType)

@@ -81,31 +81,80 @@ QWebEngineProfile *MarkdownWebView::profile()
             resourceText(QStringLiteral(":/web/pageheight.js")), QWebEngineScript::MainWorld));
         shared->scripts()->insert(script(QStringLiteral("nimbrel-height-bridge"),
             channel + resourceText(QStringLiteral(":/web/heightbridge.js")), QWebEngineScript::ApplicationWorld));
+        shared->scripts()->insert(script(QStringLiteral("nimbrel-link-guard"),
+            resourceText(QStringLiteral(":/web/linkguard.js")), QWebEngineScript::ApplicationWorld));
     }
     return shared;
 }
 
 MarkdownWebView::MarkdownWebView(QWidget *parent)
     : QWebEngineView(parent)
+    , m_page(nullptr)
 {
     schemeHandler();
-    m_page = new MarkdownWebPage(profile(), this);
-    m_page->setBackgroundColor(Qt::transparent);
-    m_page->setDocumentUrl(MarkdownPage::githubOrigin());
     m_bridge = new HeightBridge(this);
     m_channel = new QWebChannel(this);
     m_channel->registerObject(QStringLiteral("height"), m_bridge);
+    usePage(new MarkdownWebPage(profile(), this));
+    setContextMenuPolicy(Qt::NoContextMenu);
+    m_heightTimer.setSingleShot(true);
+    connect(&m_heightTimer, &QTimer::timeout, this, &MarkdownWebView::heightOverdue);
+    connect(m_bridge, &HeightBridge::heightReported, this, [this](double height, qint64 load) {
+        if (load != m_loads)
+            return;
+        m_heightTimer.stop();
+        m_height = height;
+        Q_EMIT heightReported(height);
+    });
+}
+
+void MarkdownWebView::usePage(MarkdownWebPage *page)
+{
+    MarkdownWebPage *old = m_page;
+    m_page = page;
+    m_page->setBackgroundColor(Qt::transparent);
+    m_page->setDocumentUrl(MarkdownPage::githubOrigin());
+    if (m_openExternal)
+        m_page->setOpenExternal(m_openExternal);
     m_page->setWebChannel(m_channel, QWebEngineScript::ApplicationWorld);
     setPage(m_page);
-    setContextMenuPolicy(Qt::NoContextMenu);
     connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         if (ok)
             readEngineAppearance();
     });
-    connect(m_bridge, &HeightBridge::heightReported, this, [this](double height) {
-        m_height = height;
-        Q_EMIT heightReported(height);
-    });
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this, &MarkdownWebView::fail);
+    connect(m_page, &MarkdownWebPage::strayed, this, &MarkdownWebView::fail);
+    if (old) {
+        // Deleting the page lets its render process go, also one that hangs.
+        old->disconnect(this);
+        old->setWebChannel(nullptr);
+        old->deleteLater();
+        applyBackground();
+    }
+}
+
+void MarkdownWebView::heightOverdue()
+{
+    // A page off screen is not laid out: its bound starts again.
+    if (!isVisible()) {
+        m_heightTimer.start(m_heightBound);
+        return;
+    }
+    fail();
+}
+
+void MarkdownWebView::fail()
+{
+    m_heightTimer.stop();
+    if (m_failed)
+        return;
+    m_failed = true;
+    if (!m_served.isEmpty()) {
+        schemeHandler()->drop(m_served);
+        m_served.clear();
+    }
+    usePage(new MarkdownWebPage(profile(), this));
+    Q_EMIT failed();
 }
 
 MarkdownWebView::~MarkdownWebView()
@@ -116,6 +165,7 @@ MarkdownWebView::~MarkdownWebView()
 
 void MarkdownWebView::setOpenExternal(std::function<void(const QUrl &)> open)
 {
+    m_openExternal = open;
     m_page->setOpenExternal(std::move(open));
 }
 
@@ -125,27 +175,27 @@ void MarkdownWebView::setFragment(const QString &html)
         return;
     m_hasFragment = true;
     m_fragment = html;
-    QByteArray document = MarkdownPage::document(html);
+    ++m_loads;
+    QByteArray document = MarkdownPage::document(html, m_loads);
     if (!fitsDataUrl(document))
-        document = MarkdownPage::document(html, MarkdownPage::cdnOrigin(), true);
+        document = MarkdownPage::document(html, MarkdownPage::cdnOrigin(), true, m_loads);
     load(document);
 }
 
 void MarkdownWebView::load(const QByteArray &document)
 {
-    ++m_loads;
+    m_failed = false;
+    m_heightTimer.start(m_heightBound);
     if (!m_served.isEmpty()) {
         schemeHandler()->drop(m_served);
         m_served.clear();
     }
     if (fitsDataUrl(document)) {
-        m_page->setScrollsItself(false);
-        m_page->setContent(document, QStringLiteral("text/html;charset=UTF-8"), MarkdownPage::githubOrigin());
+        m_page->showDocument(document);
         return;
     }
     m_served = schemeHandler()->add(document);
-    m_page->setScrollsItself(true);
-    m_page->load(m_served);
+    m_page->showAddress(m_served);
 }
 
 void MarkdownWebView::readEngineAppearance()

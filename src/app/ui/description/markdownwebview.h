@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QTimer>
 #include <QUrl>
 #include <QWebEngineView>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -15,6 +17,10 @@ class QWebEngineProfile;
 // reports the content's height so that the host can size the view to it. A page is loaded once
 // per distinct fragment; setting the same fragment again keeps the page, its scroll position
 // and its drawn diagrams. The view draws no background of its own.
+//
+// A page whose render process ends, or that reports no height within a bound, has failed: the
+// view says so (`failed`), lets its render process go and shows the next distinct fragment
+// on a fresh page.
 class MarkdownWebView : public QWebEngineView
 {
     Q_OBJECT
@@ -29,6 +35,10 @@ public:
     double reportedHeight() const { return m_height; }
     // How many pages were loaded.
     int loadCount() const { return m_loads; }
+    // Whether the page of the current fragment failed.
+    bool hasFailed() const { return m_failed; }
+    // How long a page shown on screen may take to report its first height.
+    void setHeightBound(std::chrono::milliseconds bound) { m_heightBound = bound; }
 
     // Where links that leave the page go; the default opens the browser or mail program.
     void setOpenExternal(std::function<void(const QUrl &)> open);
@@ -38,11 +48,15 @@ public:
 
 Q_SIGNALS:
     void heightReported(double height);
+    void failed();
 
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void usePage(MarkdownWebPage *page);
+    void fail();
+    void heightOverdue();
     void load(const QByteArray &document);
     // Asks the page which appearance the engine gives it.
     void readEngineAppearance();
@@ -59,4 +73,8 @@ private:
     int m_loads = 0;
     QUrl m_served;
     std::optional<bool> m_engineDark;
+    std::function<void(const QUrl &)> m_openExternal;
+    bool m_failed = false;
+    std::chrono::milliseconds m_heightBound { 15000 };
+    QTimer m_heightTimer;
 };

@@ -20,8 +20,8 @@ void PageSchemeHandler::registerScheme()
         return;
     QWebEngineUrlScheme page(scheme());
     page.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    page.setFlags(
-        QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalAccessAllowed | QWebEngineUrlScheme::CorsEnabled);
+    // A page of this scheme is a stranger's text: it gets no access to local files.
+    page.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
     QWebEngineUrlScheme::registerScheme(page);
 }
 

@@ -24,11 +24,17 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
 constexpr int minimumPageHeight = 24;
 constexpr int editorHeight = 260;
+// The rendered description's place in its stack.
+constexpr int emptyIndex = 0;
+constexpr int spinnerIndex = 1;
+constexpr int pageIndex = 2;
+constexpr int plainIndex = 3;
 
 QCoro::Task<> renderPreviewTask(QPointer<PRDescriptionView> view, QCoro::Task<QString> render,
     std::function<void(PRDescriptionView *, std::optional<QString>, QString)> done)
@@ -142,10 +148,38 @@ void PRDescriptionView::buildRendered()
         m_height = height;
         applyHeights();
     });
+    connect(m_rendered, &MarkdownWebView::failed, this, &PRDescriptionView::refresh);
     m_renderedStack->addWidget(m_empty);
     m_renderedStack->addWidget(spinnerBox);
     m_renderedStack->addWidget(m_rendered);
+    buildPlainText();
     m_content->layout()->addWidget(m_renderedStack);
+}
+
+void PRDescriptionView::buildPlainText()
+{
+    m_plain = new QWidget(m_renderedStack);
+    m_plain->setObjectName(QStringLiteral("plainDescription"));
+    auto *layout = new QVBoxLayout(m_plain);
+    layout->setContentsMargins(32, 0, 20, 12);
+    layout->setSpacing(4);
+    auto *note = Labels::tinted(
+        PlainText::label(
+            QStringLiteral("This description could not be formatted, so it is shown as plain text."), m_plain),
+        Palette::secondary());
+    note->setObjectName(QStringLiteral("plainDescriptionNote"));
+    note->setFont(TextStyle::font(TextStyle::Style::caption));
+    note->setWordWrap(true);
+    m_plainText = new QPlainTextEdit(m_plain);
+    m_plainText->setObjectName(QStringLiteral("plainDescriptionText"));
+    m_plainText->setReadOnly(true);
+    m_plainText->setFrameShape(QFrame::NoFrame);
+    m_plainText->setFont(TextStyle::font(TextStyle::Style::body));
+    m_plainText->viewport()->setAutoFillBackground(false);
+    m_plainText->document()->setDocumentMargin(0);
+    layout->addWidget(note);
+    layout->addWidget(m_plainText);
+    m_renderedStack->addWidget(m_plain);
 }
 
 void PRDescriptionView::buildEditor()
@@ -193,6 +227,8 @@ void PRDescriptionView::buildEditor()
         m_previewHeight = height;
         applyHeights();
     });
+    connect(m_preview, &MarkdownWebView::failed, this,
+        [this] { m_status->fail(QStringLiteral("The preview could not be displayed.")); });
     m_editArea->addWidget(m_text);
     m_editArea->addWidget(previewBox);
     layout->addWidget(m_editArea);
@@ -261,16 +297,37 @@ void PRDescriptionView::setMaxHeight(int height)
     applyHeights();
 }
 
+int PRDescriptionView::shownHeight(double reported) const
+{
+    // Clamped while still a double: a page may report any height, also one no int holds.
+    const double height = std::min(double(m_maxHeight), std::max(double(minimumPageHeight), std::ceil(reported)));
+    return int(height);
+}
+
 int PRDescriptionView::renderedHeight() const
 {
-    return std::min(m_maxHeight, std::max(minimumPageHeight, int(std::ceil(m_height))));
+    return shownHeight(m_height);
+}
+
+bool PRDescriptionView::showsPlainText() const
+{
+    return m_renderedStack->currentIndex() == plainIndex;
 }
 
 void PRDescriptionView::applyHeights()
 {
     m_rendered->setFixedHeight(renderedHeight());
-    m_preview->setFixedHeight(std::min(m_maxHeight, std::max(minimumPageHeight, int(std::ceil(m_previewHeight)))));
+    m_preview->setFixedHeight(shownHeight(m_previewHeight));
     m_text->setFixedHeight(std::min(m_maxHeight, editorHeight));
+    if (showsPlainText()) {
+        // The text's wrapped height at the width it has (about, before the first layout).
+        const QMargins margins = m_plain->layout()->contentsMargins();
+        const int width = std::max(100, m_renderedStack->width() - margins.left() - margins.right() - 24);
+        const QRect text = QFontMetrics(m_plainText->font())
+                               .boundingRect(QRect(0, 0, width, std::numeric_limits<int>::max() / 2), Qt::TextWordWrap,
+                                   m_plainText->toPlainText());
+        m_plainText->setFixedHeight(shownHeight(double(text.height()) + 2 * m_plainText->frameWidth() + 4));
+    }
 }
 
 void PRDescriptionView::setExpanded(bool expanded)
@@ -380,13 +437,16 @@ void PRDescriptionView::refreshRendered()
     const bool blank = m_pr.body.trimmed().isEmpty();
     const std::optional<QString> html = m_detail ? m_detail->descriptionHTML() : std::nullopt;
     if (blank) {
-        m_renderedStack->setCurrentIndex(0);
+        m_renderedStack->setCurrentIndex(emptyIndex);
     } else if (!html) {
-        m_renderedStack->setCurrentIndex(1);
+        m_renderedStack->setCurrentIndex(spinnerIndex);
     } else {
-        m_renderedStack->setCurrentIndex(2);
         if (m_expanded && !m_draft)
             m_rendered->setFragment(*html);
+        const bool failed = m_rendered->hasFailed() && m_rendered->fragment() == *html;
+        if (failed && m_plainText->toPlainText() != m_pr.body)
+            m_plainText->setPlainText(m_pr.body);
+        m_renderedStack->setCurrentIndex(failed ? plainIndex : pageIndex);
     }
     // The stack takes the height of the page shown, not of its tallest page.
     for (int i = 0; i < m_renderedStack->count(); ++i)

@@ -43,6 +43,8 @@ public:
     bool isPreviewing() const { return m_previewing; }
     // The rendered page's height as shown: its reported height, at least 24, at most maxHeight.
     int renderedHeight() const;
+    // Whether the description shows as plain text because its page could not be shown.
+    bool showsPlainText() const;
 
     void startEditing();
     void setDraftText(const QString &text);
@@ -70,6 +72,9 @@ private:
     void loadDescription();
     void renderPreview();
     void applyHeights();
+    void buildPlainText();
+    // A page's reported height as shown: at least 24, at most maxHeight.
+    int shownHeight(double reported) const;
 
     AppModel *m_model;
     PullRequest m_pr;
@@ -96,6 +101,8 @@ private:
     QLabel *m_empty;
     Spinner *m_renderedSpinner;
     MarkdownWebView *m_rendered;
+    QWidget *m_plain;
+    QPlainTextEdit *m_plainText;
     QWidget *m_editor;
     QTabBar *m_tabs;
     QStackedWidget *m_editArea;
