@@ -45,6 +45,8 @@ public:
     DiffActions actions();
     // The description's height limit for a right column of that height.
     static int descriptionLimit(int columnHeight) { return std::max(columnHeight / 2, 160); }
+    // Where the run banner stands over a pane of that rectangle.
+    static QRect bannerGeometry(const QRect &pane, const QWidget &banner);
 
 protected:
     void showEvent(QShowEvent *event) override;
