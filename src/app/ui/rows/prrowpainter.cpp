@@ -1,5 +1,6 @@
 #include "prrowpainter.h"
 
+#include "clampedtext.h"
 #include "fixwithagent.h"
 #include "palette.h"
 #include "statuspill.h"
@@ -9,7 +10,6 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
-#include <QTextLayout>
 
 #include <algorithm>
 
@@ -33,8 +33,6 @@ QFont detailFont(bool bold = false)
     return TextStyle::font(TextStyle::Style::caption2, bold ? QFont::DemiBold : QFont::Normal);
 }
 
-QStringList breakTitle(const QString &title, int width, int maxLines);
-
 // The title broken into at most `maxLines` lines of `width`, the last one elided; kept for the
 // rows painted again and again while a list scrolls.
 QStringList titleLines(const QString &title, int width, int maxLines)
@@ -44,34 +42,8 @@ QStringList titleLines(const QString &title, int width, int maxLines)
         + TextStyle::font(TextStyle::Style::callout).key() + QLatin1Char('/') + title;
     if (const QStringList *kept = cache.object(key))
         return *kept;
-    const QStringList lines = breakTitle(title, width, maxLines);
+    const QStringList lines = ClampedText::lines(title, titleFont(), width, maxLines);
     cache.insert(key, new QStringList(lines));
-    return lines;
-}
-
-QStringList breakTitle(const QString &title, int width, int maxLines)
-{
-    const QFont font = titleFont();
-    const QFontMetrics metrics(font);
-    if (maxLines == 1)
-        return { metrics.elidedText(title, Qt::ElideRight, width) };
-    QTextLayout layout(title, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    QStringList lines;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        if (lines.size() == maxLines - 1) {
-            lines.append(metrics.elidedText(title.mid(line.textStart()).simplified(), Qt::ElideRight, width));
-            break;
-        }
-        lines.append(title.mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
-    if (lines.isEmpty())
-        lines.append(QString());
     return lines;
 }
 
