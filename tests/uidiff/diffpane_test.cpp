@@ -456,6 +456,13 @@ TEST_F(ComposerSendTest, TheRunBannerStandsCentredAtTheBottomAtMost640Wide)
         return TestSupport::waitUntil([&] { return banner->geometry().bottom() + 1 == view->height() - 20; });
     };
 
+    // A resize while the banner slides in leaves it at its place for the new size.
+    view->resize(900, 600);
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return !banner->graphicsEffect() && banner->geometry() == PRDetailView::bannerGeometry(view->rect(), *banner);
+    }));
+    EXPECT_EQ(banner->x(), (900 - 640) / 2);
+
     ASSERT_TRUE(placed(1100));
     EXPECT_EQ(banner->width(), 640);
     EXPECT_EQ(banner->x(), (1100 - 640) / 2);

@@ -265,6 +265,7 @@ void PRDetailView::refreshBanner()
     // The banner comes in from the bottom edge while it fades in.
     const QPoint target = m_banner->pos();
     auto *slide = new QPropertyAnimation(m_banner, "pos", m_banner);
+    m_bannerSlide = slide;
     slide->setDuration(350);
     slide->setEasingCurve(QEasingCurve::OutCubic);
     slide->setStartValue(QPoint(target.x(), height()));
@@ -285,8 +286,12 @@ void PRDetailView::refreshBanner()
 
 void PRDetailView::placeBanner()
 {
-    if (m_banner)
-        m_banner->setGeometry(bannerGeometry(rect(), *m_banner));
+    if (!m_banner)
+        return;
+    // A slide towards a place the pane's new size has moved would leave the banner there.
+    if (m_bannerSlide)
+        m_bannerSlide->stop();
+    m_banner->setGeometry(bannerGeometry(rect(), *m_banner));
 }
 
 QRect PRDetailView::bannerGeometry(const QRect &pane, const QWidget &banner)

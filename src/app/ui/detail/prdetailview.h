@@ -12,6 +12,7 @@ class EmptyState;
 class FileListView;
 #include "prdetail.h"
 class QLabel;
+class QPropertyAnimation;
 class QSplitter;
 class QToolButton;
 
@@ -84,6 +85,7 @@ private:
     QWidget *m_loading;
     EmptyState *m_error;
     QWidget *m_banner = nullptr;
+    QPointer<QPropertyAnimation> m_bannerSlide;
     QString m_bannerRun;
     std::optional<ScrollRequest> m_scrollRequest;
 };
