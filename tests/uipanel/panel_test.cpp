@@ -336,8 +336,11 @@ TEST_F(PanelTest, AReviewedPullRequestLeavesThePanelAsItLeavesTheSidebar)
         if (fake.id == reviewed.id)
             github.answer("POST", FakeGitHub::pullPath(fake, u"/reviews"), TestSupport::FakeReply::json("{}"));
     }
+    // Reviewed while the panel is closed, as from the review window.
+    shown.hide();
     TestSupport::runTask(model.submitReview(reviewed, ReviewEvent::approve, QString()));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !listed(); }));
+    present(shown);
+    EXPECT_FALSE(listed());
     EXPECT_EQ(section(shown, u"Review requested"_qs).count, before - 1);
 }
 
