@@ -1,9 +1,11 @@
 #include "diffpane.h"
+#include "filelistview.h"
 #include "prdetailview.h"
 #include "tour.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLineEdit>
 
 namespace {
 
@@ -166,7 +168,30 @@ bool composing(QWidget *widget)
     return true;
 }
 
+// The run banner centred at the pane's bottom, beside a file filter that matches nothing.
+QWidget *bannerScene(TourWorld &w)
+{
+    auto *view = static_cast<PRDetailView *>(detailScene(w));
+    AgentRun run;
+    run.id = QUuid::createUuid();
+    run.prID = view->pr().id;
+    run.title = QStringLiteral("Fix failing CI: engine#4812");
+    run.state = AgentRun::State::sent(std::nullopt);
+    w.model->setAgentRun(run);
+    view->fileList()->filterField()->setText(QStringLiteral("Café"));
+    return view;
+}
+
+bool bannerPlaced(QWidget *widget)
+{
+    auto *view = static_cast<PRDetailView *>(widget);
+    const QWidget *banner = view->runBanner();
+    return loaded(widget) && banner && !banner->graphicsEffect()
+        && banner->geometry() == PRDetailView::bannerGeometry(view->rect(), *banner);
+}
+
 NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("detail-pane"), QSize(1200, 820), detailScene, loaded });
+NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("detail-pane-banner"), QSize(1200, 820), bannerScene, bannerPlaced });
 NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("diff-composer"), QSize(1100, 760), detailScene, composing });
 
 }

@@ -88,8 +88,12 @@ NIMBREL_TOUR_SCENE(
                        layout->addWidget(new PRRowWidget(&model, *model.pr(id), PRRowOptions { true, true, {} }));
                    if (const auto stack = model.stackContaining(*model.pr(QStringLiteral("PR_r5")))) {
                        layout->addWidget(new StackHeaderWidget(*stack));
+                       // A stack's rows touch, as in the lists, so that their rails join.
+                       auto *entries = new QVBoxLayout;
+                       entries->setSpacing(0);
                        for (const PRStack::Entry &entry : stack->entries)
-                           layout->addWidget(new PRRowWidget(&model, *stack, entry, false, true));
+                           entries->addWidget(new PRRowWidget(&model, *stack, entry, false, true));
+                       layout->addLayout(entries);
                    }
                    layout->addStretch();
                    return page;

@@ -1,3 +1,4 @@
+#include "agentrunbanner.h"
 #include "commentmarkdown.h"
 #include "commentviews.h"
 #include "detailparts.h"
@@ -202,6 +203,29 @@ TEST(CommentViews, ThreadDraftAndComposerShowTheirMarks)
     EXPECT_TRUE(composer.cancelButton()->isEnabled());
 }
 
+TEST(FileList, TheFilterIgnoresCaseAndAccents)
+{
+    const struct
+    {
+        const char16_t *path;
+        const char16_t *filter;
+        bool matches;
+    } cases[] = {
+        { u"src/Café.swift", u"cafe", true },
+        { u"src/Cafe\u0301.swift", u"café", true }, // decomposed in the path, composed in the filter
+        { u"src/cafe.swift", u"CAFÉ", true },
+        { u"docs/Main.md", u"MAIN", true },
+        { u"Ångström/Łódź.txt", u"angstrom/łodz", true },
+        { u"src/ÜBER.c", u"über", true },
+        { u"src/cafe.swift", u"caff", false },
+        { u"a b", u" ", true },
+        { u"ab", u" ", false },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FileListModel::matches(QString::fromUtf16(c.path), QString::fromUtf16(c.filter)), c.matches)
+            << QString::fromUtf16(c.path).toStdString() << " / " << QString::fromUtf16(c.filter).toStdString();
+}
+
 TEST(FileList, CountsFilterAndSelection)
 {
     QList<int> picked;
@@ -219,6 +243,11 @@ TEST(FileList, CountsFilterAndSelection)
     list.filterField()->setText(u"CAFE"_qs);
     ASSERT_EQ(list.model()->rowCount(), 1);
     EXPECT_EQ(list.model()->fileIndex(0), 0);
+    EXPECT_FALSE(list.noMatch()->isVisible());
+    list.filterField()->setText(u"zzz"_qs);
+    EXPECT_EQ(list.model()->rowCount(), 0);
+    EXPECT_TRUE(list.noMatch()->isVisible()) << "a filter that matches nothing says so";
+    EXPECT_EQ(list.noMatch()->text(), u"No files match the filter"_qs);
     list.filterField()->setText(u"c"_qs);
     ASSERT_EQ(list.model()->rowCount(), 2);
     list.select(2);
@@ -407,8 +436,55 @@ TEST_F(ComposerSendTest, TheRunBannerShowsOnlyForThisPullRequestAndPartsComeFrom
     EXPECT_TRUE(second.findChild<QWidget *>(u"reviewButtonSlot"_qs));
 }
 
+TEST_F(ComposerSendTest, TheRunBannerStandsCentredAtTheBottomAtMost640Wide)
+{
+    DetailParts parts;
+    parts.runBanner = [](AppModel *model, const AgentRun &run, std::function<void()> dismiss, QWidget *parent) {
+        return new AgentRunBanner(model, run, std::move(dismiss), parent);
+    };
+    DetailParts::install(parts);
+    AgentRun run;
+    run.id = QUuid::createUuid();
+    run.prID = fake.id;
+    run.title = u"Address review comments on the sidebar refresh "_qs.repeated(4);
+    model->setAgentRun(run);
+    DetailParts::install(DetailParts::placeholders());
+    QWidget *banner = view->runBanner();
+    ASSERT_TRUE(banner);
+    const auto placed = [&](int width) {
+        view->resize(width, 700);
+        return TestSupport::waitUntil([&] { return banner->geometry().bottom() + 1 == view->height() - 20; });
+    };
+
+    // A resize while the banner slides in leaves it at its place for the new size.
+    view->resize(900, 600);
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return !banner->graphicsEffect() && banner->geometry() == PRDetailView::bannerGeometry(view->rect(), *banner);
+    }));
+    EXPECT_EQ(banner->x(), (900 - 640) / 2);
+
+    ASSERT_TRUE(placed(1100));
+    EXPECT_EQ(banner->width(), 640);
+    EXPECT_EQ(banner->x(), (1100 - 640) / 2);
+
+    ASSERT_TRUE(placed(640));
+    EXPECT_EQ(banner->x(), 24);
+    EXPECT_EQ(banner->width(), 640 - 48);
+}
+
 class DetailStateTest : public UiTest
 {
+protected:
+    // A started model whose one pull request's diff GitHub holds until released.
+    PullRequest heldPullRequest()
+    {
+        FakePR held;
+        held.id = u"PR_held"_qs;
+        github.setDashboard(u"me"_qs, { held }, {});
+        github.serveDiff(held, FakeGitHub::diff(2, u"held"), true);
+        startedModel();
+        return pr(held.id);
+    }
 };
 
 TEST_F(DetailStateTest, AFailedFirstLoadShowsTheErrorUntilALoadSucceeds)
@@ -425,6 +501,37 @@ TEST_F(DetailStateTest, AFailedFirstLoadShowsTheErrorUntilALoadSucceeds)
     EXPECT_EQ(view.errorState()->title(), u"Couldn't load the diff"_qs);
     EXPECT_FALSE(view.errorState()->description().isEmpty());
     EXPECT_TRUE(view.mergeButton()->isVisibleTo(&view)) << "the viewer's own pull request";
+}
+
+TEST_F(DetailStateTest, ASecondViewThatGoesAwayLeavesTheFirstViewsLoadRunning)
+{
+    const PullRequest held = heldPullRequest();
+    PRDetailView live(model.get(), held);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return githubServer.heldCount() == 1; }));
+    EXPECT_TRUE(live.loadingState()->isVisibleTo(&live));
+    {
+        PRDetailView other(model.get(), held);
+        EXPECT_EQ(other.detail(), live.detail());
+        // Its own load supersedes the first one; the live view now waits for that one.
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return githubServer.heldCount() == 2; }));
+    }
+    EXPECT_TRUE(live.detail()->loading()) << "the view that went away stopped the live view's load";
+    githubServer.releaseHeld();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !live.detail()->files().isEmpty(); }));
+    EXPECT_FALSE(live.loadingState()->isVisibleTo(&live));
+}
+
+TEST_F(DetailStateTest, TheLastViewThatGoesAwayAbandonsTheLoad)
+{
+    const PullRequest held = heldPullRequest();
+    PRDetail *detail = nullptr;
+    {
+        PRDetailView view(model.get(), held);
+        detail = view.detail();
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return githubServer.heldCount() == 1; }));
+    }
+    EXPECT_FALSE(detail->loading());
+    EXPECT_EQ(detail->viewers(), 0);
 }
 
 }

@@ -1,4 +1,5 @@
 #include "checkspopover.h"
+#include "clampedlabel.h"
 #include "elidedlabel.h"
 #include "plaintext.h"
 #include "prheaderview.h"
@@ -8,6 +9,8 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLayout>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTest>
 
@@ -81,6 +84,38 @@ TEST_F(HeaderTest, ShowsTitleBranchesSizeAndTheStatusTiles)
     EXPECT_EQ(view->findChild<StackRoute *>(), nullptr);
 }
 
+TEST_F(HeaderTest, ALongTitleWrapsIntoTwoLinesEndingInAnEllipsisAboveTheBranches)
+{
+    FakePR words = minePR(QStringLiteral("W"), 7);
+    words.title = QStringLiteral("Make the sidebar refresh keep the selection and the scroll position ").repeated(6);
+    FakePR word = minePR(QStringLiteral("O"), 8);
+    word.title = QStringLiteral("x").repeated(400) + QStringLiteral("\nsecond line");
+    github.setDashboard(QStringLiteral("me"), { words, word }, {});
+    startedModel();
+
+    for (const QString &id : { QStringLiteral("W"), QStringLiteral("O") }) {
+        const auto view = header(id);
+        view->resize(520, 300);
+        auto *title = view->findChild<ClampedLabel *>(QStringLiteral("title"));
+        ASSERT_TRUE(title) << id.toStdString();
+        const auto *branches = view->findChild<ElidedLabel *>(QStringLiteral("branches"));
+        ASSERT_TRUE(waitUntil([&] {
+            return title->width() <= 520 - 40 && title->shownLines().size() == 2 && title->height() > 0;
+        })) << id.toStdString();
+        EXPECT_EQ(title->fullText(), pr(id).title);
+        EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << title->text().toStdString();
+        EXPECT_EQ(title->text().count(QLatin1Char('\n')), 1);
+        for (const QString &line : title->shownLines())
+            EXPECT_LE(title->fontMetrics().horizontalAdvance(line), title->contentsRect().width());
+        EXPECT_GE(title->height(), 2 * title->fontMetrics().height());
+        QTest::qWait(0);
+        const QRect titleRect(title->mapTo(view.get(), QPoint()), title->size());
+        const QRect branchRect(branches->mapTo(view.get(), QPoint()), branches->size());
+        EXPECT_LE(titleRect.bottom(), branchRect.top()) << "the title runs into the branch line";
+        EXPECT_TRUE(title->rect().contains(title->contentsRect()));
+    }
+}
+
 TEST_F(HeaderTest, OffersBothFixButtonsOnTheUsersOwnBrokenPullRequestConflictsFirst)
 {
     FakePR broken = minePR(QStringLiteral("M"), 7);
@@ -121,6 +156,30 @@ TEST_F(HeaderTest, FollowsTheDetailsFresherChecksAndDisablesATileWithoutRuns)
     EXPECT_TRUE(view->checksTile()->isEnabled());
     EXPECT_EQ(view->checksTile()->info().text, QStringLiteral("1 failing"));
     EXPECT_NE(view->findChild<QWidget *>(QStringLiteral("fixCI")), nullptr);
+}
+
+TEST_F(HeaderTest, ARebuiltStatusRowReplacesTheOldOneAtOnce)
+{
+    github.setDashboard(QStringLiteral("me"), { minePR(QStringLiteral("M"), 7) }, {});
+    startedModel();
+    const auto view = header(QStringLiteral("M"));
+    const int items = view->layout()->count();
+    for (CheckState state : { CheckState::failure, CheckState::success, CheckState::pending }) {
+        const QPointer<QWidget> before = view->checksTile()->parentWidget();
+        model->detail(pr(QStringLiteral("M")))
+            ->setChecks(CheckSummary { state, { run(QStringLiteral("lint"), state) } });
+        QWidget *after = view->checksTile()->parentWidget();
+        ASSERT_NE(after, before.data());
+        // The old row leaves at once: neither the user nor a search of the header sees two.
+        ASSERT_TRUE(before);
+        EXPECT_TRUE(before->isHidden());
+        EXPECT_EQ(view->layout()->count(), items);
+        EXPECT_EQ(view->layout()->indexOf(after), 1);
+        EXPECT_EQ(view->layout()->indexOf(before), -1);
+        QTest::qWait(0);
+        EXPECT_FALSE(before) << "the old row is deleted";
+        EXPECT_TRUE(after->isVisible());
+    }
 }
 
 TEST_F(HeaderTest, ListsChecksWorstFirstInAListOfBoundedHeight)

@@ -321,6 +321,53 @@ TEST_F(PanelTest, ARowMenuActsOnThatPullRequest)
 
 namespace {
 
+TEST_F(PanelTest, AReviewedPullRequestLeavesThePanelAsItLeavesTheSidebar)
+{
+    AppModel &model = sampleModel();
+    MenuBarPanel &shown = panel(model);
+    present(shown);
+    const PullRequest reviewed = model.pr(u"PR_r1"_qs).value();
+    const auto listed = [&] {
+        for (const auto &row : shown.list()->liveRows()) {
+            if (row.second.id == reviewed.id)
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(listed());
+    const qsizetype before = section(shown, u"Review requested"_qs).count;
+    for (const FakePR &fake : SampleDashboard::toReview()) {
+        if (fake.id == reviewed.id)
+            github.answer("POST", FakeGitHub::pullPath(fake, u"/reviews"), TestSupport::FakeReply::json("{}"));
+    }
+    // Reviewed while the panel is closed, as from the review window.
+    shown.hide();
+    TestSupport::runTask(model.submitReview(reviewed, ReviewEvent::approve, QString()));
+    present(shown);
+    EXPECT_FALSE(listed());
+    EXPECT_EQ(section(shown, u"Review requested"_qs).count, before - 1);
+}
+
+TEST_F(PanelTest, AStacksRowsJoinIntoOneRail)
+{
+    AppModel &model = sampleModel();
+    MenuBarPanel &shown = panel(model);
+    present(shown);
+    QList<HoverRow *> entries;
+    for (const auto &row : shown.list()->liveRows()) {
+        if (row.second.id == u"PR_r5"_qs || row.second.id == u"PR_r6"_qs)
+            entries.append(row.first);
+    }
+    ASSERT_EQ(entries.size(), 2);
+    std::sort(entries.begin(), entries.end(), [](HoverRow *a, HoverRow *b) { return a->y() < b->y(); });
+    EXPECT_EQ(entries[0]->geometry().bottom() + 1, entries[1]->y()) << "the rows touch";
+    for (HoverRow *row : entries) {
+        // The row's drawing (with its rail) covers the whole row, top to bottom.
+        EXPECT_EQ(row->label()->y(), 0);
+        EXPECT_EQ(row->label()->height(), row->height());
+    }
+}
+
 TEST_F(PanelTest, ARefreshWhileShownKeepsTheRowsOfUnchangedPullRequests)
 {
     AppModel &model = sampleModel();

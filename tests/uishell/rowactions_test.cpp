@@ -65,9 +65,22 @@ TEST(RowActions, CheckoutCommandQuotesUnsafeBranchNames)
         { "`id`", "git checkout '`id`'" },
         { "it's", "git checkout 'it'\\''s'" },
         { "", "git checkout ''" },
+        { "main\n", "git checkout 'main\n'" },
+        { "main\nrm -rf ~\n", "git checkout 'main\nrm -rf ~\n'" },
+        { "\nmain", "git checkout '\nmain'" },
+        { "-f", "git checkout -- -f" },
+        { "--orphan=x y", "git checkout -- '--orphan=x y'" },
     };
     for (const auto &c : cases)
         EXPECT_EQ(RowActions::checkoutCommand(QString::fromUtf8(c.branch)), QString::fromUtf8(c.command)) << c.branch;
+
+    // The menu item copies the same quoted command, so pasting runs nothing by itself.
+    PullRequest hostile;
+    hostile.headRef = u"main\n"_qs;
+    QMenu menu;
+    RowActions::addCopyItems(&menu, { hostile });
+    find(menu, u"Copy Checkout Command"_qs)->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"git checkout 'main\n'"_qs);
 }
 
 class RowActionsTest : public UiTest
@@ -168,6 +181,17 @@ TEST_F(RowActionsTest, AgentItemsOfferTheFittingActionsAndCopyTheirPrompts)
     EXPECT_EQ(titles(menu),
         (QStringList { u"Start an Amp thread on acme/app"_qs, u"Fix failing CI"_qs, u"Address review comments"_qs,
             u"Copy prompt"_qs }));
+    // The title is an entry inside the menu's margins, not a section drawn on its frame.
+    QAction *title = menu.actions().first();
+    EXPECT_FALSE(title->isSeparator());
+    EXPECT_FALSE(title->isEnabled());
+    menu.show();
+    const QRect first = menu.actionGeometry(title);
+    const QRect second = menu.actionGeometry(menu.actions().at(1));
+    EXPECT_EQ(first.left(), second.left());
+    EXPECT_EQ(first.right(), second.right());
+    EXPECT_LE(menu.fontMetrics().horizontalAdvance(title->text()) + 8, first.width()) << "the title is cut";
+    menu.hide();
     QMenu *copy = menu.actions().last()->menu();
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(titles(*copy), (QStringList { u"Fix failing CI"_qs, u"Address review comments"_qs }));

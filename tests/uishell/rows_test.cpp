@@ -99,6 +99,39 @@ TEST_F(RowsTest, CompactRowsShowAtMostTwoBadgesBesideTheTitle)
     EXPECT_EQ(pillTexts(PRRowPainter::layout(noFix, rect).pills), (QStringList { u"CI failing"_qs, u"Approved"_qs }));
 }
 
+TEST_F(RowsTest, BadgesStayWithinTheRowsWidth)
+{
+    AppModel &m = conflictModel();
+    for (const bool compact : { false, true }) {
+        for (const bool fixable : { false, true }) {
+            PRRowContent content = PRRowContent::make(m, pr(u"M"_qs), { compact, true, {} });
+            content.fixable = fixable;
+            for (const int width : { 160, 200, 240, 300, 420 }) {
+                const QRect rect(7, 0, width, 0);
+                const auto place = PRRowPainter::layout(content, rect);
+                QList<QRect> badges = place.pillRects;
+                if (place.fixButton)
+                    badges.append(*place.fixButton);
+                // A compact row too narrow for a pill beside its title leaves the pills out.
+                ASSERT_TRUE(!badges.isEmpty() || (compact && width < 300)) << fixable << width;
+                for (const QRect &badge : badges) {
+                    EXPECT_LE(badge.right(), rect.right()) << compact << fixable << width;
+                    EXPECT_GE(badge.left(), rect.left()) << compact << fixable << width;
+                    EXPECT_LE(badge.bottom(), place.height) << compact << fixable << width;
+                }
+                for (qsizetype i = 0; i < badges.size(); ++i) {
+                    for (qsizetype j = i + 1; j < badges.size(); ++j)
+                        EXPECT_FALSE(badges[i].intersects(badges[j])) << compact << fixable << width;
+                }
+                // A full row shows every pill, on as many lines as they need.
+                if (!compact) {
+                    EXPECT_EQ(place.pills.size(), content.pills.size());
+                }
+            }
+        }
+    }
+}
+
 TEST_F(RowsTest, ARowWithoutPillsHasNoPillLineAndLongTitlesAreCut)
 {
     github.setDashboard(u"me"_qs, { minePR(u"M"_qs, 1) }, {});

@@ -1,4 +1,5 @@
 #include "appmodel.h"
+#include "emptystate.h"
 #include "sidebar.h"
 #include "sidebarcontextmenu.h"
 #include "sidebarlist.h"
@@ -7,6 +8,7 @@
 #include "uitest.h"
 
 #include <QAbstractItemModelTester>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -156,6 +158,24 @@ TEST_F(SidebarTest, SearchShowsMatchingStacksWholeAndSaysWhenNothingMatches)
     EXPECT_EQ(sections().size(), 5);
 }
 
+TEST_F(SidebarTest, ALongQueryIsCutInsideTheQuotesOfTheNoResultsHeading)
+{
+    sidebar->resize(340, 800);
+    sidebar->searchField()->setText(u"zzz-nothing"_qs);
+    EXPECT_EQ(sidebar->noResultsView()->title(), u"No Results for “zzz-nothing”"_qs);
+    const QString query = u"a much longer query that matches nothing at all in any section"_qs;
+    sidebar->searchField()->setText(query);
+    ASSERT_TRUE(rows().noResults());
+    const QString title = sidebar->noResultsView()->title();
+    EXPECT_TRUE(title.startsWith(u"No Results for “a much"_qs)) << title.toStdString();
+    EXPECT_TRUE(title.endsWith(u"…”"_qs)) << title.toStdString();
+    const QFontMetrics metrics(sidebar->noResultsView()->titleFont());
+    EXPECT_LE(metrics.horizontalAdvance(title), sidebar->list()->width() - 48);
+    // The heading follows the sidebar's width.
+    sidebar->resize(700, 800);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return sidebar->noResultsView()->title().size() > title.size(); }));
+}
+
 TEST_F(SidebarTest, CollapsingIsSavedAndSearchingOpensEverything)
 {
     rows().toggleSection(FocusSection::approved);
@@ -188,6 +208,20 @@ TEST_F(SidebarTest, SelectionSurvivesARefreshThatMovesRowsWithoutAReset)
     for (const QModelIndex &index : sidebar->list()->selectionModel()->selectedIndexes())
         selected.insert(index.data(SidebarModel::PRIDRole).toString());
     EXPECT_EQ(selected, (QSet<QString> { u"PR_r2"_qs, u"PR_r4"_qs }));
+}
+
+TEST_F(SidebarTest, APinnedRowKeepsItsHighlight)
+{
+    sidebar->list()->selectionModel()->select(
+        rows().index(row(FocusSection::review, u"PR_r3"_qs)), QItemSelectionModel::ClearAndSelect);
+    ASSERT_EQ(model->selection(), u"PR_r3"_qs);
+    model->setPinned({ u"PR_r3"_qs }, true);
+    rows().rebuild();
+    ASSERT_GE(row(FocusSection::pinned, u"PR_r3"_qs), 0);
+    EXPECT_EQ(sidebar->selected(), QSet<QString> { u"PR_r3"_qs });
+    EXPECT_TRUE(
+        sidebar->list()->selectionModel()->isRowSelected(row(FocusSection::pinned, u"PR_r3"_qs), QModelIndex()));
+    EXPECT_EQ(model->selection(), u"PR_r3"_qs);
 }
 
 TEST_F(SidebarTest, SelectingOneRowSelectsItInTheModelAndBack)
@@ -227,7 +261,13 @@ TEST_F(SidebarTest, DropsOfOtherDataOrStrangeIdsAreRefused)
 
     const QList<QByteArray> payloads { R"({"section":"review","ids":["PR_elsewhere"]})",
         R"({"section":"review","ids":["PR_r2","PR_gone"]})", R"({"section":"review","ids":[]})",
-        R"({"section":"nowhere","ids":["PR_r2"]})", "not json", R"([1,2])" };
+        R"({"section":"nowhere","ids":["PR_r2"]})", "not json", R"([1,2])",
+        // Ids of several sections, or of another section than the one named.
+        R"({"section":"review","ids":["PR_r2","PR_m3"]})", R"({"section":"review","ids":["PR_m3"]})",
+        // Of another section than the group's header.
+        R"({"section":"mine","ids":["PR_m3"]})",
+        // More ids than the dashboard holds, even when each names a pull request of the section.
+        R"({"section":"review","ids":[)" + QByteArray(R"("PR_r2",)").repeated(200000) + R"("PR_r2"]})" };
     for (const QByteArray &payload : payloads) {
         QMimeData data;
         data.setData(SidebarModel::mimeType(), payload);
@@ -235,6 +275,11 @@ TEST_F(SidebarTest, DropsOfOtherDataOrStrangeIdsAreRefused)
     }
     EXPECT_EQ(model->groups(), before);
     EXPECT_TRUE(model->settings()->focusOrder(FocusSection::review).isEmpty());
+
+    // A row of "All pull requests" dragged onto the group's header in "Review requested".
+    auto mine = dragOf(FocusSection::mine, u"PR_m3"_qs);
+    EXPECT_FALSE(drop(mine.get(), centreOf(header)));
+    EXPECT_EQ(model->groups(), before);
 }
 
 TEST_F(SidebarTest, ReorderingSavesTheSectionsOrder)

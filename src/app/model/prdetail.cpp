@@ -83,6 +83,12 @@ void PRDetail::abandonLoad()
     setLoading(false);
 }
 
+void PRDetail::removeViewer()
+{
+    if (m_viewers > 0 && --m_viewers == 0)
+        abandonLoad();
+}
+
 void PRDetail::saveDrafts()
 {
     m_settings->setDrafts(m_prID, m_drafts);

@@ -73,11 +73,17 @@ public:
     void setLoadedSha(std::optional<QString> sha);
 
     // Loads of diff, comments and checks are numbered: only the newest may write. Starting a
-    // load supersedes every earlier one; abandoning stops the current one (its view went away)
-    // and clears the loading mark it left.
+    // load supersedes every earlier one; abandoning stops the current one and clears the
+    // loading mark it left.
     quint64 beginLoad() { return ++m_loadGeneration; }
     bool isCurrentLoad(quint64 generation) const { return generation == m_loadGeneration; }
     void abandonLoad();
+    // The views that show this detail. Several may show it at once (it is shared by all views
+    // of the pull request); when the last one goes away, the running load is abandoned, as no
+    // one waits for it any more.
+    void addViewer() { ++m_viewers; }
+    void removeViewer();
+    int viewers() const { return m_viewers; }
 
 Q_SIGNALS:
     void filesChanged();
@@ -109,4 +115,5 @@ private:
     std::optional<QString> m_error;
     std::optional<QString> m_loadedSha;
     quint64 m_loadGeneration = 0;
+    int m_viewers = 0;
 };

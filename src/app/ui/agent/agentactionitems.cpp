@@ -35,7 +35,11 @@ bool add(QMenu *menu, AppModel *model, const PullRequest &pr)
     const QList<Agent::Action> actions = offered(*model, pr);
     if (actions.isEmpty())
         return false;
-    menu->addSection(sectionTitle(*model, pr));
+    // The title heads the actions as a greyed entry of its own, inside the menu's margins like
+    // every other entry (a style's section header is drawn on the menu's frame).
+    QAction *title = menu->addAction(sectionTitle(*model, pr));
+    title->setObjectName(QStringLiteral("agentSectionTitle"));
+    title->setEnabled(false);
     for (const Agent::Action action : actions) {
         QAction *item
             = menu->addAction(Symbols::tinted(Agent::symbol(action), Palette::primary()), Agent::title(action));

@@ -53,6 +53,11 @@ QString EmptyState::title() const
     return m_title->text();
 }
 
+QFont EmptyState::titleFont() const
+{
+    return m_title->font();
+}
+
 QString EmptyState::description() const
 {
     return m_description->text();

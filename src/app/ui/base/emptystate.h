@@ -16,6 +16,7 @@ public:
 
     void set(const QString &symbol, const QString &title, const QString &description = {});
     QString title() const;
+    QFont titleFont() const;
     QString description() const;
 
 protected:

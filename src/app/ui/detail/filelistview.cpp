@@ -1,6 +1,7 @@
 #include "filelistview.h"
 
 #include "filestatus.h"
+#include "labels.h"
 #include "palette.h"
 #include "plaintext.h"
 #include "symbols.h"
@@ -228,6 +229,15 @@ FileListView::FileListView(std::function<void(int)> onSelect, QWidget *parent)
     filterBox->setContentsMargins(10, 10, 10, 10);
     filterBox->addWidget(capsule);
     layout->addLayout(filterBox);
+    m_noMatch = PlainText::label(QStringLiteral("No files match the filter"), this);
+    m_noMatch->setObjectName(QStringLiteral("noMatchingFiles"));
+    m_noMatch->setFont(TextStyle::font(TextStyle::Style::callout));
+    m_noMatch->setAlignment(Qt::AlignCenter);
+    m_noMatch->setWordWrap(true);
+    m_noMatch->setContentsMargins(10, 6, 10, 6);
+    Labels::tinted(m_noMatch, Palette::secondary());
+    m_noMatch->hide();
+    layout->addWidget(m_noMatch);
 
     m_model = new FileListModel(this);
     m_list = new QListView(this);
@@ -245,6 +255,7 @@ FileListView::FileListView(std::function<void(int)> onSelect, QWidget *parent)
     connect(m_filter, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_model->setFilter(text);
         restoreSelection();
+        refreshNoMatch();
     });
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
         if (m_restoring || !current.isValid())
@@ -264,6 +275,12 @@ void FileListView::setFiles(
     m_model->setFiles(files, threads, drafts);
     m_filter->setPlaceholderText(QStringLiteral("Filter %1 files").arg(files.size()));
     restoreSelection();
+    refreshNoMatch();
+}
+
+void FileListView::refreshNoMatch()
+{
+    m_noMatch->setVisible(m_model->rowCount() == 0 && !m_filter->text().isEmpty());
 }
 
 void FileListView::select(int fileIndex)

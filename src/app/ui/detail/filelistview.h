@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 class QListView;
 
@@ -57,6 +58,8 @@ public:
     void setFiles(const QList<DiffFile> &files, const QList<CommentThread> &threads, const QList<DraftComment> &drafts);
     QLineEdit *filterField() const { return m_filter; }
     QListView *list() const { return m_list; }
+    // The line shown when the filter matches no file.
+    QLabel *noMatch() const { return m_noMatch; }
     FileListModel *model() const { return m_model; }
     std::optional<int> selection() const { return m_selection; }
     // Selects the row of a file as a click would.
@@ -64,10 +67,12 @@ public:
 
 private:
     void restoreSelection();
+    void refreshNoMatch();
 
     std::function<void(int)> m_onSelect;
     QLineEdit *m_filter;
     QListView *m_list;
+    QLabel *m_noMatch;
     FileListModel *m_model;
     std::optional<int> m_selection;
     bool m_restoring = false;

@@ -121,6 +121,7 @@ PRDetailView::PRDetailView(AppModel *model, PullRequest pr, QWidget *parent)
     layout->addWidget(m_splitter, 1);
 
     if (m_detail) {
+        m_detail->addViewer();
         connect(m_detail, &PRDetail::diffVersionChanged, this, &PRDetailView::refreshDiff);
         connect(m_detail, &PRDetail::filesChanged, this, &PRDetailView::refreshDiff);
         connect(m_detail, &PRDetail::threadsChanged, this, &PRDetailView::refreshDiff);
@@ -148,8 +149,9 @@ PRDetailView::PRDetailView(AppModel *model, PullRequest pr, QWidget *parent)
 
 PRDetailView::~PRDetailView()
 {
+    // Another view of the same pull request may still wait for the load.
     if (m_detail)
-        m_detail->abandonLoad();
+        m_detail->removeViewer();
 }
 
 QString PRDetailView::title() const
@@ -263,6 +265,7 @@ void PRDetailView::refreshBanner()
     // The banner comes in from the bottom edge while it fades in.
     const QPoint target = m_banner->pos();
     auto *slide = new QPropertyAnimation(m_banner, "pos", m_banner);
+    m_bannerSlide = slide;
     slide->setDuration(350);
     slide->setEasingCurve(QEasingCurve::OutCubic);
     slide->setStartValue(QPoint(target.x(), height()));
@@ -285,9 +288,22 @@ void PRDetailView::placeBanner()
 {
     if (!m_banner)
         return;
-    const int width = std::max(0, this->width() - 48);
-    const int height = std::max(m_banner->sizeHint().height(), m_banner->minimumHeight());
-    m_banner->setGeometry(24, this->height() - 20 - height, width, height);
+    // A slide towards a place the pane's new size has moved would leave the banner there.
+    if (m_bannerSlide)
+        m_bannerSlide->stop();
+    m_banner->setGeometry(bannerGeometry(rect(), *m_banner));
+}
+
+QRect PRDetailView::bannerGeometry(const QRect &pane, const QWidget &banner)
+{
+    // Centred at the bottom, 20 from the bottom edge: as wide as it asks to be, at most its
+    // maximum width, and at least 24 away from the left and right edges.
+    const int available = std::max(0, pane.width() - 2 * 24);
+    const int wanted = banner.sizeHint().width() > 0 ? banner.sizeHint().width() : available;
+    const int width = std::min({ available, wanted, banner.maximumWidth() });
+    const int height = std::max(
+        banner.hasHeightForWidth() ? banner.heightForWidth(width) : banner.sizeHint().height(), banner.minimumHeight());
+    return { pane.left() + (pane.width() - width) / 2, pane.bottom() + 1 - 20 - height, width, height };
 }
 
 void PRDetailView::applyDescriptionLimit()

@@ -12,6 +12,7 @@ class EmptyState;
 class FileListView;
 #include "prdetail.h"
 class QLabel;
+class QPropertyAnimation;
 class QSplitter;
 class QToolButton;
 
@@ -45,6 +46,8 @@ public:
     DiffActions actions();
     // The description's height limit for a right column of that height.
     static int descriptionLimit(int columnHeight) { return std::max(columnHeight / 2, 160); }
+    // Where the run banner stands over a pane of that rectangle.
+    static QRect bannerGeometry(const QRect &pane, const QWidget &banner);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -82,6 +85,7 @@ private:
     QWidget *m_loading;
     EmptyState *m_error;
     QWidget *m_banner = nullptr;
+    QPointer<QPropertyAnimation> m_bannerSlide;
     QString m_bannerRun;
     std::optional<ScrollRequest> m_scrollRequest;
 };

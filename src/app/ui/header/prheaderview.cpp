@@ -2,6 +2,7 @@
 
 #include "appmodel.h"
 #include "checkspopover.h"
+#include "clampedlabel.h"
 #include "claudecode.h"
 #include "elidedlabel.h"
 #include "fixbutton.h"
@@ -19,8 +20,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace { }
 
 PRHeaderView::PRHeaderView(AppModel *model, PullRequest pr, PRDetail *detail, QWidget *parent)
     : QWidget(parent)
@@ -85,12 +84,11 @@ void PRHeaderView::buildTitle()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
 
-    auto *title = PlainText::label(m_pr.title, block);
+    // At most two lines, the second ending in an ellipsis when the title is longer.
+    auto *title = new ClampedLabel(m_pr.title, 2, block);
     title->setObjectName(QStringLiteral("title"));
     title->setFont(TextStyle::font(TextStyle::Style::title2, QFont::Bold));
-    title->setWordWrap(true);
     title->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
     layout->addWidget(title);
 
     auto *line = new QHBoxLayout;
@@ -171,7 +169,9 @@ void PRHeaderView::rebuildStatusRow()
     layout->addStretch(1);
 
     if (m_statusRow) {
-        m_layout->replaceWidget(m_statusRow, row);
+        // The layout hands back the item that held the old row; it is ours to delete.
+        delete m_layout->replaceWidget(m_statusRow, row);
+        m_statusRow->hide();
         m_statusRow->deleteLater();
     } else {
         m_layout->insertWidget(1, row);

@@ -1,5 +1,6 @@
 #include "prrowpainter.h"
 
+#include "clampedtext.h"
 #include "fixwithagent.h"
 #include "palette.h"
 #include "statuspill.h"
@@ -9,7 +10,6 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
-#include <QTextLayout>
 
 #include <algorithm>
 
@@ -22,6 +22,7 @@ constexpr int lineSpacing = 1;
 constexpr int detailSpacing = 4;
 constexpr int pillSpacing = 4;
 constexpr int titleSpacing = 6;
+constexpr int minimumTitleWidth = 60;
 
 QFont titleFont()
 {
@@ -33,8 +34,6 @@ QFont detailFont(bool bold = false)
     return TextStyle::font(TextStyle::Style::caption2, bold ? QFont::DemiBold : QFont::Normal);
 }
 
-QStringList breakTitle(const QString &title, int width, int maxLines);
-
 // The title broken into at most `maxLines` lines of `width`, the last one elided; kept for the
 // rows painted again and again while a list scrolls.
 QStringList titleLines(const QString &title, int width, int maxLines)
@@ -44,34 +43,8 @@ QStringList titleLines(const QString &title, int width, int maxLines)
         + TextStyle::font(TextStyle::Style::callout).key() + QLatin1Char('/') + title;
     if (const QStringList *kept = cache.object(key))
         return *kept;
-    const QStringList lines = breakTitle(title, width, maxLines);
+    const QStringList lines = ClampedText::lines(title, titleFont(), width, maxLines);
     cache.insert(key, new QStringList(lines));
-    return lines;
-}
-
-QStringList breakTitle(const QString &title, int width, int maxLines)
-{
-    const QFont font = titleFont();
-    const QFontMetrics metrics(font);
-    if (maxLines == 1)
-        return { metrics.elidedText(title, Qt::ElideRight, width) };
-    QTextLayout layout(title, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    QStringList lines;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        if (lines.size() == maxLines - 1) {
-            lines.append(metrics.elidedText(title.mid(line.textStart()).simplified(), Qt::ElideRight, width));
-            break;
-        }
-        lines.append(title.mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
-    if (lines.isEmpty())
-        lines.append(QString());
     return lines;
 }
 
@@ -102,12 +75,12 @@ bool wraps(const QFontMetrics &metrics, const QString &title, int width)
     return metrics.horizontalAdvance(title) > width;
 }
 
-int pillsWidth(const QList<StatusInfo> &pills)
+int pillsWidth(const QList<StatusInfo> &pills, int spacing)
 {
     int width = 0;
     for (const StatusInfo &pill : pills)
-        width += StatusPill::size(pill).width() + pillSpacing;
-    return width > 0 ? width - pillSpacing : 0;
+        width += StatusPill::size(pill).width() + spacing;
+    return width > 0 ? width - spacing : 0;
 }
 
 // Places the pills (and the fix button before them) from `x` on a line whose centre is `centreY`.
@@ -127,6 +100,54 @@ void placeBadges(PRRowPainter::Layout &result, const PRRowContent &content, cons
     }
 }
 
+// The badges of a full row's pill line flowed into `width`: the fix button, then every pill,
+// left to right; a badge that does not fit after another starts a new line below. Rectangles
+// are relative to the top-left of the first line.
+struct Flow
+{
+    std::optional<QRect> fixButton;
+    QList<QRect> pills;
+    int height = 0;
+};
+
+Flow flowBadges(const PRRowContent &content, int width)
+{
+    QList<QSize> sizes;
+    if (content.fixable)
+        sizes.append(FixWithAgent::size(content.fixTitle, false));
+    for (const StatusInfo &pill : content.pills)
+        sizes.append(StatusPill::size(pill));
+    // Lines of badges: the index of each line's first badge and the line's height.
+    QList<std::pair<int, int>> lines;
+    int x = 0;
+    for (int i = 0; i < sizes.size(); ++i) {
+        if (lines.isEmpty() || (x > 0 && x + sizes[i].width() > width)) {
+            lines.append({ i, 0 });
+            x = 0;
+        }
+        lines.last().second = std::max(lines.last().second, sizes[i].height());
+        x += sizes[i].width() + pillSpacing;
+    }
+    Flow flow;
+    int top = 0;
+    for (int l = 0; l < lines.size(); ++l) {
+        const int end = l + 1 < lines.size() ? lines[l + 1].first : int(sizes.size());
+        const int centre = top + lines[l].second / 2;
+        int left = 0;
+        for (int i = lines[l].first; i < end; ++i) {
+            const QRect rect(QPoint(left, centre - sizes[i].height() / 2), sizes[i]);
+            if (content.fixable && i == 0)
+                flow.fixButton = rect;
+            else
+                flow.pills.append(rect);
+            left += sizes[i].width() + pillSpacing;
+        }
+        top += lines[l].second + (l + 1 < lines.size() ? pillSpacing : 0);
+    }
+    flow.height = top;
+    return flow;
+}
+
 }
 
 namespace PRRowPainter {
@@ -143,15 +164,20 @@ Layout layout(const PRRowContent &content, const QRect &rect, bool measureOnly)
     int y = rect.top() + padding;
 
     if (compact) {
-        const QList<StatusInfo> shown = content.pills.mid(0, content.fixable ? 1 : 2);
-        int badges = pillsWidth(shown);
-        const int pillHeight = shown.isEmpty() ? 0 : StatusPill::size(shown.first()).height();
-        int buttonHeight = 0;
-        if (content.fixable) {
-            const QSize button = FixWithAgent::size(content.fixTitle, true);
-            badges += button.width() + (shown.isEmpty() ? 0 : titleSpacing);
-            buttonHeight = button.height();
-        }
+        QList<StatusInfo> shown = content.pills.mid(0, content.fixable ? 1 : 2);
+        const QSize button = content.fixable ? FixWithAgent::size(content.fixTitle, true) : QSize();
+        const auto badgesWidth = [&] {
+            const int pills = pillsWidth(shown, titleSpacing);
+            return content.fixable ? button.width() + (shown.isEmpty() ? 0 : titleSpacing + pills) : pills;
+        };
+        // Pills that would leave the title too little room stay out; the row never runs past
+        // its edge.
+        while (!shown.isEmpty() && width - badgesWidth() - titleSpacing - 4 < minimumTitleWidth)
+            shown.removeLast();
+        const int badges = badgesWidth();
+        // The line is as tall as a line with a pill, whichever pills show (as height() counts).
+        const int pillHeight = content.pills.isEmpty() ? 0 : StatusPill::size(content.pills.first()).height();
+        const int buttonHeight = button.height() > 0 ? button.height() : 0;
         const int lineHeight = std::max({ titleMetrics.height(), pillHeight, buttonHeight });
         const int titleWidth = qMax(20, width - badges - (badges > 0 ? titleSpacing + 4 : 0));
         if (!measureOnly)
@@ -179,11 +205,15 @@ Layout layout(const PRRowContent &content, const QRect &rect, bool measureOnly)
 
     if (!compact && (content.fixable || !content.pills.isEmpty())) {
         y += lineSpacing + 1;
-        int lineHeight = content.pills.isEmpty() ? 0 : StatusPill::size(content.pills.first()).height();
-        if (content.fixable)
-            lineHeight = qMax(lineHeight, FixWithAgent::size(content.fixTitle, false).height());
-        placeBadges(result, content, content.pills, left, y + lineHeight / 2, pillSpacing);
-        y += lineHeight;
+        // The pills wrap within the row's width rather than run past its edge.
+        const Flow flow = flowBadges(content, width);
+        if (flow.fixButton)
+            result.fixButton = flow.fixButton->translated(left, y);
+        for (qsizetype i = 0; i < flow.pills.size(); ++i) {
+            result.pillRects.append(flow.pills.at(i).translated(left, y));
+            result.pills.append(content.pills.at(i));
+        }
+        y += flow.height;
     }
     result.height = y + padding - rect.top();
     return result;
@@ -205,7 +235,7 @@ int height(const PRRowContent &content, int width)
     const int lines = wraps(titleMetrics, content.pr.title, textWidth) ? 2 : 1;
     int total = 1 + titleMetrics.lineSpacing() * lines + lineSpacing + detailHeight + 1;
     if (content.fixable || !content.pills.isEmpty())
-        total += lineSpacing + 1 + std::max(content.pills.isEmpty() ? 0 : pillHeight, fixHeight);
+        total += lineSpacing + 1 + flowBadges(content, textWidth).height;
     return total;
 }
 

@@ -118,7 +118,8 @@ void copyToClipboard(const QString &text)
 
 QString shellWord(const QString &text)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9._/+-]+$"));
+    // Anchored to the whole text: "^…$" would let a final line break through unquoted.
+    static const QRegularExpression plain(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9._/+-]+")));
     if (plain.match(text).hasMatch())
         return text;
     QString quoted = text;
@@ -128,7 +129,9 @@ QString shellWord(const QString &text)
 
 QString checkoutCommand(const QString &branch)
 {
-    return QStringLiteral("git checkout ") + shellWord(branch);
+    // A name that begins with "-" would be read as an option.
+    const QString separator = branch.startsWith(QLatin1Char('-')) ? QStringLiteral("-- ") : QString();
+    return QStringLiteral("git checkout ") + separator + shellWord(branch);
 }
 
 QString closeMessage(const QList<PullRequest> &prs)

@@ -7,6 +7,7 @@
 #include "sidebarmodel.h"
 #include "spinner.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QItemSelection>
 #include <QLineEdit>
@@ -68,7 +69,9 @@ void Sidebar::select(const QSet<QString> &ids)
 
 void Sidebar::listSelectionChanged()
 {
-    if (m_applying)
+    // Rows removed by a rebuild leave the selection; the rebuild selects the rows of the
+    // selected pull requests again when it is done.
+    if (m_applying || m_model->rebuilding())
         return;
     QSet<QString> ids;
     for (const QModelIndex &index : m_list->selectionModel()->selectedIndexes()) {
@@ -122,6 +125,21 @@ void Sidebar::updateOverlay()
     m_noResults->setVisible(m_model->noResults());
     if (m_model->noResults())
         m_noResults->set(QStringLiteral("magnifyingglass"),
-            QStringLiteral("No Results for “") + m_model->query() + QStringLiteral("”"),
+            noResultsTitle(m_model->query(), m_noResults->titleFont(), m_list->width() - 2 * 24),
             QStringLiteral("Check the spelling or try a new search."));
+}
+
+QString Sidebar::noResultsTitle(const QString &query, const QFont &font, int width)
+{
+    const QString before = QStringLiteral("No Results for “");
+    const QString after = QStringLiteral("”");
+    const QFontMetrics metrics(font);
+    const int room = std::max(0, width - metrics.horizontalAdvance(before + after) - 2);
+    return before + metrics.elidedText(query.simplified(), Qt::ElideRight, room) + after;
+}
+
+void Sidebar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateOverlay();
 }

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class AppModel;
+class QFont;
 class EmptyState;
 class QLineEdit;
 class SidebarList;
@@ -28,6 +29,13 @@ public:
     const QSet<QString> &selected() const { return m_selected; }
     // Selects the rows of these pull requests (the user's selection, as if clicked).
     void select(const QSet<QString> &ids);
+    EmptyState *noResultsView() const { return m_noResults; }
+    // "No Results for “query”" in `width` pixels of that font: a long query is cut short
+    // inside the quotes, so that the closing quote stays.
+    static QString noResultsTitle(const QString &query, const QFont &font, int width);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void listSelectionChanged();

@@ -153,7 +153,9 @@ void SidebarModel::rebuild()
     m_pending = false;
     if (!m_model)
         return;
+    m_rebuilding = true;
     apply(build());
+    m_rebuilding = false;
     Q_EMIT rebuilt();
 }
 
@@ -411,24 +413,49 @@ QMimeData *SidebarModel::mimeData(const QModelIndexList &indexes) const
 
 std::optional<SidebarModel::Payload> SidebarModel::payload(const QMimeData *data) const
 {
-    if (!data || !data->hasFormat(mimeType()) || !m_model)
+    if (!data || !data->hasFormat(mimeType()) || !m_model || !m_model->dashboard())
         return std::nullopt;
-    const QJsonDocument document = QJsonDocument::fromJson(data->data(mimeType()));
+    // A drag from this list names pull requests of one section, each once: a payload longer
+    // than the whole dashboard could hold is refused before it is read.
+    const Dashboard &dashboard = *m_model->dashboard();
+    const qsizetype known = dashboard.toReview.size() + dashboard.mine.size();
+    qsizetype longest = 0;
+    for (const QList<PullRequest> *list : { &dashboard.toReview, &dashboard.mine }) {
+        for (const PullRequest &pr : *list)
+            longest = std::max(longest, pr.id.size());
+    }
+    const QByteArray bytes = data->data(mimeType());
+    if (bytes.size() > maxPayloadBytes(known, longest))
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
     if (!document.isObject())
         return std::nullopt;
     const QJsonObject object = document.object();
     const auto section = sectionOfKey(object.value(QStringLiteral("section")).toString());
     const QJsonValue ids = object.value(QStringLiteral("ids"));
-    if (!section || !ids.isArray() || ids.toArray().isEmpty())
+    if (!section || !ids.isArray() || ids.toArray().isEmpty() || ids.toArray().size() > known)
         return std::nullopt;
+    // Every id must name a pull request of the section the payload names, as a drag from this
+    // list would.
+    QSet<QString> inSection;
+    for (const PRStack &stack : m_ordered[sectionIndex(*section)]) {
+        for (const PRStack::Entry &entry : stack.entries)
+            inSection.insert(entry.id());
+    }
     Payload result { *section, {} };
     for (const QJsonValue &id : ids.toArray()) {
-        // Every id must name a pull request of this dashboard.
-        if (!id.isString() || !m_model->pr(id.toString()))
+        if (!id.isString() || !inSection.contains(id.toString()))
             return std::nullopt;
         result.ids.insert(id.toString());
     }
     return result;
+}
+
+qsizetype SidebarModel::maxPayloadBytes(qsizetype pullRequests, qsizetype longestID)
+{
+    // Room for the section's key and, per pull request, the longest id written with JSON's
+    // six-byte escapes, its quotes and a comma.
+    return 256 + pullRequests * (longestID * 6 + 3);
 }
 
 std::optional<SidebarModel::Drop> SidebarModel::drop(const Payload &payload, int row, const QModelIndex &parent) const
@@ -436,6 +463,9 @@ std::optional<SidebarModel::Drop> SidebarModel::drop(const Payload &payload, int
     if (parent.isValid()) {
         const SidebarItem &target = m_items.at(parent.row());
         if (target.kind == SidebarItem::Kind::group) {
+            // A row dragged from this list only joins a group in its own section.
+            if (target.section != payload.section)
+                return std::nullopt;
             const QUuid group = target.row.group->id;
             const auto &groups = m_model->groups();
             if (std::none_of(groups.cbegin(), groups.cend(), [&](const FocusGroup &g) { return g.id == group; }))

@@ -52,6 +52,9 @@ public:
 
     // Rebuilds now (changes of the model are gathered and rebuilt once per event-loop turn).
     void rebuild();
+    // Inside a rebuild: rows come and go (a pinned pull request moves to "Pinned"), and the
+    // selection they take along is no choice of the user's; `rebuilt` follows.
+    bool rebuilding() const { return m_rebuilding; }
 
     // Drag and drop.
     QStringList mimeTypes() const override;
@@ -91,11 +94,13 @@ private:
     QList<SidebarItem> build();
     void apply(QList<SidebarItem> fresh);
     std::optional<Payload> payload(const QMimeData *data) const;
+    static qsizetype maxPayloadBytes(qsizetype pullRequests, qsizetype longestID);
     std::optional<Drop> drop(const Payload &payload, int row, const QModelIndex &parent) const;
     bool reorder(const Payload &payload, FocusSection section, int offset);
 
     QPointer<AppModel> m_model;
     QList<SidebarItem> m_items;
+    bool m_rebuilding = false;
     std::array<QList<PRStack>, 6> m_ordered; // each section's ordered stacks, as last built
     QHash<QString, PRRowContent> m_contents;
     QString m_viewer;
