@@ -571,15 +571,18 @@ void DiffPane::paintLine(QPainter &painter, int r, const QRect &rect, const QRec
         if (y > clip.bottom() || y + DiffMetrics::lineHeight < clip.top())
             continue;
         const qsizetype start = render.starts[v];
-        const qsizetype end = v + 1 < render.starts.size() ? render.starts[v + 1] : length;
+        const qsizetype end = render.end(v);
+        // Text positions are columns: a wide character covers two, a combining mark none.
+        const int base = render.columns.at(start);
+        const auto xOf = [&](qsizetype index) {
+            return rect.left() + origin + (render.columns.at(index) - base) * metrics.charWidth;
+        };
         if (hasWord) {
             const qsizetype a = std::max<qsizetype>(render.changed->location, start);
             const qsizetype b = std::min<qsizetype>(render.changed->end(), end);
             if (a < b) {
                 QPainterPath path;
-                path.addRoundedRect(QRectF(rect.left() + origin + (a - start) * metrics.charWidth, y + 1,
-                                        (b - a) * metrics.charWidth, 17),
-                    2, 2);
+                path.addRoundedRect(QRectF(xOf(a), y + 1, xOf(b) - xOf(a), 17), 2, 2);
                 painter.fillPath(path, word);
             }
         }
@@ -587,9 +590,7 @@ void DiffPane::paintLine(QPainter &painter, int r, const QRect &rect, const QRec
             const qsizetype a = std::max(selected->first, start);
             const qsizetype b = std::min(selected->second, end);
             if (a < b)
-                painter.fillRect(QRectF(rect.left() + origin + (a - start) * metrics.charWidth, y,
-                                     (b - a) * metrics.charWidth, DiffMetrics::lineHeight),
-                    DiffMetrics::selection());
+                painter.fillRect(QRectF(xOf(a), y, xOf(b) - xOf(a), DiffMetrics::lineHeight), DiffMetrics::selection());
         }
         if (start < end)
             m_controller->layout(render, v).draw(&painter, QPointF(rect.left() + origin, y + metrics.textInset));
