@@ -52,23 +52,14 @@ class PlacedRuns
 public:
     using Run = ColumnLayout::PlacedRun;
 
-    void add(const Glyph &glyph, qreal dx, const QColor &color)
-    {
-        if (!m_indexes.isEmpty() && (glyph.font != m_font || color != m_color))
-            flush();
-        m_font = glyph.font;
-        m_color = color;
-        m_indexes.append(glyph.index);
-        m_positions.append(glyph.position + QPointF(dx, 0));
-    }
+    void add(const Glyph &glyph, qreal dx, const QColor &color) { add(glyph, dx, color, 0, 1); }
 
     // Glyphs narrowed by `scale` around x = 0, their own origin placed at `x`.
     void addNarrowed(std::span<const Glyph> glyphs, qreal left, qreal x, qreal scale, const QColor &color)
     {
-        flush();
         for (const Glyph &glyph : glyphs)
-            add(glyph, -left, color);
-        flushAs(x, scale);
+            add(glyph, -left, color, x, scale);
+        flush();
     }
 
     std::vector<Run> take()
@@ -78,8 +69,19 @@ public:
     }
 
 private:
-    void flush() { flushAs(0, 1); }
-    void flushAs(qreal x, qreal scale)
+    void add(const Glyph &glyph, qreal dx, const QColor &color, qreal x, qreal scale)
+    {
+        if (!m_indexes.isEmpty() && (glyph.font != m_font || color != m_color || x != m_x || scale != m_scale))
+            flush();
+        m_font = glyph.font;
+        m_color = color;
+        m_x = x;
+        m_scale = scale;
+        m_indexes.append(glyph.index);
+        m_positions.append(glyph.position + QPointF(dx, 0));
+    }
+
+    void flush()
     {
         if (m_indexes.isEmpty())
             return;
@@ -88,8 +90,8 @@ private:
         run.glyphs.setGlyphIndexes(m_indexes);
         run.glyphs.setPositions(m_positions);
         run.color = m_color;
-        run.x = x;
-        run.scale = scale;
+        run.x = m_x;
+        run.scale = m_scale;
         m_runs.push_back(std::move(run));
         m_indexes.clear();
         m_positions.clear();
@@ -98,6 +100,8 @@ private:
     std::vector<Run> m_runs;
     QRawFont m_font;
     QColor m_color;
+    qreal m_x = 0;
+    qreal m_scale = 1;
     QList<quint32> m_indexes;
     QList<QPointF> m_positions;
 };
