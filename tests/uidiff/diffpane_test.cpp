@@ -219,6 +219,37 @@ TEST(DiffPane, WideTextIsDrawnInTheColumnsItIsMeasuredIn)
     EXPECT_EQ(pos->index, middle);
 }
 
+TEST(DiffPane, SwitchingDiffsRedrawsEveryRowFromTheNewLayout)
+{
+    // What the window shows (the backing store) must be what a fresh paint of the new rows draws:
+    // no pixels of the previous diff's rows survive, wherever the gutter moved the text.
+    const QString renamed = u"diff --git a/old/name.txt b/new/name.txt\nsimilarity index 100%\n"
+                            "rename from old/name.txt\nrename to new/name.txt\n"_qs;
+    const auto pane = shownPane(DiffSample::file(a, { u" one"_qs, u"+two"_qs }) + renamed, {}, {}, QSize(700, 300));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+    const auto shown = [&] {
+        const QRect viewport = pane->viewport()->geometry();
+        return pane->screen()
+            ->grabWindow(pane->winId(), viewport.x(), viewport.y(), viewport.width(), viewport.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto drawn = [&] { return pane->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == drawn(); }));
+    const qreal narrow = pane->controller()->textOrigin();
+    const QList<std::pair<QString, qint64>> switches = {
+        { DiffSample::file(a, { u" one"_qs, u"+two"_qs }, 123456, 123456) + renamed, 1 },
+        { DiffSample::file(a, { u" one"_qs, u"+two"_qs }) + renamed, 2 },
+    };
+    for (const auto &[diff, version] : switches) {
+        // Scrolled down a little first: the switch also moves the scroll position.
+        pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());
+        pane->showDiff(DiffSample::parse(diff), version, {}, {});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == drawn(); })) << version;
+    }
+    EXPECT_EQ(pane->controller()->textOrigin(), narrow);
+}
+
 TEST(CommentMarkdown, InlineOnlyAndLiteralBlocksAndHtml)
 {
     QTextDocument document;

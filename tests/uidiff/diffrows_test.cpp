@@ -1,6 +1,7 @@
 #include "diffcontroller.h"
 #include "diffsample.h"
 #include "linebreaks.h"
+#include "palette.h"
 
 #include <gtest/gtest.h>
 
@@ -352,6 +353,26 @@ TEST(DiffRows, HitTestingCountsColumns)
     const auto second = chinese.textPos(QPointF(chinese.textOrigin() + 1.2 * cw, chinese.rowTop(2) + 19 + 3));
     ASSERT_TRUE(second);
     EXPECT_EQ(second->index, 57);
+}
+
+TEST(DiffRows, PaletteColoursTakeTheStatedAlpha)
+{
+    // The stated alpha replaces the colour's own: the label colour is itself translucent.
+    const std::tuple<QColor, QColor, qreal> cases[] = {
+        { DiffMetrics::gutterBackground(), Palette::primary(), 0.035 },
+        { DiffMetrics::addBackground(), Palette::green(), 0.10 },
+        { DiffMetrics::addGutter(), Palette::green(), 0.20 },
+        { DiffMetrics::addWord(), Palette::green(), 0.32 },
+        { DiffMetrics::deleteBackground(), Palette::red(), 0.09 },
+        { DiffMetrics::deleteGutter(), Palette::red(), 0.18 },
+        { DiffMetrics::deleteWord(), Palette::red(), 0.30 },
+        { DiffMetrics::hunkBackground(), Palette::blue(), 0.07 },
+        { DiffMetrics::composerRange(), Palette::yellow(), 0.25 },
+    };
+    for (const auto &[colour, named, alpha] : cases) {
+        EXPECT_EQ(colour.rgb(), named.rgb());
+        EXPECT_NEAR(colour.alphaF(), alpha, 1e-4) << alpha;
+    }
 }
 
 TEST(DiffRows, ScrollRequestsActOncePerNonce)
