@@ -305,7 +305,8 @@ int DiffController::visualLines(const Row &row)
     auto found = m_wideCounts.constFind(id);
     if (found != m_wideCounts.constEnd())
         return *found;
-    const int count = int(LineBreaks::starts(displayText(lineKey(row)), m_cols).size());
+    const LineKey key = lineKey(row);
+    const int count = int(LineBreaks::count(std::as_const(m_files)[key.file].text(line(key)), m_cols));
     m_wideCounts.insert(id, count);
     return count;
 }

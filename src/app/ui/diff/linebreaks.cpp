@@ -18,6 +18,56 @@ qsizetype nextTabStop(qsizetype column)
     return (column / LineBreaks::tabStop + 1) * LineBreaks::tabStop;
 }
 
+// Whether a code point can join its neighbours into one composed character (marks, joiners,
+// conjoining Hangul, flags, skin tones, tags): then columns are counted per composed character.
+bool joins(char32_t codePoint)
+{
+    return QChar::isMark(codePoint) || codePoint == 0x200C || codePoint == 0x200D
+        || (codePoint >= 0x1100 && codePoint <= 0x11FF) || (codePoint >= 0x1F1E6 && codePoint <= 0x1F1FF)
+        || (codePoint >= 0x1F3FB && codePoint <= 0x1F3FF) || (codePoint >= 0xE0020 && codePoint <= 0xE007F);
+}
+
+// The code point that starts at unit i, and how many units it takes.
+std::pair<char32_t, int> codePointAt(QStringView text, qsizetype i)
+{
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return { QChar::surrogateToUcs4(c, text[i + 1]), 2 };
+    return { c.unicode(), 1 };
+}
+
+// Calls step(width) for each character of a raw line in order, a tab as spaces up to the next
+// stop, without building the display text. False, with nothing more called, at the first
+// character that could join its neighbours: such text needs the composed characters.
+template<typename Step>
+bool forEachWidth(QStringView text, Step step)
+{
+    qsizetype column = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const char16_t u = text[i].unicode();
+        if (u == u'\t') {
+            for (const qsizetype stop = nextTabStop(column); column < stop; ++column)
+                step(1);
+            ++i;
+            continue;
+        }
+        if (isPlainUnit(u)) {
+            step(1);
+            ++column;
+            ++i;
+            continue;
+        }
+        const auto [codePoint, units] = codePointAt(text, i);
+        if (joins(codePoint))
+            return false;
+        const int width = DisplayWidth::of(codePoint);
+        step(width);
+        column += width;
+        i += units;
+    }
+    return true;
+}
+
 } // namespace
 
 namespace LineBreaks {
@@ -47,27 +97,43 @@ QString displayText(QStringView text)
 
 Measure measure(QStringView text)
 {
-    qsizetype column = 0;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u'\t')
-            column = nextTabStop(column);
-        else if (isPlainUnit(u))
-            ++column;
-        else
-            return Measure { TextColumns(displayText(text)).total(), false };
-    }
-    return Measure { column, true };
+    Measure result;
+    const bool separate = forEachWidth(text, [&](int width) {
+        result.columns += width;
+        result.plain = result.plain && width == 1;
+    });
+    if (separate)
+        return result;
+    return Measure { TextColumns(displayText(text)).total(), false };
+}
+
+qsizetype count(QStringView text, int cols)
+{
+    qsizetype lines = 1;
+    int column = 0;
+    const bool separate = forEachWidth(text, [&](int width) {
+        if (column + width > cols) {
+            ++lines;
+            column = 0;
+        }
+        column += width;
+    });
+    if (separate)
+        return lines;
+    return TextColumns(displayText(text)).starts(cols).size();
 }
 
 bool needsClusters(QStringView displayText)
 {
-    for (QChar c : displayText) {
-        const char16_t u = c.unicode();
-        if (u < 0x300)
+    for (qsizetype i = 0; i < displayText.size();) {
+        if (isPlainUnit(displayText[i].unicode())) {
+            ++i;
             continue;
-        if (c.isSurrogate() || c.isMark() || u == 0x200C || u == 0x200D || (u >= 0x1100 && u <= 0x11FF))
+        }
+        const auto [codePoint, units] = codePointAt(displayText, i);
+        if (joins(codePoint))
             return true;
+        i += units;
     }
     return false;
 }
@@ -87,11 +153,20 @@ TextColumns::TextColumns(QStringView displayText)
     m_columns.resize(size_t(m_size) + 1);
     qint32 column = 0;
     if (!LineBreaks::needsClusters(displayText)) {
-        for (qsizetype i = 0; i < m_size; ++i) {
+        bool plain = true;
+        for (qsizetype i = 0; i < m_size;) {
+            const auto [codePoint, units] = codePointAt(displayText, i);
             m_columns[size_t(i)] = column;
-            column += qint32(DisplayWidth::of(displayText[i].unicode()));
+            if (units == 2)
+                m_columns[size_t(i) + 1] = ~column;
+            const int width = DisplayWidth::of(codePoint);
+            plain = plain && units == 1 && width == 1;
+            column += qint32(width);
+            i += units;
         }
         m_columns[size_t(m_size)] = column;
+        if (plain)
+            m_columns.clear(); // one column a unit after all
         return;
     }
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, displayText.data(), int(m_size));

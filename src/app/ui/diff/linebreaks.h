@@ -20,20 +20,22 @@ constexpr int tabStop = 4;
 // The display text: tabs expanded to spaces up to the next tab stop.
 QString displayText(QStringView text);
 
-// The columns of the display text of a raw line and whether every unit of it takes one column,
-// counted in one pass without building the text when it is plain.
+// The columns of the display text of a raw line and whether every character of it takes one
+// column, counted in one pass without building the text unless it has composed characters.
 struct Measure
 {
     qsizetype columns = 0;
     bool plain = true;
 };
 Measure measure(QStringView text);
+// The number of visual lines of a raw line at `cols`, as starts() of its display text counts them.
+qsizetype count(QStringView text, int cols);
 
 // Whether a break could fall inside a composed character (surrogates, marks, joiners).
 bool needsClusters(QStringView displayText);
 // The start of every visual line; the first is 0 (also for an empty text).
 QList<qsizetype> starts(QStringView displayText, int cols);
-// The number of visual lines of a plain text of `length` columns.
+// The number of visual lines of a text of `length` columns, each character one column.
 inline qsizetype simpleCount(qsizetype length, int cols)
 {
     return length == 0 ? 1 : (length + cols - 1) / cols;
