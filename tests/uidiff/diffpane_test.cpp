@@ -184,6 +184,13 @@ TEST(DiffPane, WideTextIsDrawnInTheColumnsItIsMeasuredIn)
         EXPECT_EQ(outside, 0) << "ink right of the text area in row " << r;
     }
 
+    // Text of the fixed-pitch font is drawn as laid out; wide text is placed in its cells.
+    EXPECT_TRUE(controller->layout(controller->render(DiffController::lineKey(controller->rows()[2])), 0).isPlaced());
+    const auto plain = shownPane(DiffSample::file(a, { u"+plain text"_qs }, 0, 1));
+    EXPECT_FALSE(plain->controller()
+                     ->layout(plain->controller()->render(DiffController::lineKey(plain->controller()->rows()[2])), 0)
+                     .isPlaced());
+
     // The Chinese line fills its first visual line to the last column it measured.
     const int chineseTop = int(controller->rowTop(2) - pane->scrollY());
     const auto &render = controller->render(DiffController::lineKey(controller->rows()[2]));

@@ -300,8 +300,13 @@ int DiffController::visualLines(const Row &row)
     const qsizetype columns = info & columnsMask;
     if (columns <= m_cols)
         return 1;
+    const qsizetype fewest = LineBreaks::simpleCount(columns, m_cols);
     if (!(info & wideBit))
-        return int(LineBreaks::simpleCount(columns, m_cols));
+        return int(fewest);
+    // A character takes at most two columns, so every visual line but the last holds at least
+    // cols - 1: when that bound gives the same count, the line need not be read.
+    if (LineBreaks::simpleCount(columns, m_cols - 1) == fewest)
+        return int(fewest);
     auto found = m_wideCounts.constFind(id);
     if (found != m_wideCounts.constEnd())
         return *found;
