@@ -25,26 +25,11 @@ bool isRightToLeft(QChar c)
 // One glyph of the laid-out line, where the layout put it.
 struct Glyph
 {
-    QRawFont font;
+    int font = 0; // in the fonts of PlacedRuns
     quint32 index = 0;
     QPointF position;
     qreal advance = 0;
 };
-
-QList<Glyph> glyphsOf(const QList<QGlyphRun> &runs, bool *rightToLeft = nullptr)
-{
-    QList<Glyph> glyphs;
-    for (const QGlyphRun &run : runs) {
-        if (rightToLeft && run.isRightToLeft())
-            *rightToLeft = true;
-        const QList<quint32> indexes = run.glyphIndexes();
-        const QList<QPointF> positions = run.positions();
-        const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(indexes);
-        for (qsizetype g = 0; g < indexes.size() && g < positions.size(); ++g)
-            glyphs.append(Glyph { run.rawFont(), indexes[g], positions[g], g < advances.size() ? advances[g].x() : 0 });
-    }
-    return glyphs;
-}
 
 // Gathers placed glyphs into as few runs as the fonts and colours allow.
 class PlacedRuns
@@ -60,6 +45,16 @@ public:
         for (const Glyph &glyph : glyphs)
             add(glyph, -left, color, x, scale);
         flush();
+    }
+
+    // The glyphs' fonts are kept here once: glyphs name them by index.
+    int fontIndex(const QRawFont &font)
+    {
+        const auto found = std::find(m_fonts.begin(), m_fonts.end(), font);
+        if (found != m_fonts.end())
+            return int(found - m_fonts.begin());
+        m_fonts.push_back(font);
+        return int(m_fonts.size()) - 1;
     }
 
     std::vector<Run> take()
@@ -86,7 +81,7 @@ private:
         if (m_indexes.isEmpty())
             return;
         Run run;
-        run.glyphs.setRawFont(m_font);
+        run.glyphs.setRawFont(m_fonts[size_t(m_font)]);
         run.glyphs.setGlyphIndexes(m_indexes);
         run.glyphs.setPositions(m_positions);
         run.color = m_color;
@@ -98,13 +93,31 @@ private:
     }
 
     std::vector<Run> m_runs;
-    QRawFont m_font;
+    std::vector<QRawFont> m_fonts;
+    int m_font = 0;
     QColor m_color;
     qreal m_x = 0;
     qreal m_scale = 1;
     QList<quint32> m_indexes;
     QList<QPointF> m_positions;
 };
+
+QList<Glyph> glyphsOf(const QList<QGlyphRun> &runs, PlacedRuns &placed, bool *rightToLeft = nullptr)
+{
+    QList<Glyph> glyphs;
+    for (const QGlyphRun &run : runs) {
+        if (rightToLeft && run.isRightToLeft())
+            *rightToLeft = true;
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        const QRawFont font = run.rawFont();
+        const QList<QPointF> advances = font.advancesForGlyphIndexes(indexes);
+        const int fontIndex = placed.fontIndex(font);
+        for (qsizetype g = 0; g < indexes.size() && g < positions.size(); ++g)
+            glyphs.append(Glyph { fontIndex, indexes[g], positions[g], g < advances.size() ? advances[g].x() : 0 });
+    }
+    return glyphs;
+}
 
 } // namespace
 
@@ -192,7 +205,7 @@ void ColumnLayout::place(const QString &text, const TextColumns &columns, qsizet
             while (runEnd < end && isSimple(runEnd) && colorAt(runEnd) == color)
                 ++runEnd;
             bool rightToLeft = false;
-            QList<Glyph> glyphs = glyphsOf(line.glyphRuns(int(unit - start), int(runEnd - unit)), &rightToLeft);
+            QList<Glyph> glyphs = glyphsOf(line.glyphRuns(int(unit - start), int(runEnd - unit)), placed, &rightToLeft);
             if (!rightToLeft && glyphs.size() == runEnd - unit) {
                 std::stable_sort(glyphs.begin(), glyphs.end(),
                     [](const Glyph &a, const Glyph &b) { return a.position.x() < b.position.x(); });
@@ -205,7 +218,7 @@ void ColumnLayout::place(const QString &text, const TextColumns &columns, qsizet
         qsizetype next = unit + 1;
         while (next < end && !columns.isBoundary(next))
             ++next;
-        const QList<Glyph> glyphs = glyphsOf(line.glyphRuns(int(unit - start), int(next - unit)));
+        const QList<Glyph> glyphs = glyphsOf(line.glyphRuns(int(unit - start), int(next - unit)), placed);
         placeCharacter(glyphs, unit, next);
         unit = next;
     }

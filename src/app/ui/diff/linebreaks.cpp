@@ -22,6 +22,8 @@ qsizetype nextTabStop(qsizetype column)
 // conjoining Hangul, flags, skin tones, tags): then columns are counted per composed character.
 bool joins(char32_t codePoint)
 {
+    if (codePoint >= 0x4E00 && codePoint <= 0x9FFF)
+        return false; // the common ideographs, the bulk of Chinese and Japanese text
     return QChar::isMark(codePoint) || codePoint == 0x200C || codePoint == 0x200D
         || (codePoint >= 0x1100 && codePoint <= 0x11FF) || (codePoint >= 0x1F1E6 && codePoint <= 0x1F1FF)
         || (codePoint >= 0x1F3FB && codePoint <= 0x1F3FF) || (codePoint >= 0xE0020 && codePoint <= 0xE007F);
