@@ -159,13 +159,14 @@ void ColumnLayout::place(const QString &text, const TextColumns &columns, qsizet
 {
     const QTextLine line = m_layout.lineAt(0);
     const int base = columns.at(start);
-    const auto colorAt = [&](qsizetype unit) {
-        for (auto range = formats.crbegin(); range != formats.crend(); ++range) {
-            if (unit - start >= range->start && unit - start < range->start + range->length)
-                return range->format.foreground().color();
-        }
-        return QColor();
-    };
+    // The colour of each unit: the last format that covers it.
+    std::vector<QColor> colors(size_t(end - start));
+    for (const QTextLayout::FormatRange &range : formats) {
+        const QColor color = range.format.foreground().color();
+        for (qsizetype i = range.start; i < range.start + range.length; ++i)
+            colors[size_t(i)] = color;
+    }
+    const auto colorAt = [&](qsizetype unit) { return colors[size_t(unit - start)]; };
     const auto cellLeft = [&](qsizetype unit) { return (columns.at(unit) - base) * charWidth; };
     const auto cellWidth
         = [&](qsizetype from, qsizetype to) { return (columns.at(to) - columns.at(from)) * charWidth; };
@@ -199,10 +200,9 @@ void ColumnLayout::place(const QString &text, const TextColumns &columns, qsizet
     qsizetype unit = start;
     while (unit < end) {
         if (isSimple(unit)) {
-            // A run of single-unit characters of one colour: one glyph each, in order, as a rule.
+            // A run of single-unit characters: one glyph each, in order, as a rule.
             qsizetype runEnd = unit + 1;
-            const QColor color = colorAt(unit);
-            while (runEnd < end && isSimple(runEnd) && colorAt(runEnd) == color)
+            while (runEnd < end && isSimple(runEnd))
                 ++runEnd;
             bool rightToLeft = false;
             QList<Glyph> glyphs = glyphsOf(line.glyphRuns(int(unit - start), int(runEnd - unit)), placed, &rightToLeft);
