@@ -100,4 +100,5 @@ private:
     bool m_layingOut = false;
     bool m_measuringVisible = false;
     bool m_pressHandled = false;
+    bool m_layoutChanged = false; // since the last full paint: what is shown may not be moved
 };
