@@ -1,7 +1,8 @@
 #include "commandholdmonitor.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QWidget>
 
 namespace {
 
@@ -26,6 +27,23 @@ Qt::KeyboardModifier modifierOf(int key)
     }
 }
 
+// A popover, a menu or a dialog: a window that takes the keyboard from the review window.
+bool takesTheKeyboard(const QObject *object)
+{
+    if (!object->isWidgetType())
+        return false;
+    const auto *widget = static_cast<const QWidget *>(object);
+    if (!widget->isWindow())
+        return false;
+    const Qt::WindowType type = widget->windowType();
+    return type == Qt::Popup || type == Qt::Dialog || type == Qt::Sheet;
+}
+
+bool keyboardTaken()
+{
+    return QApplication::activePopupWidget() || QApplication::activeModalWidget();
+}
+
 }
 
 CommandHoldMonitor::CommandHoldMonitor(QObject *parent)
@@ -38,6 +56,8 @@ CommandHoldMonitor::CommandHoldMonitor(QObject *parent)
 
 CommandHoldMonitor::~CommandHoldMonitor()
 {
+    // Whoever watches the hints may be going away with this monitor: tell no one.
+    const QSignalBlocker quiet(this);
     stop();
 }
 
@@ -51,6 +71,7 @@ void CommandHoldMonitor::start()
         if (state != Qt::ApplicationActive)
             hide();
     });
+    connect(qApp, &QApplication::focusChanged, this, &CommandHoldMonitor::hide);
 }
 
 void CommandHoldMonitor::stop()
@@ -58,8 +79,11 @@ void CommandHoldMonitor::stop()
     if (m_started && qApp) {
         qApp->removeEventFilter(this);
         disconnect(qApp, &QGuiApplication::applicationStateChanged, this, nullptr);
+        disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     }
     m_started = false;
+    m_lastKey = {};
+    m_modifiers = {};
     hide();
 }
 
@@ -74,6 +98,11 @@ bool CommandHoldMonitor::eventFilter(QObject *watched, QEvent *event)
     case QEvent::ApplicationDeactivate:
         hide();
         break;
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (takesTheKeyboard(watched))
+            hide();
+        break;
     default:
         break;
     }
@@ -84,15 +113,13 @@ void CommandHoldMonitor::key(const QKeyEvent *event)
 {
     // A key event travels to several receivers, and a shortcut's key comes as an override
     // first: count each key once.
+    // Qt makes consecutive events at the same address, so events are told apart by what they
+    // are, never by where they are.
     const QEvent::Type type = event->type() == QEvent::ShortcutOverride ? QEvent::KeyPress : event->type();
-    if (event == m_lastEvent
-        || (type == m_lastType && event->key() == m_lastKey && event->timestamp() == m_lastTimestamp
-            && event->timestamp() != 0))
+    const KeyIdentity identity { type, event->key(), event->modifiers(), event->timestamp() };
+    if (identity == m_lastKey)
         return;
-    m_lastEvent = event;
-    m_lastType = type;
-    m_lastKey = event->key();
-    m_lastTimestamp = event->timestamp();
+    m_lastKey = identity;
     if (event->isAutoRepeat())
         return;
 
@@ -134,7 +161,10 @@ void CommandHoldMonitor::hide()
 
 void CommandHoldMonitor::fire()
 {
-    setShowing(m_modifiers.testFlag(Qt::ControlModifier));
+    // Ctrl as the keyboard has it now, and never over a popover or a dialog that has the keys.
+    const bool held = m_modifiers.testFlag(Qt::ControlModifier)
+        && QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+    setShowing(held && !keyboardTaken());
 }
 
 void CommandHoldMonitor::setShowing(bool showing)
