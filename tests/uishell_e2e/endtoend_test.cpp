@@ -78,7 +78,57 @@ protected:
         env.remove(u"GITHUB_TOKEN"_qs);
         return env;
     }
+
+    // Starts the application on the sample dashboard and gives its review window's id.
+    QString startOnSample(const Desktop &desktop, QProcess &app)
+    {
+        SampleDashboard::serve(github);
+        app.setProcessEnvironment(appEnvironment(desktop));
+        app.start(QStringLiteral(NIMBREL_EXECUTABLE), {});
+        if (!app.waitForStarted())
+            return {};
+        QString window;
+        TestSupport::waitUntil(
+            [&] {
+                window = desktop.xdotool({ u"search"_qs, u"--onlyvisible"_qs, u"--name"_qs, u"^Pull Requests$"_qs });
+                return !window.isEmpty();
+            },
+            15000);
+        return window.section(u'\n', 0, 0);
+    }
 };
+
+// Where the pointer is on screen.
+QPoint pointerOf(const Desktop &desktop)
+{
+    QPoint at;
+    for (const QString &field : desktop.xdotool({ u"getmouselocation"_qs }).split(u' ')) {
+        if (field.startsWith(u"x:"_qs))
+            at.setX(field.mid(2).toInt());
+        else if (field.startsWith(u"y:"_qs))
+            at.setY(field.mid(2).toInt());
+    }
+    return at;
+}
+
+// A window's frame on screen, as xdotool reports it (right for windows that the window
+// manager does not frame, such as the panel).
+QRect geometryOf(const Desktop &desktop, const QString &window)
+{
+    QRect frame;
+    for (const QString &line : desktop.xdotool({ u"getwindowgeometry"_qs, u"--shell"_qs, window }).split(u'\n')) {
+        const QString value = line.section(u'=', 1);
+        if (line.startsWith(u"X="_qs))
+            frame.moveLeft(value.toInt());
+        else if (line.startsWith(u"Y="_qs))
+            frame.moveTop(value.toInt());
+        else if (line.startsWith(u"WIDTH="_qs))
+            frame.setWidth(value.toInt());
+        else if (line.startsWith(u"HEIGHT="_qs))
+            frame.setHeight(value.toInt());
+    }
+    return frame;
+}
 
 TEST_F(EndToEndTest, TheApplicationShowsItsCachedDashboardRefreshesAndHandsOver)
 {
@@ -146,6 +196,51 @@ TEST_F(EndToEndTest, TheApplicationShowsItsCachedDashboardRefreshesAndHandsOver)
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(app.state(), QProcess::Running);
+
+    app.terminate();
+    if (!app.waitForFinished(5000))
+        app.kill();
+}
+
+// Without a tray the window's own menu opens the dashboard panel: under the menu, where the
+// pointer chose it, inside the screen, not over the window's title bar.
+TEST_F(EndToEndTest, ShowDashboardFromTheWindowsMenuOpensThePanelUnderTheMenu)
+{
+    Desktop desktop;
+    if (desktop.display.isEmpty())
+        GTEST_SKIP() << "Xvfb, openbox and xdotool are needed";
+    QProcess app;
+    const QString window = startOnSample(desktop, app);
+    ASSERT_FALSE(window.isEmpty());
+    desktop.xdotool({ u"windowactivate"_qs, u"--sync"_qs, window });
+
+    // The first menu of the menu bar ("Nimbrel"), then its first entry ("Show Dashboard").
+    QString panel;
+    QPoint title;
+    for (int attempt = 0; attempt < 10 && panel.isEmpty(); ++attempt) {
+        desktop.xdotool({ u"mousemove"_qs, u"--window"_qs, window, u"24"_qs, u"10"_qs });
+        title = pointerOf(desktop);
+        desktop.xdotool({ u"click"_qs, u"1"_qs });
+        desktop.xdotool({ u"key"_qs, u"Down"_qs, u"Return"_qs });
+        TestSupport::waitUntil(
+            [&] {
+                const QStringList shown
+                    = desktop.xdotool({ u"search"_qs, u"--onlyvisible"_qs, u"--classname"_qs, u"nimbrel"_qs })
+                          .split(u'\n', Qt::SkipEmptyParts);
+                for (const QString &id : shown) {
+                    if (id != window && geometryOf(desktop, id).width() > 300)
+                        panel = id;
+                }
+                return !panel.isEmpty();
+            },
+            2000);
+    }
+    ASSERT_FALSE(panel.isEmpty());
+    const QRect frame = geometryOf(desktop, panel);
+    EXPECT_TRUE(QRect(0, 0, 1600, 1000).contains(frame));
+    EXPECT_GT(frame.top(), title.y()); // under the menu, clear of the title bar
+    EXPECT_LE(frame.left(), title.x());
+    EXPECT_GE(frame.right(), title.x());
 
     app.terminate();
     if (!app.waitForFinished(5000))
