@@ -1,5 +1,7 @@
 #include "commandholdmonitor.h"
 
+#include "uilog.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -150,6 +152,7 @@ void CommandHoldMonitor::key(const QKeyEvent *event)
 
 void CommandHoldMonitor::arm()
 {
+    qCDebug(lcUi) << "Ctrl held alone: the hints wait";
     m_timer.start();
 }
 
@@ -164,7 +167,9 @@ void CommandHoldMonitor::fire()
     // Ctrl as the keyboard has it now, and never over a popover or a dialog that has the keys.
     const bool held = m_modifiers.testFlag(Qt::ControlModifier)
         && QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
-    setShowing(held && !keyboardTaken());
+    const bool show = held && !keyboardTaken();
+    qCDebug(lcUi) << (show ? "The hints show" : "The wait ended without the hints");
+    setShowing(show);
 }
 
 void CommandHoldMonitor::setShowing(bool showing)
