@@ -114,9 +114,8 @@ bool CommandHoldMonitor::eventFilter(QObject *watched, QEvent *event)
 void CommandHoldMonitor::key(const QKeyEvent *event)
 {
     // A key event travels to several receivers, and a shortcut's key comes as an override
-    // first: count each key once.
-    // Qt makes consecutive events at the same address, so events are told apart by what they
-    // are, never by where they are.
+    // first: count each key once. Qt makes consecutive events at the same address, so events
+    // are told apart by what they are, never by where they are.
     const QEvent::Type type = event->type() == QEvent::ShortcutOverride ? QEvent::KeyPress : event->type();
     const KeyIdentity identity { type, event->key(), event->modifiers(), event->timestamp() };
     if (identity == m_lastKey)
