@@ -16,11 +16,11 @@ namespace {
 class Start
 {
 public:
-    Start(const QString &socket, int busyMs, int patienceMs)
+    // Busy for `busy` milliseconds, or until the file `busy` exists.
+    Start(const QString &socket, const QString &busy, int patienceMs)
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(
-            QStringLiteral(SINGLEINSTANCE_PROBE), { socket, QString::number(busyMs), QString::number(patienceMs) });
+        m_process.start(QStringLiteral(SINGLEINSTANCE_PROBE), { socket, busy, QString::number(patienceMs) });
     }
     ~Start()
     {
@@ -62,9 +62,9 @@ TEST(SingleInstanceProcesses, ASlowInstanceGetsALongerWaitNotARival)
 {
     QTemporaryDir dir;
     const QString socket = dir.filePath(u"nimbrel.sock"_qs);
-    Start first(socket, 2500, 15000);
+    Start first(socket, u"2500"_qs, 15000);
     ASSERT_TRUE(first.says("instance"));
-    Start second(socket, 0, 15000);
+    Start second(socket, u"0"_qs, 15000);
     EXPECT_TRUE(second.says("handed-over"));
     ASSERT_TRUE(second.ended());
     EXPECT_EQ(second.exitCode(), 0);
@@ -77,14 +77,16 @@ TEST(SingleInstanceProcesses, ALaterStartThatRunsOutOfPatienceEnds)
 {
     QTemporaryDir dir;
     const QString socket = dir.filePath(u"nimbrel.sock"_qs);
-    Start first(socket, 4000, 15000);
+    const QString go = dir.filePath(u"go"_qs);
+    Start first(socket, go, 15000);
     ASSERT_TRUE(first.says("instance"));
-    Start second(socket, 0, 1500);
+    Start second(socket, u"0"_qs, 1500);
     EXPECT_TRUE(second.says("busy"));
     ASSERT_TRUE(second.ended());
     EXPECT_NE(second.exitCode(), 0);
+    ASSERT_TRUE(QFile(go).open(QIODevice::WriteOnly));
     ASSERT_TRUE(first.says("serving"));
-    Start third(socket, 0, 15000);
+    Start third(socket, u"0"_qs, 15000);
     EXPECT_TRUE(third.says("handed-over"));
     EXPECT_TRUE(first.says("shown"));
 }
@@ -96,14 +98,14 @@ TEST(SingleInstanceProcesses, WhatACrashedInstanceLeftIsTakenOver)
     QTemporaryDir dir;
     const QString socket = dir.filePath(u"nimbrel.sock"_qs);
     {
-        Start first(socket, 0, 15000);
+        Start first(socket, u"0"_qs, 15000);
         ASSERT_TRUE(first.says("serving"));
         first.crash();
     }
     ASSERT_TRUE(QFile::exists(socket));
-    Start second(socket, 0, 15000);
+    Start second(socket, u"0"_qs, 15000);
     EXPECT_TRUE(second.says("serving"));
-    Start third(socket, 0, 15000);
+    Start third(socket, u"0"_qs, 15000);
     EXPECT_TRUE(third.says("handed-over"));
     EXPECT_TRUE(second.says("shown"));
 }

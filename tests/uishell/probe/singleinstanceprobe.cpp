@@ -1,11 +1,13 @@
 // A process that starts as Nimbrel does, for the single-instance tests:
-//   singleinstance_probe <socket> <busy ms> <patience ms>
+//   singleinstance_probe <socket> <busy> <patience ms>
 // It prints "instance", "handed-over" or "busy" once started; an instance then stays busy
-// (its event loop not yet running) for the given time, prints "serving" and answers later
-// starts, printing "shown" for each.
+// (its event loop not yet running) for <busy> milliseconds, or until the file <busy> exists
+// when it is not a number, prints "serving" and answers later starts, printing "shown" for
+// each.
 #include "singleinstance.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QThread>
 
 #include <chrono>
@@ -39,7 +41,14 @@ int main(int argc, char **argv)
         say("instance");
         break;
     }
-    QThread::msleep(arguments.at(2).toULong());
+    bool isNumber = false;
+    const ulong busyMs = arguments.at(2).toULong(&isNumber);
+    if (isNumber)
+        QThread::msleep(busyMs);
+    else {
+        while (!QFile::exists(arguments.at(2)))
+            QThread::msleep(20);
+    }
     QObject::connect(&instance, &SingleInstance::showRequested, [] { say("shown"); });
     say("serving");
     return QCoreApplication::exec();
