@@ -9,6 +9,7 @@
 #include "prdetailview.h"
 #include "shell.h"
 #include "singleinstance.h"
+#include "uilog.h"
 #include "updater.h"
 
 #include <QApplication>
@@ -68,9 +69,15 @@ int run(int &argc, char **argv, const StartOptions &options)
 
     SingleInstance instance;
     if (options.singleInstance) {
-        if (instance.handOver())
+        switch (instance.start()) {
+        case SingleInstance::Start::instance:
+            break;
+        case SingleInstance::Start::handedOver:
             return 0;
-        instance.listen();
+        case SingleInstance::Start::busy:
+            qCWarning(lcUi) << "Nimbrel is already running but does not answer; this start ends";
+            return 1;
+        }
     }
 
     installViews();
