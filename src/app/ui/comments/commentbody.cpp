@@ -76,12 +76,21 @@ QSize CommentBody::minimumSizeHint() const
 
 void CommentBody::adoptDocument()
 {
+    // A body not yet shown has no width of its own: nothing is rendered for it.
+    if (!isVisible())
+        return;
     const auto document = documentAt(width());
     if (!document || document == m_document)
         return;
     m_document = document;
     m_anchor = m_position = -1;
     update();
+}
+
+void CommentBody::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    adoptDocument();
 }
 
 void CommentBody::resizeEvent(QResizeEvent *event)
