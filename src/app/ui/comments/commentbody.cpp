@@ -119,8 +119,10 @@ void CommentBody::paintEvent(QPaintEvent *event)
         const int spacing = metrics.lineSpacing();
         const int first = std::max(0, event->rect().top() / spacing);
         const int last = std::min(int(m_lines.size()) - 1, event->rect().bottom() / spacing);
+        // Only what can show of a long line is shaped: a few times what fits of average width.
+        const qsizetype fits = 2 * width() / std::max(1, metrics.averageCharWidth()) + 16;
         for (int i = first; i <= last; ++i)
-            painter.drawText(0, i * spacing + metrics.ascent(), m_lines[i]);
+            painter.drawText(0, i * spacing + metrics.ascent(), m_lines[i].left(fits));
         return;
     }
     QAbstractTextDocumentLayout::PaintContext context;

@@ -26,8 +26,9 @@ public:
     // is being made (ready() tells when).
     std::shared_ptr<QTextDocument> document(const QString &body, const QFont &font, int width);
 
-    // A read as markdown that takes longer than this shows the body as plain text from then on.
-    static constexpr qint64 markdownBudgetMs = 1500;
+    // A body whose read as markdown takes longer than this (waiting for a worker included)
+    // shows as plain text from then on.
+    void setMarkdownBudget(int milliseconds) { m_budgetMs = milliseconds; }
 
 Q_SIGNALS:
     // A document of the body (any font and width) is ready.
@@ -38,10 +39,18 @@ private:
     ~CommentRenderer() override;
     static QString key(const QString &body, const QFont &font, int width);
     void finished(const QString &key, const QString &body, QTextDocument *document, bool markdown, qint64 elapsed);
+    void overBudget(const QString &body);
+    void markSlow(const QString &body);
+    void discard(QTextDocument *document);
 
-    QThreadPool m_pool;
+    // Reads as markdown; plain text has workers of its own, so a body stuck in the markdown
+    // reader never holds back the plain text that replaces it.
+    QThreadPool m_markdownPool;
+    QThreadPool m_plainPool;
+    int m_budgetMs = 1500;
     QCache<QString, std::shared_ptr<QTextDocument>> m_documents;
-    QSet<QString> m_pending;
+    // Documents being made, by key: whether read as markdown.
+    QHash<QString, bool> m_pending;
     // Bodies whose markdown took too long.
     QSet<QString> m_slow;
 };
