@@ -8,8 +8,11 @@
 #include "linkrecorder.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -169,6 +172,29 @@ TEST(CommentBody, InlineMarkdownLinksOnlyToTheWebAndHtmlStaysLiteral)
     }
     EXPECT_EQ(
         recorder.opened, (QList<QUrl> { QUrl(u"https://example.com/a"_qs), QUrl(u"https://example.com/b.png"_qs) }));
+}
+
+TEST(CommentBody, DraggingSelectsAndCopies)
+{
+    CommentThreadView view(
+        CommentThread { { DiffSample::comment(1, u"a.c"_qs, 1, DiffSide::right, u"some **bold** words"_qs) } }, 0, {});
+    view.resize(700, 200);
+    view.show();
+    ASSERT_TRUE(waitRendered(&view));
+    CommentBody *body = bodyOf(&view);
+    const int y = body->fontMetrics().ascent() / 2 + 2;
+    QMouseEvent press(
+        QEvent::MouseButtonPress, QPointF(0, y), body->mapToGlobal(QPointF(0, y)), Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(body, &press);
+    const QPointF end(body->width() - 1, y);
+    QMouseEvent move(QEvent::MouseMove, end, body->mapToGlobal(end), Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(body, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, end, body->mapToGlobal(end), Qt::LeftButton, Qt::NoButton, {});
+    QCoreApplication::sendEvent(body, &release);
+    EXPECT_EQ(body->selectedText(), u"some bold words"_qs);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(body, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), u"some bold words"_qs);
 }
 
 TEST(CommentBody, ABodyOverTheTimeBudgetShowsAsPlainText)

@@ -5,7 +5,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTextCursor>
@@ -196,6 +198,19 @@ void CommentBody::mouseReleaseEvent(QMouseEvent *event)
     if (m_anchor == m_position && !link.isEmpty() && link == m_pressedLink)
         Q_EMIT linkActivated(link);
     m_pressedLink.clear();
+}
+
+void CommentBody::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    const QString selected = selectedText();
+    QAction *copy
+        = menu.addAction(QStringLiteral("Copy"), this, [selected] { QApplication::clipboard()->setText(selected); });
+    copy->setEnabled(!selected.isEmpty());
+    const QString link = anchorAt(event->pos());
+    if (!link.isEmpty())
+        menu.addAction(QStringLiteral("Copy Link"), this, [link] { QApplication::clipboard()->setText(link); });
+    menu.exec(event->globalPos());
 }
 
 void CommentBody::keyPressEvent(QKeyEvent *event)

@@ -187,9 +187,4 @@ std::unique_ptr<QTextDocument> document(const QString &text, bool markdown, cons
     return document;
 }
 
-QString html(const QString &text)
-{
-    return document(text, withinBudget(text))->toHtml();
-}
-
 }

@@ -25,7 +25,4 @@ bool withinBudget(const QString &text);
 // the reader accepts it), otherwise plain text.
 std::unique_ptr<QTextDocument> document(const QString &text, bool markdown, const QFont &font = QFont());
 
-// The body as HTML; every character of the body is escaped or formatted.
-QString html(const QString &text);
-
 }
