@@ -33,8 +33,8 @@ CommentRenderer::CommentRenderer(QObject *parent)
 
 CommentRenderer::~CommentRenderer()
 {
+    // Documents not yet begun are not wanted any more; those being freed still are.
     m_markdownPool.clear();
-    m_plainPool.clear();
     m_markdownPool.waitForDone();
     m_plainPool.waitForDone();
 }
@@ -66,10 +66,12 @@ std::shared_ptr<QTextDocument> CommentRenderer::document(const QString &body, co
         document->setTextWidth(width);
         document->documentLayout()->documentSize();
         document->moveToThread(main);
-        QTextDocument *made = document.release();
-        // The renderer waits for its workers before it goes, so it is still there to post to.
+        // The renderer waits for its workers before it goes, so it is still there to post to;
+        // a document it never receives is freed with the call.
+        auto made = std::make_shared<std::unique_ptr<QTextDocument>>(std::move(document));
         QMetaObject::invokeMethod(
-            self.data(), [self, k, body, made, markdown, elapsed] { self->finished(k, body, made, markdown, elapsed); },
+            self.data(),
+            [self, k, body, made, markdown, elapsed] { self->finished(k, body, made->release(), markdown, elapsed); },
             Qt::QueuedConnection);
     });
     if (markdown)
