@@ -212,6 +212,41 @@ TEST(CommentBody, ABodyOverTheTimeBudgetShowsAsPlainText)
     EXPECT_EQ(bodyOf(&view)->shownText().trimmed(), body.trimmed());
 }
 
+TEST(CommentBody, ACardRenderedOutOfViewTakesItsHeightWhenItComesBack)
+{
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines << u"+line %1"_qs.arg(i);
+    const QString body = repeated(u"words that wrap "_qs, 4000);
+    auto pane = std::make_unique<DiffPane>();
+    pane->resize(900, 400);
+    pane->show();
+    pane->showDiff(DiffSample::parse(DiffSample::file(u"src/a.c"_qs, lines, 0, 1)), 0,
+        { CommentThread { { DiffSample::comment(9, u"src/a.c"_qs, 100, DiffSide::right, body) } } }, {});
+    DiffController *controller = pane->controller();
+    int row = -1;
+    for (size_t r = 0; r < controller->rows().size() && row < 0; ++r) {
+        if (controller->rows()[r].kind == Kind::thread)
+            row = int(r);
+    }
+    ASSERT_GE(row, 0);
+    QSignalSpy ready(CommentRenderer::instance(), &CommentRenderer::ready);
+    // The card comes into view, is measured before its body is ready, and leaves at once.
+    pane->verticalScrollBar()->setValue(int(controller->rowTop(row)));
+    ASSERT_TRUE(pane->commentWidget(u"t9-1"_qs));
+    const int estimated = controller->rowHeight(row);
+    pane->verticalScrollBar()->setValue(0);
+    ASSERT_FALSE(pane->commentWidget(u"t9-1"_qs));
+    QTRY_VERIFY_WITH_TIMEOUT(!ready.isEmpty(), 60000);
+    pane->verticalScrollBar()->setValue(int(controller->rowTop(row)));
+    QWidget *card = pane->commentWidget(u"t9-1"_qs);
+    ASSERT_TRUE(card);
+    QTRY_VERIFY_WITH_TIMEOUT(bodyOf(card)->isRendered() && card->height() == controller->rowHeight(row)
+            && controller->rowHeight(row) > estimated,
+        10000);
+    EXPECT_EQ(controller->rowTop(row + 1), controller->rowTop(row) + controller->rowHeight(row));
+}
+
 TEST(CommentBody, HostileBodiesNeverHoldTheMainThread)
 {
     // Bodies on which Qt's markdown reader takes seconds to minutes, at GitHub's largest size.
