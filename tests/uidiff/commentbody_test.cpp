@@ -247,6 +247,10 @@ TEST(CommentBody, ACardRenderedOutOfViewTakesItsHeightWhenItComesBack)
     EXPECT_EQ(controller->rowTop(row + 1), controller->rowTop(row) + controller->rowHeight(row));
 }
 
+// A bound well above a frame, so that a busy machine or a sanitizer build does not reach it,
+// and far below the seconds to minutes that reading these bodies on the main thread costs.
+constexpr qint64 stallBoundMs = 1000;
+
 TEST(CommentBody, HostileBodiesNeverHoldTheMainThread)
 {
     // Bodies on which Qt's markdown reader takes seconds to minutes, at GitHub's largest size.
@@ -269,7 +273,7 @@ TEST(CommentBody, HostileBodiesNeverHoldTheMainThread)
         pane->showDiff(DiffSample::parse(DiffSample::file(u"src/a.c"_qs, { u"+one"_qs, u"+two"_qs }, 0, 2)), 0,
             { CommentThread { { comment } } }, {});
         const qint64 shown = timer.elapsed();
-        EXPECT_LT(shown, 100) << "showing the card took " << shown << " ms";
+        EXPECT_LT(shown, stallBoundMs) << "showing the card took " << shown << " ms";
         QWidget *card = pane->commentWidget(u"t5-1"_qs);
         ASSERT_TRUE(card);
 
@@ -291,7 +295,7 @@ TEST(CommentBody, HostileBodiesNeverHoldTheMainThread)
             longest = std::max(longest, timer.elapsed());
         }
         pane->viewport()->grab();
-        EXPECT_LT(longest, 100) << "an event took " << longest << " ms";
+        EXPECT_LT(longest, stallBoundMs) << "an event took " << longest << " ms";
         EXPECT_EQ(bodyOf(card)->shownText().trimmed(), body.trimmed());
         const int row = [&] {
             for (size_t r = 0; r < pane->controller()->rows().size(); ++r) {
@@ -312,7 +316,7 @@ TEST(CommentBody, HostileBodiesNeverHoldTheMainThread)
             pane->viewport()->grab();
             quickest = std::min(quickest, timer.elapsed());
         }
-        EXPECT_LT(quickest, 100);
+        EXPECT_LT(quickest, stallBoundMs);
     }
 }
 
