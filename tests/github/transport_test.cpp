@@ -91,6 +91,27 @@ TEST_F(TransportTest, ARequestWithoutAWholeReplyIsANetworkFailure)
     EXPECT_FALSE(failure<NetworkError>(client.diff(pullRequest())).isEmpty());
 }
 
+TEST_F(TransportTest, AChunkedBodyThatCannotBeReadWholeIsANetworkFailure)
+{
+    const QString path = QStringLiteral("/repos/octo/tools/pulls/42");
+    const QByteArray head
+        = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const QList<QByteArray> bodies {
+        "ZZZ\r\ndiff --git a/a b/a\r\n0\r\n\r\n", // a chunk size that is no number
+        "ZZZ\r\n\r\n", // nothing after it
+        "-1\r\nx\r\n0\r\n\r\n", // a negative size
+    };
+    for (const QByteArray &body : bodies) {
+        SCOPED_TRACE(body.toStdString());
+        server.route("GET", path, FakeReply::rawBytes(head + body));
+        EXPECT_FALSE(failure<NetworkError>(client.diff(pullRequest())).isEmpty());
+    }
+    // A well-formed chunked body, with an extension and trailers, arrives whole.
+    server.route(
+        "GET", path, FakeReply::rawBytes(head + "5;name=value\r\nhello\r\n6\r\n world\r\n0\r\nX-Trailer: 1\r\n\r\n"));
+    EXPECT_EQ(TestSupport::runTask(client.diff(pullRequest())), QByteArray("hello world"));
+}
+
 TEST_F(TransportTest, AWriteWhoseConnectionDropsIsSentOnceAndFails)
 {
     const DraftComment draft

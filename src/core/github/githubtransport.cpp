@@ -66,6 +66,17 @@ int arrivedStatus(const QNetworkReply &reply)
     return status.toInt();
 }
 
+// Qt's HTTP/1.1 reader takes a chunk size it cannot read ("ZZZ") for the last chunk, so a chunked
+// body whose first size line is broken ends at once, empty, without an error. No success that
+// GitHub sends with a body is empty: an empty chunked body is one that did not arrive whole.
+void requireWholeChunkedBody(const QNetworkReply &reply, int status, const QByteArray &body)
+{
+    const bool success = status >= 200 && status <= 299 && status != 204;
+    const bool chunked = reply.rawHeader("Transfer-Encoding").toLower().contains("chunked");
+    if (success && chunked && body.isEmpty())
+        throw NetworkError(QNetworkReply::ProtocolFailure, QStringLiteral("The reply's body did not arrive whole."));
+}
+
 // The body as sent, decompressed on a worker thread when it came gzipped.
 QFuture<QByteArray> decodedBody(const QNetworkReply &reply, QByteArray body, qint64 limit)
 {
@@ -178,6 +189,7 @@ QCoro::Task<QByteArray> GitHubTransport::transfer(QByteArray method, QString pat
     const int status = arrivedStatus(*reply);
     body->takeArrived(*reply);
     QByteArray whole = co_await takeResult(std::move(*body).join());
+    requireWholeChunkedBody(*reply, status, whole);
     QByteArray decoded;
     try {
         decoded = co_await takeResult(decodedBody(*reply, std::move(whole), bodyLimit));
