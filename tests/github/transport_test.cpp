@@ -1,6 +1,9 @@
 #include "githubtest.h"
 
+#include "nimbrelversion.h"
+
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 using TestSupport::FakeReply;
 
@@ -23,6 +26,24 @@ TEST_F(TransportTest, SendsTheCredentialMediaTypeVersionAndJsonBody)
     EXPECT_EQ(request.header("X-GitHub-Api-Version"), "2022-11-28");
     EXPECT_EQ(request.header("Content-Type"), "application/json");
     EXPECT_EQ(request.json(), QJsonDocument::fromJson(R"({"text":"hi","mode":"gfm","context":"octo/tools"})").object());
+}
+
+TEST_F(TransportTest, EveryRequestNamesNimbrelAndTheBuildsVersion)
+{
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\A[0-9]+\\.[0-9]+\\.[0-9]+\\z"))
+                    .match(QString::fromLatin1(Nimbrel::version))
+                    .hasMatch());
+    server.route("GET", QStringLiteral("/repos/octo/tools/pulls/42"), FakeReply::text("diff"));
+    server.route("PUT", QStringLiteral("/repos/octo/tools/pulls/42/merge"), FakeReply::json(R"({"merged":true})"));
+    server.routeGraphQL(QStringLiteral("Body"), FakeReply::json(R"({"data":{"node":{"bodyHTML":"<p>x</p>"}}})"));
+    TestSupport::runTask(client.diff(pullRequest()));
+    TestSupport::runTask(client.merge(pullRequest(), MergeMethod::squash));
+    TestSupport::runTask(client.descriptionHTML(pullRequest()));
+
+    ASSERT_EQ(server.requestCount(), 3);
+    for (const auto &request : server.requests())
+        EXPECT_EQ(request.header("User-Agent"), QByteArray("Nimbrel/").append(Nimbrel::version))
+            << request.method.constData();
 }
 
 TEST_F(TransportTest, SendsNoBodyOrContentTypeWithoutJson)

@@ -9,6 +9,7 @@
 #include "replybody.h"
 #include "takeresult.h"
 #include "text.h"
+#include "useragent.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QJsonDocument>
@@ -159,6 +160,7 @@ QCoro::Task<QByteArray> GitHubTransport::transfer(QByteArray method, QString pat
     request.setRawHeader("Authorization", "Bearer " + m_token.toUtf8());
     request.setRawHeader("Accept", accept);
     request.setRawHeader("X-GitHub-Api-Version", "2022-11-28");
+    request.setRawHeader("User-Agent", Nimbrel::userAgent());
     // Asking for gzip ourselves leaves the decompressing to us: Qt's own takes a body that ends
     // early for a whole one.
     request.setRawHeader("Accept-Encoding", "gzip");

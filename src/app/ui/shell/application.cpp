@@ -5,6 +5,7 @@
 #include "installheaderparts.h"
 #include "installpanel.h"
 #include "links.h"
+#include "nimbrelversion.h"
 #include "prdetailview.h"
 #include "shell.h"
 #include "singleinstance.h"
@@ -58,7 +59,7 @@ int run(int &argc, char **argv, const StartOptions &options)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nimbrel"));
     QApplication::setOrganizationName(QStringLiteral("Nimbrel"));
-    QApplication::setApplicationVersion(QStringLiteral(NIMBREL_VERSION));
+    QApplication::setApplicationVersion(QString::fromLatin1(Nimbrel::version));
     QApplication::setDesktopFileName(QStringLiteral("nimbrel"));
 
     SingleInstance instance;
