@@ -114,14 +114,14 @@ JsonReader readEnvelope(const QByteArray &body)
 
 }
 
-GitHubTransport::GitHubTransport(QString token, QUrl origin)
+GitHubTransport::GitHubTransport(QString token, QUrl apiUrl)
     : m_token(std::move(token))
-    , m_origin(std::move(origin))
-    , m_originText(m_origin.toString(QUrl::FullyEncoded | QUrl::StripTrailingSlash))
+    , m_endpoints(GitHubEndpoints::forApiUrl(apiUrl))
+    , m_restText(m_endpoints.rest.toString(QUrl::FullyEncoded | QUrl::StripTrailingSlash))
     , m_network(std::make_shared<QNetworkAccessManager>())
 { }
 
-QUrl GitHubTransport::defaultOrigin()
+QUrl GitHubTransport::defaultApiUrl()
 {
     static const QUrl origin = [] {
         const QString configured = qEnvironmentVariable("NIMBREL_GITHUB_API_URL");
@@ -134,7 +134,7 @@ QUrl GitHubTransport::defaultOrigin()
 
 QUrl GitHubTransport::address(QStringView path) const
 {
-    return QUrl(m_originText + path, QUrl::StrictMode);
+    return QUrl(m_restText + path, QUrl::StrictMode);
 }
 
 QCoro::Task<QByteArray> GitHubTransport::send(QByteArray method, QString path, std::optional<QJsonObject> json,
@@ -142,10 +142,10 @@ QCoro::Task<QByteArray> GitHubTransport::send(QByteArray method, QString path, s
 {
     const bool atMostOnce = method != "GET";
     return transfer(
-        std::move(method), std::move(path), std::move(json), std::move(accept), std::move(cancellation), atMostOnce);
+        std::move(method), address(path), std::move(json), std::move(accept), std::move(cancellation), atMostOnce);
 }
 
-QCoro::Task<QByteArray> GitHubTransport::transfer(QByteArray method, QString path, std::optional<QJsonObject> json,
+QCoro::Task<QByteArray> GitHubTransport::transfer(QByteArray method, QUrl url, std::optional<QJsonObject> json,
     QByteArray accept, Cancellation cancellation, bool atMostOnce) const
 {
     // A header is never built from text with a control character.
@@ -154,7 +154,7 @@ QCoro::Task<QByteArray> GitHubTransport::transfer(QByteArray method, QString pat
     if (cancellation.isCancelled())
         throw NetworkError::cancelled();
 
-    QNetworkRequest request(address(path));
+    QNetworkRequest request(url);
     request.setTransferTimeout(transferTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setRawHeader("Authorization", "Bearer " + m_token.toUtf8());
@@ -213,7 +213,7 @@ QCoro::Task<JsonReader> GitHubTransport::graphQL(
     request.insert(u"query", document);
     request.insert(u"variables", variableObject);
     // The documents sent here are queries, which read: Qt may send them again.
-    const QByteArray body = co_await transfer("POST", QStringLiteral("/graphql"), std::move(request),
-        GitHubMediaType::graphQL, std::move(cancellation), false);
+    const QByteArray body = co_await transfer(
+        "POST", m_endpoints.graphQL, std::move(request), GitHubMediaType::graphQL, std::move(cancellation), false);
     co_return readEnvelope(body);
 }
