@@ -97,6 +97,27 @@ QByteArray successfulBody(int status, QByteArray body)
     return body;
 }
 
+// The body of a successful reply, once it has arrived whole. The caller owns the reply: this
+// frame may be destroyed after the caller's.
+QCoro::Task<QByteArray> receive(QNetworkReply *reply, qint64 bodyLimit)
+{
+    const std::shared_ptr<ReplyBody> body = collectBody(reply);
+    co_await reply;
+    const int status = arrivedStatus(*reply);
+    body->takeArrived(*reply);
+    QByteArray whole = co_await takeResult(std::move(*body).join());
+    requireWholeChunkedBody(*reply, status, whole);
+    QByteArray decoded;
+    try {
+        decoded = co_await takeResult(decodedBody(*reply, std::move(whole), bodyLimit));
+    } catch (const NetworkError &) {
+        // An error reply stays an error of its status, with or without a readable message.
+        if (status >= 200 && status <= 299)
+            throw;
+    }
+    co_return successfulBody(status, std::move(decoded));
+}
+
 JsonReader readEnvelope(const QByteArray &body)
 {
     const JsonReader envelope = JsonReader::parseObject(body);
@@ -186,21 +207,14 @@ QCoro::Task<QByteArray> GitHubTransport::transfer(QByteArray method, QUrl url, s
         reply.reset(network->sendCustomRequest(request, method));
     }
     cancellation.track(reply.get());
-    const std::shared_ptr<ReplyBody> body = collectBody(reply.get());
-    co_await reply.get();
-    const int status = arrivedStatus(*reply);
-    body->takeArrived(*reply);
-    QByteArray whole = co_await takeResult(std::move(*body).join());
-    requireWholeChunkedBody(*reply, status, whole);
-    QByteArray decoded;
     try {
-        decoded = co_await takeResult(decodedBody(*reply, std::move(whole), bodyLimit));
-    } catch (const NetworkError &) {
-        // An error reply stays an error of its status, with or without a readable message.
-        if (status >= 200 && status <= 299)
-            throw;
+        co_return co_await receive(reply.get(), bodyLimit);
+    } catch (const NetworkError &error) {
+        // A write that got no whole reply may have been carried out all the same.
+        if (atMostOnce)
+            throw error.ofWrite();
+        throw;
     }
-    co_return successfulBody(status, std::move(decoded));
 }
 
 QCoro::Task<JsonReader> GitHubTransport::graphQL(
