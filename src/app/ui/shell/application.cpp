@@ -12,6 +12,7 @@
 #include "updater.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPointer>
 
 namespace Application {
@@ -60,7 +61,9 @@ int run(int &argc, char **argv, const StartOptions &options)
     QApplication::setApplicationName(QStringLiteral("Nimbrel"));
     QApplication::setOrganizationName(QStringLiteral("Nimbrel"));
     QApplication::setApplicationVersion(QString::fromLatin1(Nimbrel::version));
-    QApplication::setDesktopFileName(QStringLiteral("nimbrel"));
+    // The installed desktop entry's name and icon (data/), for the window and the taskbar.
+    QApplication::setDesktopFileName(QStringLiteral("app.nimbrel.Nimbrel"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.nimbrel.Nimbrel.svg")));
 
     SingleInstance instance;
     if (options.singleInstance) {
