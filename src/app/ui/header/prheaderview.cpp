@@ -3,6 +3,7 @@
 #include "appmodel.h"
 #include "checkspopover.h"
 #include "claudecode.h"
+#include "discard.h"
 #include "elidedlabel.h"
 #include "fixbutton.h"
 #include "labels.h"
@@ -172,7 +173,7 @@ void PRHeaderView::rebuildStatusRow()
 
     if (m_statusRow) {
         m_layout->replaceWidget(m_statusRow, row);
-        m_statusRow->deleteLater();
+        Discard::widget(m_statusRow);
     } else {
         m_layout->insertWidget(1, row);
     }
@@ -202,7 +203,7 @@ void PRHeaderView::rebuildStack()
     }
     if (m_stack) {
         m_layout->removeWidget(m_stack);
-        m_stack->deleteLater();
+        Discard::widget(m_stack);
     }
     m_stack = strip;
     if (strip)
