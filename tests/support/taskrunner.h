@@ -46,6 +46,10 @@ QCoro::Task<void> capture(QCoro::Task<T> task, Outcome<T> *outcome, QEventLoop *
 
 }
 
+// How long a test waits before it calls a step a hang: far beyond what any step needs on a
+// machine whose every core is busy, sanitizers included. A passing test never waits it out.
+constexpr int hangBoundMs = 120000;
+
 class TaskTimeout : public std::runtime_error
 {
 public:
@@ -55,7 +59,7 @@ public:
 };
 
 template<class T>
-T runTask(QCoro::Task<T> task, int timeoutMs = 15000)
+T runTask(QCoro::Task<T> task, int timeoutMs = hangBoundMs)
 {
     QEventLoop loop;
     detail::Outcome<T> outcome;
@@ -74,7 +78,7 @@ T runTask(QCoro::Task<T> task, int timeoutMs = 15000)
 
 // Runs the event loop until `condition` holds or the timeout passes; returns whether it held.
 template<class Condition>
-bool waitUntil(Condition condition, int timeoutMs = 10000)
+bool waitUntil(Condition condition, int timeoutMs = hangBoundMs)
 {
     QEventLoop loop;
     QTimer poll;
