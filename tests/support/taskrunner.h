@@ -77,22 +77,27 @@ T runTask(QCoro::Task<T> task, int timeoutMs = hangBoundMs)
 }
 
 // Runs the event loop until `condition` holds or the timeout passes; returns whether it held.
+// What it answers is what it saw: a condition that held once is not asked again, as events
+// handled on the way out of the loop may have changed it since.
 template<class Condition>
 bool waitUntil(Condition condition, int timeoutMs = hangBoundMs)
 {
+    if (condition())
+        return true;
     QEventLoop loop;
     QTimer poll;
     poll.setInterval(5);
+    bool held = false;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition())
+        if (!held && condition()) {
+            held = true;
             loop.quit();
+        }
     });
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    if (condition())
-        return true;
     poll.start();
     loop.exec();
-    return condition();
+    return held || condition();
 }
 
 }

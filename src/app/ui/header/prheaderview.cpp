@@ -172,7 +172,8 @@ void PRHeaderView::rebuildStatusRow()
     layout->addStretch(1);
 
     if (m_statusRow) {
-        m_layout->replaceWidget(m_statusRow, row);
+        // The layout hands back the old row's item: it is ours to delete.
+        delete m_layout->replaceWidget(m_statusRow, row);
         Discard::widget(m_statusRow);
     } else {
         m_layout->insertWidget(1, row);
