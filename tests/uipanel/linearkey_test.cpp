@@ -38,7 +38,7 @@ protected:
     // Waits until the view has the keychain's answer to its latest probe or save.
     static bool probed(QSignalSpy &spy, qsizetype count = 1)
     {
-        return TestSupport::waitUntil([&] { return spy.count() >= count; }, 15000);
+        return TestSupport::waitUntil([&] { return spy.count() >= count; });
     }
 };
 
