@@ -166,6 +166,32 @@ struct Frames
     }
 };
 
+// What a slow frame showed: its kinds of rows and the longest line.
+void describeView(DiffPane &pane, double ms)
+{
+    const DiffController &controller = *pane.controller();
+    const qint64 top = pane.scrollY();
+    int lines = 0;
+    int cards = 0;
+    int other = 0;
+    qsizetype longest = 0;
+    for (int r = std::max(0, controller.rowAt(top)); r >= 0 && r < int(controller.rows().size()); ++r) {
+        if (controller.rowTop(r) >= top + pane.viewport()->height())
+            break;
+        const DiffController::Row &row = controller.rows()[size_t(r)];
+        if (row.kind == DiffController::Row::Kind::line) {
+            ++lines;
+            longest = std::max(longest, controller.displayText(DiffController::lineKey(row)).size());
+        } else if (row.kind == DiffController::Row::Kind::thread || row.kind == DiffController::Row::Kind::draft) {
+            ++cards;
+        } else {
+            ++other;
+        }
+    }
+    std::printf("  slow frame %.2f ms at %lld: %d lines (longest %lld), %d cards, %d other rows\n", ms,
+        static_cast<long long>(top), lines, static_cast<long long>(longest), cards, other);
+}
+
 // One frame: the scroll, then the events that paint the viewport (only the uncovered band when
 // the pane moves what is drawn).
 void frame(DiffPane &pane, int value, Frames &frames)
@@ -177,6 +203,11 @@ void frame(DiffPane &pane, int value, Frames &frames)
     QApplication::sendPostedEvents();
     frames.cpu.append(cpuMilliseconds() - cpu);
     frames.wall.append(timer.nsecsElapsed() / 1e6);
+    if (frames.cpu.back() > qEnvironmentVariableIntValue("DIFFPANE_BENCH_SLOW")
+        && qEnvironmentVariableIsSet("DIFFPANE_BENCH_SLOW"))
+        describeView(pane, frames.cpu.back());
+    // The cards that left the view go in the event loop's next turn, as they do in the application.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Scrolls top to bottom in steps of `step` pixels: the whole diff, or runs spread over it that
@@ -311,6 +342,8 @@ void run(int bodyLines, int maxFrames, int wheelFrames)
     QScrollBar *bar = pane->verticalScrollBar();
     const Frames pages = scrollFrames(*pane, bar->pageStep(), maxFrames);
     const size_t viewed = heapInUse();
+    pane->controller()->clearRenderCache();
+    const size_t uncached = heapInUse();
     const Frames wheel = scrollFrames(*pane, bar->singleStep(), wheelFrames);
 
     bar->setValue(bar->maximum() / 2);
@@ -322,12 +355,15 @@ void run(int bodyLines, int maxFrames, int wheelFrames)
 
     std::printf(
         "%lld diff lines (%lld files, %lld rows, %lld px), processor time: open %.1f ms (rows %.1f ms; wall %.1f ms), "
-        "%s, %s, width change %.1f ms, pane memory %.1f bytes/line at open, %.1f after viewing every line\n",
+        "%s, %s, width change %.1f ms, pane memory %.1f bytes/line at open, %.1f after viewing every line (%.1f "
+        "without the render cache of "
+        "the lines drawn last)\n",
         static_cast<long long>(lines), static_cast<long long>(files.size()),
         static_cast<long long>(pane->controller()->rows().size()),
         static_cast<long long>(pane->controller()->totalHeight()), open, rowsReady, openWall,
         qPrintable(pages.describe("page")), qPrintable(wheel.describe("wheel")), widthChange,
-        double(after - before) / double(lines), double(viewed - before) / double(lines));
+        double(after - before) / double(lines), double(viewed - before) / double(lines),
+        double(uncached - before) / double(lines));
     std::fflush(stdout);
 }
 

@@ -174,6 +174,8 @@ public:
     void clearRenderCache();
     qsizetype renderCacheSize() const { return m_render.size(); }
     const LinePartners &partners() const { return m_partners; }
+    // Whether the fonts of the diff's scripts are still being looked up.
+    bool isWarmingFonts() const { return m_fallbackFonts.isWarming(); }
 
     // Collapsing.
     bool isCollapsed(int file) const { return m_collapsed.contains(file); }
