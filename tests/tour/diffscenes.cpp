@@ -1,3 +1,4 @@
+#include "commentbody.h"
 #include "diffpane.h"
 #include "diffparser.h"
 #include "filelistview.h"
@@ -129,7 +130,12 @@ QWidget *detailScene(TourWorld &w)
 bool loaded(QWidget *widget)
 {
     auto *view = static_cast<PRDetailView *>(widget);
-    return !view->detail()->files().isEmpty() && !view->detail()->threads().isEmpty();
+    if (view->detail()->files().isEmpty() || view->detail()->threads().isEmpty())
+        return false;
+    // Comment bodies are rendered off the main thread: wait for those on show.
+    const QList<CommentBody *> bodies = view->findChildren<CommentBody *>();
+    return !bodies.isEmpty()
+        && std::all_of(bodies.begin(), bodies.end(), [](CommentBody *body) { return body->isRendered(); });
 }
 
 // Opens the composer under a line and selects text on two other lines.

@@ -260,14 +260,13 @@ TEST(DiffPane, SwitchingDiffsRedrawsEveryRowFromTheNewLayout)
 
 TEST(CommentMarkdown, InlineOnlyAndLiteralBlocksAndHtml)
 {
-    QTextDocument document;
-    document.setHtml(CommentMarkdown::html(u"# Heading\n- item\n**bold** and `code` <b>raw</b>"_qs));
-    const QString plain = document.toPlainText();
+    const QString body = u"# Heading\n- item\n**bold** and `code` <b>raw</b>"_qs;
+    const QString plain = CommentMarkdown::document(body, CommentMarkdown::withinBudget(body))->toPlainText();
     EXPECT_TRUE(plain.contains(u"# Heading"_qs)) << plain.toStdString();
     EXPECT_TRUE(plain.contains(u"- item"_qs)) << plain.toStdString();
     EXPECT_TRUE(plain.contains(u"<b>raw</b>"_qs)) << plain.toStdString();
     EXPECT_FALSE(plain.contains(u"**"_qs));
-    EXPECT_TRUE(CommentMarkdown::html(u"**bold**"_qs).contains(u"font-weight"_qs));
+    EXPECT_TRUE(CommentMarkdown::document(u"**bold**"_qs, true)->toHtml().contains(u"font-weight"_qs));
 }
 
 TEST(CommentViews, ThreadDraftAndComposerShowTheirMarks)

@@ -368,6 +368,13 @@ bool DiffController::isMeasured(int row) const
     return m_commentHeights.contains(measureKey(r));
 }
 
+void DiffController::forgetMeasure(int row)
+{
+    const Row &r = m_rows[size_t(row)];
+    if (r.kind == Row::Kind::thread || r.kind == Row::Kind::draft)
+        m_commentHeights.remove(measureKey(r));
+}
+
 void DiffController::measureRows(const QList<int> &rows)
 {
     int first = -1;

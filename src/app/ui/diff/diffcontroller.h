@@ -158,6 +158,8 @@ public:
     static constexpr int estimatedCommentHeight = 120;
     bool isMeasured(int row) const;
     void measureRows(const QList<int> &rows);
+    // Forgets a comment row's height at the current width: its card changed size.
+    void forgetMeasure(int row);
     // The number of visual lines of a line row at the current cols.
     int visualLines(const Row &row);
 

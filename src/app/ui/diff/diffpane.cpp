@@ -286,6 +286,29 @@ void DiffPane::measureVisibleCards()
     }
 }
 
+void DiffPane::remeasureShownCards()
+{
+    // A shown card whose content changed size (a comment body that finished rendering) is
+    // measured again, and the rows below it move.
+    QList<int> changed;
+    for (int r : visibleRows()) {
+        const Row &row = m_controller->rows()[size_t(r)];
+        QWidget *widget = m_widgets.value(widgetKey(row));
+        if ((row.kind != Row::Kind::thread && row.kind != Row::Kind::draft) || !widget || !m_controller->isMeasured(r))
+            continue;
+        if (std::max(heightForWidth(widget, m_controller->measureWidth()), 40) != m_controller->rowHeight(r)) {
+            m_controller->forgetMeasure(r);
+            changed.append(r);
+        }
+    }
+    if (changed.isEmpty())
+        return;
+    m_controller->measureRows(changed);
+    syncScrollBar();
+    layoutWidgets();
+    viewport()->update();
+}
+
 void DiffPane::layoutWidgets()
 {
     if (m_layingOut)
@@ -613,6 +636,9 @@ bool DiffPane::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::Leave)
         setHoveredRow(-1);
+    // Cards ask for a new layout when their content changes size.
+    if (event->type() == QEvent::LayoutRequest && !m_layingOut)
+        remeasureShownCards();
     return QAbstractScrollArea::viewportEvent(event);
 }
 

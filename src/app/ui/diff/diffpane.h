@@ -64,6 +64,7 @@ private:
     void syncScrollBar();
     QList<int> visibleRows() const;
     void measureVisibleCards();
+    void remeasureShownCards();
     void layoutWidgets();
     void placeFloatingHeader();
     void setHoveredRow(int row);

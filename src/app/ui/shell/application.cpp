@@ -6,6 +6,7 @@
 #include "installheaderparts.h"
 #include "installpanel.h"
 #include "links.h"
+#include "nimbrelversion.h"
 #include "prdetailview.h"
 #include "shell.h"
 #include "singleinstance.h"
@@ -13,6 +14,7 @@
 #include "updater.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
@@ -64,8 +66,10 @@ int run(int &argc, char **argv, const StartOptions &options)
     QApplication::setStyle(new ControlStyle(QStyleFactory::create(QApplication::style()->name())));
     QApplication::setApplicationName(QStringLiteral("Nimbrel"));
     QApplication::setOrganizationName(QStringLiteral("Nimbrel"));
-    QApplication::setApplicationVersion(QStringLiteral(NIMBREL_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("nimbrel"));
+    QApplication::setApplicationVersion(QString::fromLatin1(Nimbrel::version));
+    // The installed desktop entry's name and icon (data/), for the window and the taskbar.
+    QApplication::setDesktopFileName(QStringLiteral("app.nimbrel.Nimbrel"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.nimbrel.Nimbrel.svg")));
 
     SingleInstance instance;
     if (options.singleInstance) {
