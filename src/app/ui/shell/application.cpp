@@ -12,9 +12,11 @@
 #include "updater.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTimer>
 
 namespace Application {
 
@@ -27,6 +29,23 @@ void installViews()
 }
 
 namespace {
+
+// How long the window waits for the cached pull requests before it shows without them.
+constexpr std::chrono::milliseconds cacheWait { 300 };
+
+// The cache is read on the store's worker while the window is built: waits for the read (and
+// for the views' updates it queues) a short while, so that the first frame shows the cached
+// pull requests instead of an empty list that fills a moment later.
+void awaitCachedDashboard(AppModel &model)
+{
+    if (model.hasReadCache())
+        return;
+    QEventLoop loop;
+    QObject::connect(&model, &AppModel::cacheRead, &loop,
+        [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+    QTimer::singleShot(cacheWait, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
 
 int runShell(const StartOptions &options, SingleInstance &instance)
 {
@@ -48,6 +67,7 @@ int runShell(const StartOptions &options, SingleInstance &instance)
     QObject::connect(&instance, &SingleInstance::showRequested, &main, &Shell::presentReviewWindow);
     if (options.started)
         options.started(main);
+    awaitCachedDashboard(model);
     main.start();
     return QApplication::exec();
 }
