@@ -97,6 +97,8 @@ int main(int argc, char **argv)
             list->sidebarModel()->appModel(), &AppModel::dashboardChanged, list, [] { trace("dashboard shown"); });
         QObject::connect(
             list->sidebarModel()->appModel(), &AppModel::reviewStacksChanged, list, [] { trace("sections built"); });
+        QObject::connect(
+            list->sidebarModel()->appModel(), &AppModel::selectionChanged, list, [] { trace("selection shown"); });
         QWidget *window = shell.window();
         list->viewport()->installEventFilter(new FirstListedPaint(list, [close, window] {
             if (!close) {
