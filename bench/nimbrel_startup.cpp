@@ -110,5 +110,5 @@ int main(int argc, char **argv)
             window->close();
         }));
     };
-    return Application::run(argc, argv, options);
+    Application::endProcess(Application::run(argc, argv, options));
 }

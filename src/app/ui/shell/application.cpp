@@ -21,6 +21,10 @@
 #include <QStyleFactory>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
 namespace Application {
 
 void installViews()
@@ -110,6 +114,16 @@ int run(int &argc, char **argv, const StartOptions &options)
     // application object does.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return status;
+}
+
+void endProcess(int status)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    std::exit(status);
+#else
+    std::fflush(nullptr);
+    _exit(status);
+#endif
 }
 
 }
