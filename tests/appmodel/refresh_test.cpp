@@ -109,7 +109,7 @@ TEST_F(ModelTest, ARefreshAskedForWhileOneRunsIsDropped)
 
     QCoro::Task<> first = model->refresh();
     ASSERT_TRUE(waitUntil([&] { return githubServer.heldCount() == 2; }));
-    runTask(model->refresh(), 1000); // returns at once
+    runTask(model->refresh()); // returns at once: were it to wait, the held searches would hold it
     githubServer.releaseHeld();
     runTask(std::move(first));
 

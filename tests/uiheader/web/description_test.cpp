@@ -53,7 +53,7 @@ TEST_F(DescriptionTest, ShowsTheSummaryCollapsedAndThePageExpandedWithinItsHeigh
     ASSERT_TRUE(waitUntil([&] { return model->detail(pr(QStringLiteral("M")))->descriptionHTML().has_value(); }));
     view->setMaxHeight(160);
     view->setExpanded(true);
-    ASSERT_TRUE(waitUntil([&] { return view->renderedView()->reportedHeight() > 0; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return view->renderedView()->reportedHeight() > 0; }));
     EXPECT_EQ(view->renderedView()->fragment(), QStringLiteral("<h2>Faster parsing</h2><p>Details.</p>"));
     EXPECT_EQ(
         view->renderedHeight(), std::min(160, std::max(24, int(std::ceil(view->renderedView()->reportedHeight())))));
