@@ -275,3 +275,27 @@ TEST_F(ModelTest, ARefreshPrunesGroupsAndAnEmptyDashboardClearsEverything)
     EXPECT_TRUE(model->groups().isEmpty());
     EXPECT_EQ(model->selection(), std::nullopt);
 }
+
+// The window waits for the start's read of the cache: the model says once when it is over,
+// with the cached dashboard shown by then, and also when there was nothing to show.
+TEST_F(ModelTest, SaysOnceWhenTheStartsReadOfTheCacheIsOver)
+{
+    github.holdSearches(true);
+    for (const bool cached : { false, true }) {
+        SCOPED_TRACE(cached);
+        if (cached)
+            cacheDashboard(QStringLiteral("me"), { minePR(u"A"_qs, 1) }, {}, world->now);
+        makeModel();
+        EXPECT_FALSE(model->hasReadCache());
+        int reads = 0;
+        bool shown = false;
+        QObject::connect(model.get(), &AppModel::cacheRead, model.get(), [&] {
+            ++reads;
+            shown = model->dashboard().has_value();
+        });
+        ASSERT_TRUE(waitUntil([&] { return model->hasReadCache(); }));
+        EXPECT_EQ(reads, 1);
+        EXPECT_EQ(shown, cached);
+        destroyModel();
+    }
+}

@@ -149,10 +149,11 @@ TEST_F(EndToEndTest, TheApplicationShowsItsCachedDashboardRefreshesAndHandsOver)
     app.start(QStringLiteral(NIMBREL_EXECUTABLE), {});
     ASSERT_TRUE(app.waitForStarted());
 
-    // The review window appears.
+    // The review window appears (its title names the pull request it shows, which may already be
+    // chosen from the cache when it first shows).
     QString window;
     ASSERT_TRUE(TestSupport::waitUntil([&] {
-        window = desktop.xdotool({ u"search"_qs, u"--onlyvisible"_qs, u"--name"_qs, u"^Pull Requests$"_qs });
+        window = desktop.xdotool({ u"search"_qs, u"--onlyvisible"_qs, u"--pid"_qs, QString::number(app.processId()) });
         return !window.isEmpty();
     }));
     window = window.section(u'\n', 0, 0);

@@ -62,6 +62,25 @@ TEST_F(DescriptionTest, ShowsTheSummaryCollapsedAndThePageExpandedWithinItsHeigh
     EXPECT_EQ(view->renderedView()->height(), 30);
 }
 
+// The web engine starts only for a page that shows: a collapsed section, or an edit not
+// previewed, makes no web view.
+TEST_F(DescriptionTest, MakesNoWebViewBeforeAPageShows)
+{
+    const auto view = section(QStringLiteral("M"));
+    ASSERT_TRUE(waitUntil([&] { return model->detail(pr(QStringLiteral("M")))->descriptionHTML().has_value(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->findChildren<QWebEngineView *>().isEmpty());
+    view->startEditing();
+    view->setDraftText(QStringLiteral("*new*"));
+    EXPECT_TRUE(view->findChildren<QWebEngineView *>().isEmpty());
+    view->cancelEditing();
+    EXPECT_EQ(view->findChildren<QWebEngineView *>().size(), 1);
+    const auto *page = view->findChild<MarkdownWebView *>(QStringLiteral("renderedDescription"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(page->fragment(), QStringLiteral("<h2>Faster parsing</h2><p>Details.</p>"));
+}
+
 TEST_F(DescriptionTest, EditsPreviewsAndSaves)
 {
     github.answer("POST", QStringLiteral("/markdown"), FakeReply::text("<p><em>new</em></p>", 200, "text/html"));
