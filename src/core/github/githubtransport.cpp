@@ -67,14 +67,19 @@ int arrivedStatus(const QNetworkReply &reply)
     return status.toInt();
 }
 
-// Qt's HTTP/1.1 reader takes a chunk size it cannot read ("ZZZ") for the last chunk, so a chunked
-// body whose first size line is broken ends at once, empty, without an error. No success that
-// GitHub sends with a body is empty: an empty chunked body is one that did not arrive whole.
-void requireWholeChunkedBody(const QNetworkReply &reply, int status, const QByteArray &body)
+// Qt's HTTP/1.1 reader can end a body early without an error: it takes a chunk size it cannot
+// read ("ZZZ") for the last chunk, and a connection closed before the length the reply announced
+// can end the body where it broke off. A successful body shorter or longer than its announced
+// length, or a chunked success that came empty (no success GitHub sends with a body is empty),
+// did not arrive whole.
+void requireWholeBody(const QNetworkReply &reply, int status, const QByteArray &body)
 {
-    const bool success = status >= 200 && status <= 299 && status != 204;
+    if (status < 200 || status > 299 || status == 204)
+        return;
     const bool chunked = reply.rawHeader("Transfer-Encoding").toLower().contains("chunked");
-    if (success && chunked && body.isEmpty())
+    bool announced = false;
+    const qint64 length = reply.rawHeader("Content-Length").trimmed().toLongLong(&announced);
+    if ((chunked && body.isEmpty()) || (!chunked && announced && body.size() != length))
         throw NetworkError(QNetworkReply::ProtocolFailure, QStringLiteral("The reply's body did not arrive whole."));
 }
 
@@ -106,7 +111,7 @@ QCoro::Task<QByteArray> receive(QNetworkReply *reply, qint64 bodyLimit)
     const int status = arrivedStatus(*reply);
     body->takeArrived(*reply);
     QByteArray whole = co_await takeResult(std::move(*body).join());
-    requireWholeChunkedBody(*reply, status, whole);
+    requireWholeBody(*reply, status, whole);
     QByteArray decoded;
     try {
         decoded = co_await takeResult(decodedBody(*reply, std::move(whole), bodyLimit));
