@@ -10,6 +10,7 @@
 #include "takeresult.h"
 #include "text.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroNetworkReply>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -201,5 +202,8 @@ QCoro::Task<JsonReader> GitHubTransport::graphQL(
     // The documents sent here are queries, which read: Qt may send them again.
     const QByteArray body = co_await transfer("POST", QStringLiteral("/graphql"), std::move(request),
         GitHubMediaType::graphQL, std::move(cancellation), false);
-    co_return readEnvelope(body);
+    // Parsing a large answer would stall the caller's thread: it runs on the thread pool.
+    const QFuture<JsonReader> envelope = runInBackground([body] { return readEnvelope(body); });
+    JsonReader data = co_await envelope;
+    co_return data;
 }
