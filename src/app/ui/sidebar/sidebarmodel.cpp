@@ -188,6 +188,21 @@ PRRowContent SidebarModel::content(const PullRequest &pr, const PRRowOptions &op
     return made;
 }
 
+QStringList SidebarModel::searchTexts(const PullRequest &pr, QHash<QString, Searchable> &next) const
+{
+    auto kept = next.constFind(pr.id);
+    if (kept == next.cend()) {
+        const auto found = m_searchable.constFind(pr.id);
+        if (found != m_searchable.cend() && found->title == pr.title && found->number == pr.number
+            && found->headRef == pr.headRef && found->labels == pr.labels)
+            kept = next.insert(pr.id, *found);
+        else
+            kept
+                = next.insert(pr.id, Searchable { pr.title, pr.number, pr.headRef, pr.labels, pr.foldedSearchTexts() });
+    }
+    return kept->texts;
+}
+
 SidebarModel::Items SidebarModel::build()
 {
     Items items;
@@ -216,9 +231,11 @@ SidebarModel::Items SidebarModel::build()
         return best < 0 ? std::nullopt : std::optional<FocusGroup>(groups.at(best));
     };
 
+    QHash<QString, Searchable> searchable;
     bool anyMatch = false;
     for (const FocusSection section : EnumCases<FocusSection>::all) {
-        const QList<PRStack> shown = SidebarRows::filtered(m_model->stacks(section), m_query, owner);
+        const QList<PRStack> shown = SidebarRows::filtered(m_model->stacks(section), m_query, owner,
+            [&](const PullRequest &pr) { return searchTexts(pr, searchable); });
         const QList<PRStack> ordered = SidebarRows::ordered(shown, groups, owner);
         m_ordered[sectionIndex(section)] = ordered;
         anyMatch = anyMatch || !shown.isEmpty();
@@ -269,6 +286,8 @@ SidebarModel::Items SidebarModel::build()
         }
     }
     m_noResults = isSearching && !anyMatch;
+    if (isSearching)
+        m_searchable = std::move(searchable);
     return items;
 }
 

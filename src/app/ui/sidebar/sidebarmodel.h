@@ -96,6 +96,17 @@ private:
     // A pull-request row's content, kept from the last build while its pull request is the same.
     PRRowContent content(const PullRequest &pr, const PRRowOptions &options, const QString &key);
     Items build();
+    // The pull request's folded search texts, kept from the last search while the texts they
+    // come from are the same.
+    struct Searchable
+    {
+        QString title;
+        qint64 number = 0;
+        QString headRef;
+        QStringList labels;
+        QStringList texts;
+    };
+    QStringList searchTexts(const PullRequest &pr, QHash<QString, Searchable> &next) const;
     void apply(Items fresh);
     std::optional<Payload> payload(const QMimeData *data) const;
     static qsizetype maxPayloadBytes(qsizetype pullRequests, qsizetype longestID);
@@ -107,6 +118,7 @@ private:
     bool m_rebuilding = false;
     std::array<QList<PRStack>, 6> m_ordered; // each section's ordered stacks, as last built
     QHash<QString, PRRowContent> m_contents;
+    QHash<QString, Searchable> m_searchable;
     QString m_viewer;
     QString m_query;
     bool m_noResults = false;
