@@ -3,7 +3,8 @@
 // scrolling top to bottom in viewport steps (paint time per frame, median and worst), a width
 // change, and the memory the pane adds per diff line.
 // Run a Release build on one core, offscreen: taskset -c 0 scripts/headless build/release/bench/diffpane_bench
-// Options: --lines N (one size only), --frames N (at most N scroll frames, spread in runs over the diff).
+// Options: --lines N (one size only), --frames N (at most N scroll frames, spread in runs over the diff),
+// --wide (the letters of every diff line as CJK ideographs: text of two columns a character).
 
 #include "diffpane.h"
 #include "diffparser.h"
@@ -80,6 +81,40 @@ double cpuMilliseconds()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
+// The patch with every ASCII letter of the hunks' lines turned into a CJK ideograph.
+QByteArray widened(const QByteArray &patch)
+{
+    QString result;
+    result.reserve(patch.size() * 2);
+    bool inHunk = false;
+    for (const QByteArray &line : patch.split('\n')) {
+        if (line.startsWith("diff --git"))
+            inHunk = false;
+        else if (line.startsWith("@@"))
+            inHunk = true;
+        QString text = QString::fromUtf8(line);
+        if (inHunk && !line.startsWith("@@")) {
+            for (qsizetype i = 1; i < text.size(); ++i) {
+                const char16_t c = text[i].unicode();
+                if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))
+                    text[i] = QChar(char16_t(0x4E00 + (c - u'A') * 37));
+            }
+        }
+        result += text;
+        result += QLatin1Char('\n');
+    }
+    result.chop(1);
+    return result.toUtf8();
+}
+
+bool wide = false;
+
+QList<DiffFile> generated(int bodyLines)
+{
+    const QByteArray patch = PatchGenerator().generate(bodyLines);
+    return DiffParser::parse(wide ? widened(patch) : patch);
+}
+
 double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -89,7 +124,7 @@ double median(QList<double> values)
 // Loads fonts, styles and glyph caches once, so that the figures hold only the pane's own work.
 void warmUp()
 {
-    const QList<DiffFile> files = DiffParser::parse(PatchGenerator().generate(2000));
+    const QList<DiffFile> files = generated(2000);
     QList<CommentThread> threads;
     QList<DraftComment> drafts;
     annotate(files, threads, drafts);
@@ -105,7 +140,7 @@ void warmUp()
 
 void run(int bodyLines, int maxFrames)
 {
-    const QList<DiffFile> files = DiffParser::parse(PatchGenerator().generate(bodyLines));
+    const QList<DiffFile> files = generated(bodyLines);
     qint64 lines = 0;
     for (const DiffFile &file : files)
         lines += file.lineCount;
@@ -192,7 +227,9 @@ int main(int argc, char **argv)
     parser.addOption({ QStringLiteral("lines"), QStringLiteral("Diff lines of one run."), QStringLiteral("n") });
     parser.addOption({ QStringLiteral("frames"), QStringLiteral("Most scroll frames per size."), QStringLiteral("n"),
         QStringLiteral("6000") });
+    parser.addOption({ QStringLiteral("wide"), QStringLiteral("Letters as CJK ideographs, two columns each.") });
     parser.process(app);
+    wide = parser.isSet(QStringLiteral("wide"));
     warmUp();
     const int frames = parser.value(QStringLiteral("frames")).toInt();
     if (parser.isSet(QStringLiteral("lines"))) {

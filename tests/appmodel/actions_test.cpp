@@ -143,6 +143,60 @@ TEST_F(ActionsTest, MergingRefreshesOnce)
     EXPECT_EQ(github.searchCount(), searches + 1);
 }
 
+TEST_F(ActionsTest, AWriteWhoseConnectionBrokeOffRefreshesAndSaysItMayHaveReachedGitHub)
+{
+    github.serveDiff(r, FakeGitHub::diff(1, u"x"));
+    github.serveComments(r, {});
+    runTask(model->loadDetail(pr(r.id), false));
+    const DraftComment draft = DraftComment::make(u"src/file0.txt"_qs, 2, std::nullopt, DiffSide::right, u"nit"_qs);
+    struct WriteCase
+    {
+        QString change;
+        QByteArray method;
+        QString path;
+        std::function<QCoro::Task<>()> send;
+    };
+    const QList<WriteCase> writes {
+        { u"merge"_qs, "PUT", FakeGitHub::pullPath(r, u"/merge"),
+            [&] { return model->merge(pr(r.id), MergeMethod::squash); } },
+        { u"review"_qs, "POST", FakeGitHub::pullPath(r, u"/reviews"),
+            [&] { return model->submitReview(pr(r.id), ReviewEvent::approve, u"Ship it"_qs); } },
+        { u"comment"_qs, "POST", FakeGitHub::pullPath(r, u"/comments"),
+            [&] { return model->postComment(draft, pr(r.id)); } },
+    };
+    for (const WriteCase &write : writes) {
+        SCOPED_TRACE(write.change.toStdString());
+        github.answer(write.method, write.path, FakeReply::disconnect());
+        const qsizetype searches = github.searchCount();
+        const qsizetype commentReads = githubServer.requests("GET", FakeGitHub::pullPath(r, u"/comments")).size();
+
+        EXPECT_EQ(failureOf(write.send()),
+            u"The connection to GitHub broke off after the "_qs + write.change
+                + u" was sent, so GitHub may have received it. The pull request has been refreshed: check it "
+                  u"before you try again, so that nothing is sent twice."_qs);
+        EXPECT_EQ(githubServer.requests(write.method, write.path).size(), 1);
+        // By the time the failure is shown, the dashboard and the pull request's comments are read again.
+        EXPECT_EQ(github.searchCount(), searches + 1);
+        EXPECT_EQ(githubServer.requests("GET", FakeGitHub::pullPath(r, u"/comments")).size(), commentReads + 1);
+        githubServer.clearRequests();
+    }
+
+    // A close that may have gone through says so in the model's error.
+    github.answer("PATCH", FakeGitHub::pullPath(m), FakeReply::disconnect());
+    const qsizetype searches = github.searchCount();
+    runTask(model->close({ pr(m.id) }));
+    ASSERT_TRUE(model->error());
+    EXPECT_TRUE(model->error()->startsWith(u"Couldn't close "_qs + pr(m.id).name()
+        + u"#1: The connection to GitHub broke off after the close was sent"_qs));
+    EXPECT_EQ(github.searchCount(), searches + 1);
+
+    // A failure that GitHub answered is no such case: nothing is refreshed.
+    github.fail("PUT", FakeGitHub::pullPath(r, u"/merge"), 405, "Pull Request is not mergeable");
+    EXPECT_EQ(failureOf(model->merge(pr(r.id), MergeMethod::merge)),
+        u"GitHub returned 405: Pull Request is not mergeable"_qs);
+    EXPECT_EQ(github.searchCount(), searches + 1);
+}
+
 TEST_F(ActionsTest, ASavedDescriptionIsShownAsGitHubRendersIt)
 {
     github.answer("PATCH", FakeGitHub::pullPath(m), ok());

@@ -55,3 +55,31 @@ TEST_F(CacheFaultsTest, ACacheAnotherProcessLocksNeverHoldsUpTheStart)
     EXPECT_LT(timer.elapsed(), 500);
     other.exec("ROLLBACK");
 }
+
+TEST_F(CacheFaultsTest, WithACacheLockedByAnotherProcessTheRefreshAndTheQuitGoOnWithoutIt)
+{
+    cacheDashboard(u"me"_qs, { minePR(u"A"_qs, 1) }, {}, world->now);
+    RawDatabase other(cachePath());
+    other.exec("PRAGMA locking_mode = EXCLUSIVE");
+    other.exec("BEGIN EXCLUSIVE");
+    github.setDashboard(u"me"_qs, { minePR(u"A"_qs, 1), minePR(u"B"_qs, 2) }, {});
+
+    QElapsedTimer timer;
+    timer.start();
+    startedModel();
+    // Opening, the cached read and the save each give up at once instead of waiting out the lock.
+    EXPECT_LT(timer.elapsed(), 1500);
+    EXPECT_EQ(model->dashboard()->mine.size(), 2);
+    // A refresh while the cache is still locked does not try it again.
+    timer.restart();
+    TestSupport::runTask(model->refresh());
+    EXPECT_LT(timer.elapsed(), 500);
+
+    timer.restart();
+    destroyModel();
+    EXPECT_LT(timer.elapsed(), 300);
+    // The file is another program's for now: it is neither set aside nor changed.
+    EXPECT_TRUE(setAside().isEmpty());
+    other.exec("ROLLBACK");
+    EXPECT_EQ(other.scalar("SELECT count(*) FROM pull_requests"), u"1"_qs);
+}

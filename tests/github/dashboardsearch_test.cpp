@@ -164,6 +164,35 @@ TEST_F(DashboardSearchTest, UsesPartialDataBesideErrors)
         ids(TestSupport::runTask(client.search(QStringLiteral("q"), 1)).prs), QStringList { QStringLiteral("A") });
 }
 
+TEST_F(DashboardSearchTest, AHiddenHitOrANullListLeavesTheRestOfTheDashboard)
+{
+    // As GitHub answers when an organisation enforces single sign-on: null where the token may
+    // not look, and an error beside the data.
+    const QByteArray samlError = R"("errors":[{"type":"FORBIDDEN","path":["search","nodes",1],)"
+                                 R"("extensions":{"saml_failure":true},"locations":[{"line":4,"column":5}],)"
+                                 R"("message":"Resource protected by organization SAML enforcement."}])";
+    const QByteArray nullEntry = R"({"data":{"viewer":{"login":"mona"},"search":{"nodes":[)"
+        + QJsonDocument(node(QStringLiteral("A"), 1)).toJson(QJsonDocument::Compact)
+        + R"(,null],"pageInfo":{"hasNextPage":false,"endCursor":null}}},)" + samlError + "}";
+    const QByteArray nullList = R"({"data":{"viewer":{"login":"mona"},"search":{"nodes":null,)"
+                                R"("pageInfo":{"hasNextPage":false,"endCursor":"Y3Vyc29yOjE="}}},)"
+        + samlError + "}";
+    routeSearches(FakeReply::json(nullEntry), FakeReply::json(nullList));
+    const Dashboard dashboard = TestSupport::runTask(client.dashboard({}));
+    EXPECT_EQ(dashboard.viewer, QStringLiteral("mona"));
+    EXPECT_EQ(ids(dashboard.mine), QStringList { QStringLiteral("A") });
+    EXPECT_TRUE(dashboard.toReview.isEmpty());
+
+    // Only null reads as empty: a missing list, or one of another type, still fails.
+    for (const QByteArray &nodes : { QByteArray(), QByteArray(R"("nodes":{},)"), QByteArray(R"("nodes":[5],)") }) {
+        SCOPED_TRACE(nodes.toStdString());
+        server.routeGraphQL(QStringLiteral("Search"),
+            FakeReply::json(
+                R"({"data":{"viewer":{"login":"mona"},"search":{)" + nodes + R"("pageInfo":{"hasNextPage":false}}}})"));
+        EXPECT_FALSE(failure<DecodingError>(client.search(QStringLiteral("q"), 1)).isEmpty());
+    }
+}
+
 TEST_F(DashboardSearchTest, AFailingOwnSearchCancelsTheReviewSearch)
 {
     routeSearches(FakeReply::json(R"({"message":"Server Error"})", 502).hold(),

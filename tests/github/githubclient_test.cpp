@@ -46,7 +46,7 @@ TEST(GitHubOriginTest, TheEnvironmentCanNameAnotherOrigin)
 {
     const QString expected = qEnvironmentVariable("NIMBREL_TEST_EXPECTED_ORIGIN");
     if (!expected.isEmpty()) {
-        EXPECT_EQ(GitHubTransport::defaultOrigin(), QUrl(expected));
+        EXPECT_EQ(GitHubTransport::defaultApiUrl(), QUrl(expected));
         return;
     }
     const QList<std::pair<QString, QString>> cases {

@@ -1,6 +1,9 @@
 #include "githubtest.h"
 
+#include "nimbrelversion.h"
+
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 using TestSupport::FakeReply;
 
@@ -23,6 +26,24 @@ TEST_F(TransportTest, SendsTheCredentialMediaTypeVersionAndJsonBody)
     EXPECT_EQ(request.header("X-GitHub-Api-Version"), "2022-11-28");
     EXPECT_EQ(request.header("Content-Type"), "application/json");
     EXPECT_EQ(request.json(), QJsonDocument::fromJson(R"({"text":"hi","mode":"gfm","context":"octo/tools"})").object());
+}
+
+TEST_F(TransportTest, EveryRequestNamesNimbrelAndTheBuildsVersion)
+{
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\A[0-9]+\\.[0-9]+\\.[0-9]+\\z"))
+                    .match(QString::fromLatin1(Nimbrel::version))
+                    .hasMatch());
+    server.route("GET", QStringLiteral("/repos/octo/tools/pulls/42"), FakeReply::text("diff"));
+    server.route("PUT", QStringLiteral("/repos/octo/tools/pulls/42/merge"), FakeReply::json(R"({"merged":true})"));
+    server.routeGraphQL(QStringLiteral("Body"), FakeReply::json(R"({"data":{"node":{"bodyHTML":"<p>x</p>"}}})"));
+    TestSupport::runTask(client.diff(pullRequest()));
+    TestSupport::runTask(client.merge(pullRequest(), MergeMethod::squash));
+    TestSupport::runTask(client.descriptionHTML(pullRequest()));
+
+    ASSERT_EQ(server.requestCount(), 3);
+    for (const auto &request : server.requests())
+        EXPECT_EQ(request.header("User-Agent"), QByteArray("Nimbrel/").append(Nimbrel::version))
+            << request.method.constData();
 }
 
 TEST_F(TransportTest, SendsNoBodyOrContentTypeWithoutJson)
@@ -89,6 +110,27 @@ TEST_F(TransportTest, ARequestWithoutAWholeReplyIsANetworkFailure)
     server.route(
         "GET", QStringLiteral("/repos/octo/tools/pulls/42"), FakeReply::text(QByteArray(200'000, 'd')).cutOffHalfway());
     EXPECT_FALSE(failure<NetworkError>(client.diff(pullRequest())).isEmpty());
+}
+
+TEST_F(TransportTest, AChunkedBodyThatCannotBeReadWholeIsANetworkFailure)
+{
+    const QString path = QStringLiteral("/repos/octo/tools/pulls/42");
+    const QByteArray head
+        = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const QList<QByteArray> bodies {
+        "ZZZ\r\ndiff --git a/a b/a\r\n0\r\n\r\n", // a chunk size that is no number
+        "ZZZ\r\n\r\n", // nothing after it
+        "-1\r\nx\r\n0\r\n\r\n", // a negative size
+    };
+    for (const QByteArray &body : bodies) {
+        SCOPED_TRACE(body.toStdString());
+        server.route("GET", path, FakeReply::rawBytes(head + body));
+        EXPECT_FALSE(failure<NetworkError>(client.diff(pullRequest())).isEmpty());
+    }
+    // A well-formed chunked body, with an extension and trailers, arrives whole.
+    server.route(
+        "GET", path, FakeReply::rawBytes(head + "5;name=value\r\nhello\r\n6\r\n world\r\n0\r\nX-Trailer: 1\r\n\r\n"));
+    EXPECT_EQ(TestSupport::runTask(client.diff(pullRequest())), QByteArray("hello world"));
 }
 
 TEST_F(TransportTest, AWriteWhoseConnectionDropsIsSentOnceAndFails)
@@ -234,12 +276,71 @@ TEST_F(TransportTest, AnEnvelopeOfTheWrongShapeFailsToDecode)
     }
 }
 
+TEST(GitHubEndpointsTest, DerivesRestAndGraphQLFromTheAddressTheUserGives)
+{
+    struct Case
+    {
+        QString given;
+        QString rest;
+        QString graphQL;
+    };
+    const QList<Case> cases {
+        { u"https://api.github.com"_qs, u"https://api.github.com"_qs, u"https://api.github.com/graphql"_qs },
+        { u"https://api.github.com/"_qs, u"https://api.github.com"_qs, u"https://api.github.com/graphql"_qs },
+        { u"https://API.GitHub.com"_qs, u"https://api.github.com"_qs, u"https://api.github.com/graphql"_qs },
+        { u"https://ghe.example.com"_qs, u"https://ghe.example.com/api/v3"_qs,
+            u"https://ghe.example.com/api/graphql"_qs },
+        { u"https://ghe.example.com/"_qs, u"https://ghe.example.com/api/v3"_qs,
+            u"https://ghe.example.com/api/graphql"_qs },
+        { u"https://ghe.example.com/api"_qs, u"https://ghe.example.com/api/v3"_qs,
+            u"https://ghe.example.com/api/graphql"_qs },
+        { u"https://ghe.example.com/api/v3/"_qs, u"https://ghe.example.com/api/v3"_qs,
+            u"https://ghe.example.com/api/graphql"_qs },
+        { u"https://ghe.example.com:8443/api/v3"_qs, u"https://ghe.example.com:8443/api/v3"_qs,
+            u"https://ghe.example.com:8443/api/graphql"_qs },
+        { u"http://127.0.0.1:9"_qs, u"http://127.0.0.1:9"_qs, u"http://127.0.0.1:9/graphql"_qs },
+        { u"http://localhost:9/"_qs, u"http://localhost:9"_qs, u"http://localhost:9/graphql"_qs },
+        { u"http://[::1]:9"_qs, u"http://[::1]:9"_qs, u"http://[::1]:9/graphql"_qs },
+        { u"http://127.0.0.1:9/api/v3"_qs, u"http://127.0.0.1:9/api/v3"_qs, u"http://127.0.0.1:9/api/graphql"_qs },
+        { u"https://proxy.example.com/github/"_qs, u"https://proxy.example.com/github"_qs,
+            u"https://proxy.example.com/github/graphql"_qs },
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.given.toStdString());
+        const GitHubEndpoints endpoints = GitHubEndpoints::forApiUrl(QUrl(item.given));
+        EXPECT_EQ(endpoints.rest.toString(QUrl::StripTrailingSlash), item.rest);
+        EXPECT_EQ(endpoints.graphQL.toString(), item.graphQL);
+        // The token goes to one origin only.
+        EXPECT_TRUE(endpoints.rest.adjusted(QUrl::RemovePath)
+                        .matches(endpoints.graphQL.adjusted(QUrl::RemovePath), QUrl::None));
+    }
+}
+
+TEST_F(TransportTest, TalksToAnEnterpriseServerAtItsRestAndGraphQLPaths)
+{
+    server.setGraphQLPath(u"/api/graphql"_qs);
+    server.route("GET", u"/api/v3/repos/octo/tools/pulls/42"_qs, FakeReply::text("diff --git a/a b/a\n"));
+    server.routeGraphQL(u"Body"_qs, FakeReply::json(R"({"data":{"node":{"bodyHTML":"<p>x</p>"}}})"));
+    for (const QString &suffix : { u"/api/v3"_qs, u"/api/"_qs }) {
+        SCOPED_TRACE(suffix.toStdString());
+        server.clearRequests();
+        const GitHubClient enterprise(QString::fromLatin1(token), QUrl(server.url().toString() + suffix));
+        EXPECT_EQ(TestSupport::runTask(enterprise.diff(pullRequest())), QByteArray("diff --git a/a b/a\n"));
+        EXPECT_EQ(TestSupport::runTask(enterprise.descriptionHTML(pullRequest())), u"<p>x</p>"_qs);
+        ASSERT_EQ(server.requestCount(), 2);
+        EXPECT_EQ(server.requests().at(0).path(), u"/api/v3/repos/octo/tools/pulls/42"_qs);
+        EXPECT_EQ(server.requests().at(1).path(), u"/api/graphql"_qs);
+        for (const auto &request : server.requests())
+            EXPECT_EQ(request.header("Authorization"), "Bearer ghp_testtoken123");
+    }
+}
+
 TEST_F(TransportTest, DefaultsToThePublicApi)
 {
     if (qEnvironmentVariableIsSet("NIMBREL_GITHUB_API_URL"))
         GTEST_SKIP() << "the environment names another origin";
-    EXPECT_EQ(GitHubTransport::defaultOrigin(), QUrl(QStringLiteral("https://api.github.com")));
-    EXPECT_EQ(GitHubTransport(QString(), GitHubTransport::defaultOrigin()).address(u"/graphql"),
+    EXPECT_EQ(GitHubTransport::defaultApiUrl(), QUrl(QStringLiteral("https://api.github.com")));
+    EXPECT_EQ(GitHubTransport(QString(), GitHubTransport::defaultApiUrl()).endpoints().graphQL,
         QUrl(QStringLiteral("https://api.github.com/graphql")));
 }
 

@@ -1,6 +1,7 @@
 #include "fakehttpserver.h"
 #include "linearclient.h"
 #include "linearerror.h"
+#include "nimbrelversion.h"
 #include "taskrunner.h"
 
 #include <QJsonDocument>
@@ -114,6 +115,7 @@ TEST_F(LinearClientTest, SendsOneRequestOfTheExactShape)
     EXPECT_EQ(request.path(), QStringLiteral("/graphql"));
     EXPECT_EQ(request.header("Authorization"), key.toUtf8());
     EXPECT_EQ(request.header("Content-Type"), "application/json");
+    EXPECT_EQ(request.header("User-Agent"), QByteArray("Nimbrel/").append(Nimbrel::version));
     EXPECT_EQ(request.body, QJsonDocument(request.json()).toJson(QJsonDocument::Compact));
 
     const QJsonObject body = request.json();

@@ -106,7 +106,9 @@ TEST_F(StoreLifecycleTest, ALockedCacheFailsWritesAfterTheBusyTimeoutAndStillRea
     timer.start();
     EXPECT_EQ(failureOf(store().saveDashboard(dashboard(QStringLiteral("me"), {}), Date { 2 })),
         QStringLiteral("Local cache: database is locked"));
-    EXPECT_GE(timer.elapsed(), 1900);
+    // The lock is waited for a tenth of a second, not for as long as the other program keeps it.
+    EXPECT_GE(timer.elapsed(), 90);
+    EXPECT_LT(timer.elapsed(), 1500);
     EXPECT_EQ(failureOf(store().saveDescription(QStringLiteral("a"), QStringLiteral("s"), QStringLiteral("h"))),
         QStringLiteral("Local cache: database is locked"));
     // The write-ahead log lets readers go on while another connection writes.
@@ -269,4 +271,98 @@ TEST_F(StoreLifecycleTest, ADashboardReadSeesOneSaveOfAnotherProcessWhole)
     EXPECT_EQ(ended, 0);
     EXPECT_GT(reads, 0);
     EXPECT_EQ(mixed, 0) << "of " << reads << " reads";
+}
+
+namespace {
+
+QStringList storeWarnings;
+
+void collectStoreWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && QByteArrayView(context.category) == "nimbrel.store")
+        storeWarnings.append(message);
+}
+
+}
+
+TEST_F(StoreLifecycleTest, ACacheAnotherProgramLocksIsGoneWithoutAtOnceAndTriedAgainLater)
+{
+    runTask(store().saveDashboard(dashboard(QStringLiteral("me"), { QStringLiteral("a") }), Date { 1 }));
+    closeStore();
+    auto other = std::make_optional<RawDatabase>(path());
+    other->exec("PRAGMA locking_mode = EXCLUSIVE");
+    other->exec("BEGIN EXCLUSIVE");
+    other->exec("DELETE FROM pr_details");
+
+    storeWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(&collectStoreWarnings);
+    constexpr auto retry = std::chrono::milliseconds(1500);
+    QElapsedTimer timer;
+    timer.start();
+    const std::unique_ptr<Store> locked = Store::open(path(), retry);
+    EXPECT_FALSE(runTask(locked->dashboard()));
+    EXPECT_FALSE(runTask(locked->detail(QStringLiteral("a"))));
+    EXPECT_EQ(failureOf(locked->saveDescription(QStringLiteral("a"), QStringLiteral("s"), QStringLiteral("h"))),
+        QStringLiteral("Local cache: database is locked"));
+    // Within the retry time nothing waits on the lock again.
+    EXPECT_LT(timer.elapsed(), 1000);
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(storeWarnings.size(), 1) << storeWarnings.join(u'\n').toStdString();
+    EXPECT_TRUE(storeWarnings.first().contains(u"locked by another program"));
+
+    other->exec("ROLLBACK");
+    other.reset();
+    // Once the retry time has passed, the cache is tried again and is there as it was.
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return runTask(locked->dashboard()).has_value(); }));
+    EXPECT_GE(timer.elapsed(), retry.count());
+    runTask(locked->saveDescription(QStringLiteral("a"), QStringLiteral("s"), QStringLiteral("h")));
+    EXPECT_TRUE(setAside(path()).isEmpty());
+}
+
+TEST_F(StoreLifecycleTest, AFileOfAnotherProgramIsSetAsideWhateverItsVersion)
+{
+    struct Case
+    {
+        const char *name;
+        const char *sql;
+        // What the file set aside still holds.
+        const char *check;
+        QString expected;
+    };
+    const QList<Case> cases {
+        { "our version, tables of another layout",
+            "CREATE TABLE sync (name TEXT); CREATE TABLE pull_requests (list TEXT, id TEXT);"
+            "CREATE TABLE pr_details (pr_id TEXT); INSERT INTO sync VALUES ('theirs'); PRAGMA user_version = 1;",
+            "SELECT name FROM sync", QStringLiteral("theirs") },
+        { "our version, our columns, a first read that fails",
+            "CREATE VIEW sync AS SELECT 1 AS id, json_extract('not json', '$') AS viewer, 0.0 AS synced_at;"
+            "CREATE VIEW pull_requests AS SELECT 'mine' AS list, 0 AS position, 'a' AS id, x'7b7d' AS json;"
+            "CREATE VIEW pr_details AS SELECT 'a' AS pr_id, NULL AS head_sha, NULL AS diff, NULL AS comments,"
+            " NULL AS description_source, NULL AS description_html; PRAGMA user_version = 1;",
+            "SELECT count(*) FROM sqlite_master WHERE type = 'view'", QStringLiteral("3") },
+        { "another version, objects our script cannot drop",
+            "CREATE TABLE theirs (x); INSERT INTO theirs VALUES (42);"
+            "CREATE VIEW sync AS SELECT x FROM theirs; PRAGMA user_version = 7;",
+            "SELECT x FROM sync", QStringLiteral("42") },
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        closeStore();
+        QFile::remove(path());
+        {
+            RawDatabase raw(path());
+            raw.exec("PRAGMA journal_mode = DELETE");
+            raw.exec(item.sql);
+        }
+        EXPECT_FALSE(runTask(store().dashboard()));
+        const QStringList aside = setAside(path());
+        ASSERT_EQ(aside.size(), 1);
+        // The other program's file is kept, with what it held, beside the fresh cache.
+        const QString asidePath = QFileInfo(path()).dir().filePath(aside.first());
+        EXPECT_EQ(RawDatabase(asidePath).scalar(item.check), item.expected);
+        runTask(store().saveDashboard(dashboard(QStringLiteral("me"), { QStringLiteral("a") }), Date { 1 }));
+        EXPECT_EQ(runTask(store().dashboard())->dashboard.mine.size(), 1);
+        for (const QString &file : QDir(QFileInfo(path()).dir()).entryList({ aside.first() + u'*' }, QDir::Files))
+            QFile::remove(QFileInfo(path()).dir().filePath(file));
+    }
 }

@@ -201,6 +201,13 @@ FakeReply FakeReply::disconnect()
     return reply;
 }
 
+FakeReply FakeReply::rawBytes(QByteArray bytes)
+{
+    FakeReply reply;
+    reply.raw = std::move(bytes);
+    return reply;
+}
+
 FakeReply FakeReply::withHeader(QByteArray name, QByteArray value) const
 {
     FakeReply reply = *this;
@@ -398,6 +405,13 @@ void FakeHttpServer::send(QTcpSocket *socket, const FakeReply &reply)
 {
     if (reply.dropConnection) {
         socket->abort();
+        return;
+    }
+    if (reply.raw) {
+        // Nothing after these bytes could be framed: the connection ends with them.
+        socket->write(*reply.raw);
+        socket->flush();
+        socket->disconnectFromHost();
         return;
     }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";

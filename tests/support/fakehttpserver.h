@@ -13,6 +13,7 @@
 #include <QUrlQuery>
 
 #include <functional>
+#include <optional>
 
 class QTcpSocket;
 
@@ -49,6 +50,7 @@ struct FakeReply
     bool held = false; // wait for FakeHttpServer::releaseHeld() before answering
     bool dropConnection = false; // close the connection without any answer
     bool cutOff = false; // announce the whole body, send half of it, then close the connection
+    std::optional<QByteArray> raw; // send these bytes as the whole answer, as they stand
 
     static FakeReply json(QByteArray body, int status = 200);
     static FakeReply json(const QJsonObject &body, int status = 200);
@@ -56,6 +58,8 @@ struct FakeReply
     // A redirect to `location` (absolute, or a path on this server).
     static FakeReply redirect(QByteArray location, int status = 302);
     static FakeReply disconnect();
+    // Sends `bytes` (status line, headers and body, however malformed), then closes the connection.
+    static FakeReply rawBytes(QByteArray bytes);
 
     FakeReply withHeader(QByteArray name, QByteArray value) const;
     FakeReply hold() const;
@@ -78,7 +82,8 @@ struct FakeReply
 // aborting a held request makes the count drop.
 //
 // Failures: FakeReply::disconnect() closes the connection without an answer; cutOffHalfway()
-// sends the status line and half the announced body, then closes.
+// sends the status line and half the announced body, then closes; rawBytes() sends exactly the
+// bytes given and closes, for replies the server would never form itself (a broken chunked body).
 //
 // Example:
 //   FakeHttpServer server;

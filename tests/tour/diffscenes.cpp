@@ -1,4 +1,6 @@
+#include "commentbody.h"
 #include "diffpane.h"
+#include "diffparser.h"
 #include "filelistview.h"
 #include "prdetailview.h"
 #include "tour.h"
@@ -128,7 +130,12 @@ QWidget *detailScene(TourWorld &w)
 bool loaded(QWidget *widget)
 {
     auto *view = static_cast<PRDetailView *>(widget);
-    return !view->detail()->files().isEmpty() && !view->detail()->threads().isEmpty();
+    if (view->detail()->files().isEmpty() || view->detail()->threads().isEmpty())
+        return false;
+    // Comment bodies are rendered off the main thread: wait for those on show.
+    const QList<CommentBody *> bodies = view->findChildren<CommentBody *>();
+    return !bodies.isEmpty()
+        && std::all_of(bodies.begin(), bodies.end(), [](CommentBody *body) { return body->isRendered(); });
 }
 
 // Opens the composer under a line and selects text on two other lines.
@@ -190,6 +197,50 @@ bool bannerPlaced(QWidget *widget)
         && banner->geometry() == PRDetailView::bannerGeometry(view->rect(), *banner);
 }
 
+// Text of other widths: a long Chinese line that wraps, Japanese and Korean, emoji with and
+// without presentation selectors, combining accents and tabs, a changed word in Chinese and a
+// selection over wide characters.
+QWidget *wideTextScene(TourWorld &)
+{
+    const QString diff
+        = QStringLiteral("diff --git a/docs/说明.md b/docs/说明.md\n"
+                         "index 1234567..89abcde 100644\n"
+                         "--- a/docs/说明.md\n"
+                         "+++ b/docs/说明.md\n"
+                         "@@ -1,9 +1,9 @@\n"
+                         " # 差异视图的说明\n"
+                         "-这个工具用来审阅拉取请求中的改动，每一行都按照显示宽度换行，宽字符占两列，组合字符不占列，制"
+                         "表符跳到下一个制表位，"
+                         "所以绘制出来的内容和测量出来的内容完全一致，不会有任何字符被截断或者点击到错误的位置。\n"
+                         "+这个工具用来审阅合并请求中的改动，每一行都按照显示宽度换行，宽字符占两列，组合字符不占列，制"
+                         "表符跳到下一个制表位，"
+                         "所以绘制出来的内容和测量出来的内容完全一致，不会有任何字符被截断或者点击到错误的位置。\n"
+                         " 日本語：差分ビューはカタカナ（ｶﾀｶﾅ）も正しく並べます。\n"
+                         " 한국어: 차이 보기는 한글도 두 칸으로 셉니다.\n"
+                         "-Emoji: 😀 🎉 ☺ ✔ 👍\n"
+                         "+Emoji: 😀 🎉 ☺️ ✔️ 👍🏽 👨‍👩‍👧 🇩🇪 1️⃣\n"
+                         " Accents: cafe\u0301 nai\u0308ve n\u0303 Z\u0307\u0323\n"
+                         "-\tTab\t中\tstops\n"
+                         "+\tTab\t中文\tstops\tevery\tfour\n");
+    auto *pane = new DiffPane;
+    pane->showDiff(DiffParser::parse(diff.toUtf8()), 0, {}, {});
+    return pane;
+}
+
+// Selects from the middle of the long Chinese line into the next one.
+bool wideTextSelected(QWidget *widget)
+{
+    DiffController *controller = static_cast<DiffPane *>(widget)->controller();
+    if (controller->rows().size() < 4 || controller->selection())
+        return true;
+    const qreal origin = controller->textOrigin();
+    const qreal cw = controller->metrics().charWidth;
+    controller->beginSelection(QPointF(origin + 20 * cw, controller->rowTop(3) + 19 + 4), 1);
+    controller->dragSelection(QPointF(origin + 16 * cw, controller->rowTop(4) + 4));
+    return true;
+}
+
+NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("diff-wide-text"), QSize(900, 420), wideTextScene, wideTextSelected });
 NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("detail-pane"), QSize(1200, 820), detailScene, loaded });
 NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("detail-pane-banner"), QSize(1200, 820), bannerScene, bannerPlaced });
 NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("diff-composer"), QSize(1100, 760), detailScene, composing });

@@ -9,7 +9,9 @@
 #include "stackheaderwidget.h"
 #include "tour.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace {
@@ -108,5 +110,24 @@ NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("shortcut-hints"), QSize(300, 200)
                                   layout->addWidget(new ShortcutHintsPanel(&model), 0, Qt::AlignCenter);
                                   return page;
                               } });
+
+// The review window with the shortcut hints over its split view, as after holding Ctrl.
+NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("review-window-hints"), windowSize,
+    [](TourWorld &w) -> QWidget * {
+        AppModel &model = groupedModel(w);
+        model.setSelection(QStringLiteral("PR_r1"));
+        auto *window = new ReviewWindow(&model);
+        window->commandHold()->setHoldDelay(std::chrono::milliseconds(0));
+        return window;
+    },
+    [](QWidget *widget) {
+        auto *window = static_cast<ReviewWindow *>(widget);
+        if (!listed(window) || !window->isActiveWindow())
+            return false;
+        if (!window->commandHold()->showing() && !window->commandHold()->timing())
+            QTest::simulateEvent(window->windowHandle(), true, Qt::Key_Control, Qt::ControlModifier, QString(), false);
+        const auto *fade = qobject_cast<QGraphicsOpacityEffect *>(window->hints()->graphicsEffect());
+        return window->hints()->isVisible() && fade && fade->opacity() >= 1.0;
+    } });
 
 }

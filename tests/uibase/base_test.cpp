@@ -1,5 +1,6 @@
 #include "actionstatus.h"
 #include "error.h"
+#include "linkrecorder.h"
 #include "links.h"
 #include "plaintext.h"
 #include "taskrunner.h"
@@ -23,15 +24,6 @@ TEST(PlainText, LabelsAndTooltipsShowMarkupVerbatim)
     EXPECT_EQ(document.toPlainText().replace(QChar::LineSeparator, QLatin1Char('\n')), hostile);
     EXPECT_TRUE(PlainText::toolTip(QString()).isEmpty());
 }
-
-class LinkRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 TEST(Links, OnlyWebAddressesAreOpened)
 {
@@ -90,5 +82,3 @@ TEST(ActionStatus, ATaskOutlivesItsView)
 }
 
 }
-
-#include "base_test.moc"

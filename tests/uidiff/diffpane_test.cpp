@@ -155,16 +155,118 @@ TEST(DiffPane, DiffTextIsNeverMarkup)
     EXPECT_EQ(controller->layout(const_cast<DiffController::LineRender &>(render), 0).text(), render.text);
 }
 
+TEST(DiffPane, WideTextIsDrawnInTheColumnsItIsMeasuredIn)
+{
+    const QString chinese = u"这是一段用于测试差异视图的中文文本，包含标点符号。"_qs.repeated(5).left(109);
+    const QStringList lines = {
+        u"+"_qs + chinese,
+        u"+日本語のテキストとカタカナ、ｶﾀｶﾅ half-width: "_qs.repeated(4),
+        u"+emoji 😀🎉 with ☺️ and without ☺ selectors 👨‍👩‍👧 🇩🇪 1️⃣ "_qs.repeated(3),
+        u"+combining e\u0301 a\u0308 n\u0303 o\u0302\u0323 "_qs.repeated(10),
+        u"+\tindented\t中\ttabs\t😀\tend"_qs,
+    };
+    const auto pane = shownPane(DiffSample::file(a, lines, 0, 1), {}, {}, QSize(900, 600));
+    DiffController *controller = pane->controller();
+    const qreal origin = controller->textOrigin();
+    const qreal cw = controller->metrics().charWidth;
+    const int textRight = int(std::ceil(origin + controller->cols() * cw));
+    ASSERT_LT(textRight + 4, pane->viewport()->width());
+    QImage image = pane->viewport()->grab().toImage();
+    for (int r = 2; r < 2 + int(lines.size()); ++r) {
+        const auto &render = controller->render(DiffController::lineKey(controller->rows()[size_t(r)]));
+        EXPECT_EQ(controller->rowHeight(r), 19 * int(render.starts.size())) << r;
+        const int top = int(controller->rowTop(r) - pane->scrollY());
+        const QRgb background = image.pixel(textRight + 1, top);
+        int outside = 0;
+        for (int y = top; y < top + controller->rowHeight(r); ++y) {
+            for (int x = textRight + 1; x < image.width(); ++x)
+                outside += image.pixel(x, y) != background;
+        }
+        EXPECT_EQ(outside, 0) << "ink right of the text area in row " << r;
+    }
+
+    // Text of the fixed-pitch font is drawn as laid out; wide text is placed in its cells.
+    EXPECT_TRUE(controller->layout(controller->render(DiffController::lineKey(controller->rows()[2])), 0).isPlaced());
+    const auto plain = shownPane(DiffSample::file(a, { u"+plain text"_qs }, 0, 1));
+    EXPECT_FALSE(plain->controller()
+                     ->layout(plain->controller()->render(DiffController::lineKey(plain->controller()->rows()[2])), 0)
+                     .isPlaced());
+
+    // The Chinese line fills its first visual line to the last column it measured.
+    const int chineseTop = int(controller->rowTop(2) - pane->scrollY());
+    const auto &render = controller->render(DiffController::lineKey(controller->rows()[2]));
+    ASSERT_EQ(render.starts.size(), 2);
+    const int lastColumn = render.columns.at(render.starts[1]);
+    EXPECT_GE(lastColumn, controller->cols() - 1);
+    const QRgb background = image.pixel(textRight + 1, chineseTop);
+    int ink = 0;
+    for (int y = chineseTop; y < chineseTop + 19; ++y) {
+        for (int x = int(origin + (lastColumn - 2) * cw) + 1; x < int(origin + lastColumn * cw); ++x)
+            ink += image.pixel(x, y) != background;
+    }
+    EXPECT_GT(ink, 0) << "the last character of the first visual line stands in its cells";
+
+    // Dragging over characters 2 to 5 selects them and paints columns 4 to 10.
+    const auto at
+        = [&](qreal column, int visual = 0) { return QPoint(int(origin + column * cw), chineseTop + 19 * visual + 5); };
+    QTest::mousePress(pane->viewport(), Qt::LeftButton, {}, at(4.2));
+    QTest::mouseMove(pane->viewport(), at(10.2));
+    QTest::mouseRelease(pane->viewport(), Qt::LeftButton, {}, at(10.2));
+    EXPECT_EQ(controller->selectedText(), chinese.mid(2, 3));
+    image = pane->viewport()->grab().toImage();
+    const QRgb selection = DiffMetrics::selection().rgb();
+    EXPECT_EQ(image.pixel(at(4).x() + 2, chineseTop), selection);
+    EXPECT_EQ(image.pixel(at(10).x() - 2, chineseTop), selection);
+    EXPECT_NE(image.pixel(at(4).x() - 2, chineseTop), selection);
+    EXPECT_NE(image.pixel(at(10).x() + 2, chineseTop), selection);
+    // A click on the drawn middle of the line lands on its middle character.
+    const qsizetype middle = render.starts[1] / 2;
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, at(2 * middle + 0.3));
+    const auto pos = controller->textPos(QPointF(at(2 * middle + 0.3)) + QPointF(0, pane->scrollY()));
+    ASSERT_TRUE(pos);
+    EXPECT_EQ(pos->index, middle);
+}
+
+TEST(DiffPane, SwitchingDiffsRedrawsEveryRowFromTheNewLayout)
+{
+    // What the window shows (the backing store) must be what a fresh paint of the new rows draws:
+    // no pixels of the previous diff's rows survive, wherever the gutter moved the text.
+    const QString renamed = u"diff --git a/old/name.txt b/new/name.txt\nsimilarity index 100%\n"
+                            "rename from old/name.txt\nrename to new/name.txt\n"_qs;
+    const auto pane = shownPane(DiffSample::file(a, { u" one"_qs, u"+two"_qs }) + renamed, {}, {}, QSize(700, 300));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+    const auto shown = [&] {
+        const QRect viewport = pane->viewport()->geometry();
+        return pane->screen()
+            ->grabWindow(pane->winId(), viewport.x(), viewport.y(), viewport.width(), viewport.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto drawn = [&] { return pane->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == drawn(); }));
+    const qreal narrow = pane->controller()->textOrigin();
+    const QList<std::pair<QString, qint64>> switches = {
+        { DiffSample::file(a, { u" one"_qs, u"+two"_qs }, 123456, 123456) + renamed, 1 },
+        { DiffSample::file(a, { u" one"_qs, u"+two"_qs }) + renamed, 2 },
+    };
+    for (const auto &[diff, version] : switches) {
+        // Scrolled down a little first: the switch also moves the scroll position.
+        pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());
+        pane->showDiff(DiffSample::parse(diff), version, {}, {});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == drawn(); })) << version;
+    }
+    EXPECT_EQ(pane->controller()->textOrigin(), narrow);
+}
+
 TEST(CommentMarkdown, InlineOnlyAndLiteralBlocksAndHtml)
 {
-    QTextDocument document;
-    document.setHtml(CommentMarkdown::html(u"# Heading\n- item\n**bold** and `code` <b>raw</b>"_qs));
-    const QString plain = document.toPlainText();
+    const QString body = u"# Heading\n- item\n**bold** and `code` <b>raw</b>"_qs;
+    const QString plain = CommentMarkdown::document(body, CommentMarkdown::withinBudget(body))->toPlainText();
     EXPECT_TRUE(plain.contains(u"# Heading"_qs)) << plain.toStdString();
     EXPECT_TRUE(plain.contains(u"- item"_qs)) << plain.toStdString();
     EXPECT_TRUE(plain.contains(u"<b>raw</b>"_qs)) << plain.toStdString();
     EXPECT_FALSE(plain.contains(u"**"_qs));
-    EXPECT_TRUE(CommentMarkdown::html(u"**bold**"_qs).contains(u"font-weight"_qs));
+    EXPECT_TRUE(CommentMarkdown::document(u"**bold**"_qs, true)->toHtml().contains(u"font-weight"_qs));
 }
 
 TEST(CommentViews, ThreadDraftAndComposerShowTheirMarks)

@@ -1,6 +1,7 @@
 #include "diffcontroller.h"
 #include "diffsample.h"
 #include "linebreaks.h"
+#include "palette.h"
 
 #include <gtest/gtest.h>
 
@@ -153,8 +154,20 @@ TEST(DiffRows, LineHeightsFollowDisplayLengthAndCols)
         { QString(250, QLatin1Char('a')), 57 },
         // A surrogate pair across the 120th unit moves to the next visual line.
         { QString(119, QLatin1Char('a')) + u"😀"_qs + QString(119, QLatin1Char('b')), 57 },
-        // Wide text counts units, not pixels.
+        // Wide characters take two columns each, combining marks none.
         { QString(60, QChar(0x65E5)), 19 },
+        { QString(61, QChar(0x65E5)), 38 },
+        { QString(109, QChar(0x4E2D)), 38 },
+        { u"これは日本語です"_qs.repeated(8), 38 }, // 64 wide characters
+        { u"☺️"_qs.repeated(60), 19 }, // emoji presentation: two columns
+        { u"☺️"_qs.repeated(61), 38 },
+        { u"☺"_qs.repeated(120), 19 }, // text presentation: one column
+        { u"😀"_qs.repeated(61), 38 },
+        { u"é"_qs.repeated(120), 19 }, // 240 units in 120 columns
+        // Tabs reach the next stop of four columns.
+        { u"ab\t"_qs + QString(116, QLatin1Char('x')), 19 },
+        { u"ab\t"_qs + QString(117, QLatin1Char('x')), 38 },
+        { u"\u4e2d\t"_qs + QString(116, QLatin1Char('x')), 19 },
     };
     for (const auto &[text, height] : cases) {
         DiffController controller;
@@ -168,6 +181,12 @@ TEST(DiffRows, LineHeightsFollowDisplayLengthAndCols)
     }
     EXPECT_EQ(
         LineBreaks::starts(QString(QString(119, QLatin1Char('a')) + u"😀b"_qs), 120), (QList<qsizetype> { 0, 119 }));
+    // A wide character that would stand across the edge starts the next visual line.
+    EXPECT_EQ(LineBreaks::starts(QString(QString(119, QLatin1Char('a')) + u"\u4e2db"_qs), 120),
+        (QList<qsizetype> { 0, 119 }));
+    EXPECT_EQ(LineBreaks::starts(QString(30, QChar(0x4E2D)), 20), (QList<qsizetype> { 0, 10, 20 }));
+    // Marks stay with their letter.
+    EXPECT_EQ(LineBreaks::starts(u"e\u0301"_qs.repeated(25), 20), (QList<qsizetype> { 0, 40 }));
     DiffController narrow;
     narrow.update(DiffSample::parse(twoFiles()), 0, {}, {});
     narrow.setViewportWidth(10);
@@ -270,6 +289,90 @@ TEST(DiffRows, HitTestingUsesTheDrawnBreaks)
         = controller.textPos(QPointF(origin + 200 * controller.metrics().charWidth, controller.rowTop(2) + 3));
     ASSERT_TRUE(end);
     EXPECT_EQ(end->index, 119);
+}
+
+TEST(DiffRows, TabsReachTheNextStopCountingWideCharacters)
+{
+    const std::pair<QString, QString> cases[] = {
+        { u"\t"_qs, u"    "_qs },
+        { u"ab\tc"_qs, u"ab  c"_qs },
+        { u"abcd\tc"_qs, u"abcd    c"_qs },
+        { u"\u4e2d\tx"_qs, u"\u4e2d  x"_qs },
+        { u"\u4e2d\u6587\tx"_qs, u"\u4e2d\u6587    x"_qs },
+        { u"e\u0301\tx"_qs, u"e\u0301   x"_qs },
+        { u"a\t\tb"_qs, u"a       b"_qs },
+        { u"\U0001f600\u263a\ufe0f\tx"_qs, u"\U0001f600\u263a\ufe0f    x"_qs },
+    };
+    for (const auto &[raw, shown] : cases) {
+        EXPECT_EQ(LineBreaks::displayText(raw), shown) << raw.toStdString();
+        const LineBreaks::Measure measure = LineBreaks::measure(raw);
+        EXPECT_EQ(measure.columns, TextColumns(shown).total()) << raw.toStdString();
+    }
+    EXPECT_TRUE(LineBreaks::measure(u"a\tb"_qs).plain);
+    EXPECT_FALSE(LineBreaks::measure(u"a\u4e2d"_qs).plain);
+}
+
+TEST(DiffRows, HitTestingCountsColumns)
+{
+    // A click lands on the place between two characters nearest to it, in columns: on the left
+    // half of a wide character before it, on its right half after it.
+    const QString line = u"ab\u4e2d\u6587e\u0301\U0001f600\u263a\ufe0fz"_qs;
+    // Units: a b 中 文 e+accent 😀(2) ☺+selector z; columns 0 1 2 4 6 7 9 11, 12 at the end.
+    const QList<std::pair<qreal, qsizetype>> cases = {
+        { 0.4, 0 },
+        { 1.6, 2 },
+        { 2.9, 2 }, // left half of 中 (columns 2-3)
+        { 3.1, 3 }, // right half
+        { 4.6, 3 },
+        { 5.4, 4 },
+        { 6.6, 6 }, // e with its accent is one column, never split
+        { 7.6, 6 }, // nor is the surrogate pair
+        { 8.4, 8 },
+        { 9.6, 8 },
+        { 10.4, 10 },
+        { 11.6, 11 },
+        { 40, 11 },
+    };
+    DiffController controller;
+    controller.update(DiffSample::parse(DiffSample::file(a, { u"+"_qs + line }, 0, 1)), 0, {}, {});
+    const qreal cw = controller.metrics().charWidth;
+    for (const auto &[column, index] : cases) {
+        const auto pos = controller.textPos(QPointF(controller.textOrigin() + column * cw, controller.rowTop(2) + 3));
+        ASSERT_TRUE(pos);
+        EXPECT_EQ(pos->index, index) << column;
+    }
+    // The shape: 109 Chinese characters wrap after the characters that fill the line.
+    DiffController chinese;
+    chinese.update(DiffSample::parse(DiffSample::file(a, { u"+"_qs + QString(109, QChar(0x4E2D)) }, 0, 1)), 0, {}, {});
+    chinese.setViewportWidth(int(std::ceil(chinese.textOrigin() + 14 + 113 * cw)));
+    ASSERT_EQ(chinese.cols(), 113);
+    EXPECT_EQ(chinese.rowHeight(2), 38);
+    const auto middle = chinese.textPos(QPointF(chinese.textOrigin() + (2 * 54 + 0.8) * cw, chinese.rowTop(2) + 3));
+    ASSERT_TRUE(middle);
+    EXPECT_EQ(middle->index, 54);
+    const auto second = chinese.textPos(QPointF(chinese.textOrigin() + 1.2 * cw, chinese.rowTop(2) + 19 + 3));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->index, 57);
+}
+
+TEST(DiffRows, PaletteColoursTakeTheStatedAlpha)
+{
+    // The stated alpha replaces the colour's own: the label colour is itself translucent.
+    const std::tuple<QColor, QColor, qreal> cases[] = {
+        { DiffMetrics::gutterBackground(), Palette::primary(), 0.035 },
+        { DiffMetrics::addBackground(), Palette::green(), 0.10 },
+        { DiffMetrics::addGutter(), Palette::green(), 0.20 },
+        { DiffMetrics::addWord(), Palette::green(), 0.32 },
+        { DiffMetrics::deleteBackground(), Palette::red(), 0.09 },
+        { DiffMetrics::deleteGutter(), Palette::red(), 0.18 },
+        { DiffMetrics::deleteWord(), Palette::red(), 0.30 },
+        { DiffMetrics::hunkBackground(), Palette::blue(), 0.07 },
+        { DiffMetrics::composerRange(), Palette::yellow(), 0.25 },
+    };
+    for (const auto &[colour, named, alpha] : cases) {
+        EXPECT_EQ(colour.rgb(), named.rgb());
+        EXPECT_NEAR(colour.alphaF(), alpha, 1e-4) << alpha;
+    }
 }
 
 TEST(DiffRows, ScrollRequestsActOncePerNonce)

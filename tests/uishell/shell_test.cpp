@@ -1,5 +1,6 @@
 #include "appmodel.h"
 #include "fakehttpserver.h"
+#include "panelplacement.h"
 #include "reviewwindow.h"
 #include "shell.h"
 #include "shellhooks.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -214,13 +216,31 @@ TEST_F(ShellTest, WithoutATrayTheWindowShowsAndCarriesTheTrayEntries)
     EXPECT_EQ(windowTitles, titles(*shell.trayMenu()));
     EXPECT_EQ(shell.trayMenu()->actions().size(), 6);
 
-    // Without a tray the dashboard panel opens from the window's menu.
+    // Without a tray the dashboard panel opens from the window's menu, under that menu's title.
     const ShellHooks saved = shellHooks();
     int panels = 0;
-    shellHooks().showDashboardPanel = [&panels](QRect) { ++panels; };
+    QRect anchor;
+    shellHooks().showDashboardPanel = [&](QRect place) {
+        ++panels;
+        anchor = place;
+    };
     shell.window()->applicationMenu()->actions().at(0)->trigger();
     shellHooks() = saved;
     EXPECT_EQ(panels, 1);
+    const QMenuBar *bar = shell.window()->menuBar();
+    const QRect title = bar->actionGeometry(shell.window()->applicationMenu()->menuAction());
+    const QPoint titleCentre = bar->mapToGlobal(title.center());
+    const QRect screen(0, 0, 1600, 1000);
+    const QPoint pointerElsewhere(1500, 900);
+    // However tall the panel would be, it stays under the menu bar and inside the screen.
+    for (const int height : { 300, 2000 }) {
+        const int fits = std::min(height, PanelPlacement::room(anchor, pointerElsewhere, screen));
+        const QRect panel = PanelPlacement::place(anchor, pointerElsewhere, QSize(420, fits), screen);
+        EXPECT_GT(panel.top(), bar->mapToGlobal(QPoint(0, bar->height() - 1)).y()) << height;
+        EXPECT_LE(panel.left(), titleCentre.x()) << height;
+        EXPECT_GE(panel.right(), titleCentre.x()) << height;
+        EXPECT_TRUE(screen.contains(panel)) << height;
+    }
 
     const qsizetype before = github.searchCount();
     shell.trayMenu()->actions().at(0)->trigger(); // Refresh

@@ -6,11 +6,18 @@
 #include "reviewwindow.h"
 #include "shortcuthintspanel.h"
 #include "sidebar.h"
+#include "splitview.h"
+#include "textstyle.h"
 #include "uitest.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSplitter>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -144,40 +151,197 @@ TEST_F(WindowTest, RefreshReachesGitHub)
     ASSERT_TRUE(TestSupport::waitUntil([&] { return github.searchCount() > before && !m.isRefreshing(); }));
 }
 
+// Keys as the window system hands them to the application: each event goes through Qt's own
+// delivery (shortcuts, the focus widget, its parents), one event per key.
+class Keyboard
+{
+public:
+    explicit Keyboard(QWidget *window)
+        : m_window(window->windowHandle())
+    { }
+
+    void press(int key, Qt::KeyboardModifiers modifiers = {}) { send(QEvent::KeyPress, key, modifiers); }
+    void release(int key, Qt::KeyboardModifiers modifiers = {}) { send(QEvent::KeyRelease, key, modifiers); }
+
+private:
+    void send(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers)
+    {
+        QTest::simulateEvent(m_window, type == QEvent::KeyPress, key, modifiers, QString(), false);
+    }
+
+    QWindow *m_window;
+};
+
+// Shows the window and waits until it has the keyboard, with a short hold.
+CommandHoldMonitor *shownWithShortHold(ReviewWindow &window)
+{
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    CommandHoldMonitor *hold = window.commandHold();
+    EXPECT_TRUE(hold->started());
+    hold->setHoldDelay(std::chrono::milliseconds(40));
+    return hold;
+}
+
 TEST_F(WindowTest, HoldingCtrlAloneShowsTheHints)
 {
     AppModel &m = sampleModel();
     ReviewWindow window(&m);
-    window.show();
-    CommandHoldMonitor *hold = window.commandHold();
-    ASSERT_TRUE(hold->started());
-    hold->setHoldDelay(std::chrono::milliseconds(40));
+    CommandHoldMonitor *hold = shownWithShortHold(window);
+    Keyboard keys(&window);
 
-    QTest::keyPress(&window, Qt::Key_Control);
+    keys.press(Qt::Key_Control, Qt::ControlModifier);
     EXPECT_TRUE(hold->timing());
     ASSERT_TRUE(TestSupport::waitUntil([&] { return hold->showing(); }));
     EXPECT_TRUE(window.hints()->isVisible());
-    QTest::keyPress(&window, Qt::Key_Shift, Qt::ControlModifier); // another modifier keeps it
+    keys.press(Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier); // another modifier keeps it
     EXPECT_TRUE(hold->showing());
-    QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    keys.press(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_FALSE(hold->showing());
+    keys.release(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(TestSupport::waitUntil([&] { return !window.hints()->isVisible(); }));
-    QTest::keyRelease(&window, Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
+    keys.release(Qt::Key_Shift, Qt::ControlModifier);
     EXPECT_TRUE(hold->timing()); // Ctrl alone again: a new wait
-    QTest::keyRelease(&window, Qt::Key_Control, Qt::ControlModifier);
+    keys.release(Qt::Key_Control);
     EXPECT_FALSE(hold->timing());
 
-    // Shift while waiting cancels the wait.
-    QTest::keyPress(&window, Qt::Key_Control);
-    QTest::keyPress(&window, Qt::Key_Shift, Qt::ControlModifier);
+    // Shift while waiting cancels the wait; releasing it with Ctrl still held waits anew.
+    keys.press(Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_TRUE(hold->timing());
+    keys.press(Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_FALSE(hold->timing());
-    QTest::keyRelease(&window, Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
-    QTest::keyRelease(&window, Qt::Key_Control, Qt::ControlModifier);
+    keys.release(Qt::Key_Shift, Qt::ControlModifier);
+    EXPECT_TRUE(hold->timing());
+    keys.release(Qt::Key_Control);
+    EXPECT_FALSE(hold->timing());
 
     window.hide();
     EXPECT_FALSE(hold->started());
-    QTest::keyPress(&window, Qt::Key_Control);
+    keys.press(Qt::Key_Control, Qt::ControlModifier);
     EXPECT_FALSE(hold->timing());
+}
+
+// Qt builds consecutive key events at the same address: each is a key of its own.
+TEST_F(WindowTest, KeyEventsAtOneAddressAreToldApartByWhatTheyAre)
+{
+    QWidget target;
+    CommandHoldMonitor hold;
+    hold.start();
+    std::optional<QKeyEvent> slot; // every event below lives at this one address
+    const auto send = [&](QEvent::Type type, int key, Qt::KeyboardModifiers modifiers) {
+        slot.emplace(type, key, modifiers);
+        QApplication::sendEvent(&target, &*slot);
+        slot.reset();
+    };
+    send(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_TRUE(hold.timing());
+    send(QEvent::KeyPress, Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(hold.timing());
+    send(QEvent::KeyRelease, Qt::Key_Shift, Qt::ControlModifier);
+    EXPECT_TRUE(hold.timing());
+    send(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+    EXPECT_FALSE(hold.timing());
+}
+
+TEST_F(WindowTest, TheHintsLieOverTheSplitViewAndTakeNoSpace)
+{
+    AppModel &m = sampleModel();
+    ReviewWindow window(&m);
+    CommandHoldMonitor *hold = shownWithShortHold(window);
+    QSplitter *splitter = window.splitter();
+    const QList<int> sizes = splitter->sizes();
+    const QRect sidebar = window.sidebar()->geometry();
+    ASSERT_EQ(splitter->count(), 2);
+
+    Keyboard keys(&window);
+    keys.press(Qt::Key_Control, Qt::ControlModifier);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return hold->showing() && window.hints()->isVisible(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(splitter->count(), 2);
+    EXPECT_EQ(splitter->sizes(), sizes);
+    EXPECT_EQ(window.sidebar()->geometry(), sidebar);
+    EXPECT_EQ(window.hints()->parentWidget(), window.splitView());
+    const auto atCorner = [&] {
+        const QRect view = window.splitView()->rect();
+        const QRect hints = window.hints()->geometry();
+        return hints.right() == view.right() - 20 && hints.bottom() == view.bottom() - 20;
+    };
+    EXPECT_TRUE(atCorner());
+    const QSize before = window.splitView()->size();
+    window.resize(window.width() - 150, window.height() - 100);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return window.splitView()->size() != before; }));
+    EXPECT_TRUE(atCorner());
+    EXPECT_EQ(splitter->count(), 2);
+    keys.release(Qt::Key_Control);
+    EXPECT_FALSE(hold->showing());
+}
+
+// A shortcut opens a popover: the hints never come up over it, and a popover that opens or
+// closes while they show takes them away.
+TEST_F(WindowTest, TheHintsNeverShowOverAPopover)
+{
+    AppModel &m = sampleModel();
+    ReviewWindow window(&m);
+    CommandHoldMonitor *hold = shownWithShortHold(window);
+    Keyboard keys(&window);
+    QWidget popover(&window, Qt::Popup);
+    popover.resize(200, 120);
+
+    // Ctrl+Shift+A opens the popover; Shift comes up first, Ctrl stays down.
+    keys.press(Qt::Key_Control, Qt::ControlModifier);
+    keys.press(Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
+    keys.press(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    popover.show();
+    keys.release(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    keys.release(Qt::Key_Shift, Qt::ControlModifier);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !hold->timing(); }));
+    EXPECT_FALSE(hold->showing());
+    // Closing the popover by a click leaves no hints behind.
+    popover.hide();
+    EXPECT_FALSE(hold->showing());
+    EXPECT_FALSE(hold->timing());
+    keys.release(Qt::Key_Control);
+
+    // Hints showing: a popover that opens hides them.
+    keys.press(Qt::Key_Control, Qt::ControlModifier);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return hold->showing(); }));
+    popover.show();
+    EXPECT_FALSE(hold->showing());
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !window.hints()->isVisible(); }));
+    popover.hide();
+    keys.release(Qt::Key_Control);
+}
+
+// The monitor is the window's child and goes after the window's own part of the destruction:
+// it must tell that window nothing then.
+TEST_F(WindowTest, ClosingTheWindowWhileTheHintsShowReachesNothingOfIt)
+{
+    AppModel &m = sampleModel();
+    auto *window = new ReviewWindow(&m);
+    CommandHoldMonitor *hold = shownWithShortHold(*window);
+    Keyboard keys(window);
+    keys.press(Qt::Key_Control, Qt::ControlModifier);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return hold->showing(); }));
+    int reached = 0;
+    QObject::connect(hold, &CommandHoldMonitor::showingChanged, window, [&] { ++reached; });
+    delete window;
+    EXPECT_EQ(reached, 0);
+}
+
+// Every title stands whole on one line beside its "Ctrl" "Shift" caps.
+TEST_F(WindowTest, EveryHintTitleFitsOnOneLine)
+{
+    AppModel &m = sampleModel();
+    ShortcutHintsPanel panel(&m);
+    panel.resize(panel.sizeHint());
+    EXPECT_GE(panel.width(), 250);
+    const QFontMetrics body(TextStyle::font(TextStyle::Style::body));
+    for (const PRShortcut shortcut : EnumCases<PRShortcut>::all) {
+        const QRect title = panel.titleArea(shortcut);
+        EXPECT_GE(title.width(), body.horizontalAdvance(PRShortcuts::title(shortcut)))
+            << PRShortcuts::title(shortcut).toStdString();
+        EXPECT_GE(title.left(), 16);
+    }
 }
 
 }

@@ -78,7 +78,60 @@ protected:
         env.remove(u"GITHUB_TOKEN"_qs);
         return env;
     }
+
+    // Starts the application on the sample dashboard and gives its review window's id.
+    QString startOnSample(const Desktop &desktop, QProcess &app, bool logUi = false)
+    {
+        SampleDashboard::serve(github);
+        QProcessEnvironment env = appEnvironment(desktop);
+        if (logUi)
+            env.insert(u"QT_LOGGING_RULES"_qs, u"nimbrel.ui.debug=true"_qs);
+        app.setProcessEnvironment(env);
+        app.start(QStringLiteral(NIMBREL_EXECUTABLE), {});
+        if (!app.waitForStarted())
+            return {};
+        QString window;
+        TestSupport::waitUntil(
+            [&] {
+                window = desktop.xdotool({ u"search"_qs, u"--onlyvisible"_qs, u"--name"_qs, u"^Pull Requests$"_qs });
+                return !window.isEmpty();
+            },
+            15000);
+        return window.section(u'\n', 0, 0);
+    }
 };
+
+// Where the pointer is on screen.
+QPoint pointerOf(const Desktop &desktop)
+{
+    QPoint at;
+    for (const QString &field : desktop.xdotool({ u"getmouselocation"_qs }).split(u' ')) {
+        if (field.startsWith(u"x:"_qs))
+            at.setX(field.mid(2).toInt());
+        else if (field.startsWith(u"y:"_qs))
+            at.setY(field.mid(2).toInt());
+    }
+    return at;
+}
+
+// A window's frame on screen, as xdotool reports it (right for windows that the window
+// manager does not frame, such as the panel).
+QRect geometryOf(const Desktop &desktop, const QString &window)
+{
+    QRect frame;
+    for (const QString &line : desktop.xdotool({ u"getwindowgeometry"_qs, u"--shell"_qs, window }).split(u'\n')) {
+        const QString value = line.section(u'=', 1);
+        if (line.startsWith(u"X="_qs))
+            frame.moveLeft(value.toInt());
+        else if (line.startsWith(u"Y="_qs))
+            frame.moveTop(value.toInt());
+        else if (line.startsWith(u"WIDTH="_qs))
+            frame.setWidth(value.toInt());
+        else if (line.startsWith(u"HEIGHT="_qs))
+            frame.setHeight(value.toInt());
+    }
+    return frame;
+}
 
 TEST_F(EndToEndTest, TheApplicationShowsItsCachedDashboardRefreshesAndHandsOver)
 {
@@ -146,6 +199,124 @@ TEST_F(EndToEndTest, TheApplicationShowsItsCachedDashboardRefreshesAndHandsOver)
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(app.state(), QProcess::Running);
+
+    app.terminate();
+    if (!app.waitForFinished(5000))
+        app.kill();
+}
+
+// Without a tray the window's own menu opens the dashboard panel: under the menu, where the
+// pointer chose it, inside the screen, not over the window's title bar.
+TEST_F(EndToEndTest, ShowDashboardFromTheWindowsMenuOpensThePanelUnderTheMenu)
+{
+    Desktop desktop;
+    if (desktop.display.isEmpty())
+        GTEST_SKIP() << "Xvfb, openbox and xdotool are needed";
+    QProcess app;
+    const QString window = startOnSample(desktop, app);
+    ASSERT_FALSE(window.isEmpty());
+    desktop.xdotool({ u"windowactivate"_qs, u"--sync"_qs, window });
+
+    // The first menu of the menu bar ("Nimbrel"), then its first entry ("Show Dashboard").
+    QString panel;
+    QPoint title;
+    for (int attempt = 0; attempt < 10 && panel.isEmpty(); ++attempt) {
+        desktop.xdotool({ u"mousemove"_qs, u"--window"_qs, window, u"24"_qs, u"10"_qs });
+        title = pointerOf(desktop);
+        desktop.xdotool({ u"click"_qs, u"1"_qs });
+        desktop.xdotool({ u"key"_qs, u"Down"_qs, u"Return"_qs });
+        TestSupport::waitUntil(
+            [&] {
+                const QStringList shown
+                    = desktop.xdotool({ u"search"_qs, u"--onlyvisible"_qs, u"--classname"_qs, u"nimbrel"_qs })
+                          .split(u'\n', Qt::SkipEmptyParts);
+                for (const QString &id : shown) {
+                    if (id != window && geometryOf(desktop, id).width() > 300)
+                        panel = id;
+                }
+                return !panel.isEmpty();
+            },
+            2000);
+    }
+    ASSERT_FALSE(panel.isEmpty());
+    const QRect frame = geometryOf(desktop, panel);
+    EXPECT_TRUE(QRect(0, 0, 1600, 1000).contains(frame));
+    EXPECT_GT(frame.top(), title.y()); // under the menu, clear of the title bar
+    EXPECT_LE(frame.left(), title.x());
+    EXPECT_GE(frame.right(), title.x());
+
+    app.terminate();
+    if (!app.waitForFinished(5000))
+        app.kill();
+}
+
+// What the application has written to its error channel so far, line by line.
+class Log
+{
+public:
+    explicit Log(QProcess &app)
+        : m_app(app)
+    { }
+    qsizetype count(const QString &line)
+    {
+        m_text += QString::fromUtf8(m_app.readAllStandardError());
+        return m_text.count(line);
+    }
+    // Waits until `line` has been written `times` times in all.
+    bool reaches(const QString &line, qsizetype times)
+    {
+        return TestSupport::waitUntil([&] { return count(line) >= times; }, 15000);
+    }
+
+private:
+    QProcess &m_app;
+    QString m_text;
+};
+
+// Real keys through a real X server: releasing Shift with Ctrl still held waits anew, and a
+// shortcut that opens a popover brings no hints over it, nor after it closes.
+TEST_F(EndToEndTest, CtrlHoldsShowTheHintsButNeverOverAPopover)
+{
+    Desktop desktop;
+    if (desktop.display.isEmpty())
+        GTEST_SKIP() << "Xvfb, openbox and xdotool are needed";
+    QProcess app;
+    const QString window = startOnSample(desktop, app, true);
+    ASSERT_FALSE(window.isEmpty());
+    Log log(app);
+    const QString waits = u"Ctrl held alone: the hints wait"_qs;
+    const QString shows = u"The hints show"_qs;
+    const QString endsWithout = u"The wait ended without the hints"_qs;
+    const auto key = [&](const QString &action, const QString &keys) { desktop.xdotool({ action, keys }); };
+
+    // A pull request is selected (its header answers the shortcuts).
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return github.searchCount() > 0; }));
+    desktop.xdotool({ u"windowactivate"_qs, u"--sync"_qs, window });
+    desktop.xdotool({ u"mousemove"_qs, u"--window"_qs, window, u"150"_qs, u"110"_qs, u"click"_qs, u"1"_qs });
+
+    // Ctrl, Shift, Shift up with Ctrl still down: two waits, and the hints show.
+    key(u"keydown"_qs, u"ctrl"_qs);
+    ASSERT_TRUE(log.reaches(waits, 1));
+    key(u"keydown"_qs, u"shift"_qs);
+    key(u"keyup"_qs, u"shift"_qs);
+    EXPECT_TRUE(log.reaches(waits, 2));
+    EXPECT_TRUE(log.reaches(shows, 1));
+    key(u"keyup"_qs, u"ctrl"_qs);
+
+    // Ctrl+Shift+R opens the reviewers popover; Shift comes up first and Ctrl stays down:
+    // the wait that starts ends without the hints over the popover.
+    key(u"keydown"_qs, u"ctrl"_qs);
+    key(u"keydown"_qs, u"shift"_qs);
+    key(u"key"_qs, u"r"_qs);
+    key(u"keyup"_qs, u"shift"_qs);
+    EXPECT_TRUE(log.reaches(endsWithout, 1));
+    key(u"keyup"_qs, u"ctrl"_qs);
+    // A click closes the popover; still no hints.
+    desktop.xdotool({ u"mousemove"_qs, u"--window"_qs, window, u"150"_qs, u"300"_qs, u"click"_qs, u"1"_qs });
+    key(u"keydown"_qs, u"ctrl"_qs);
+    EXPECT_TRUE(log.reaches(shows, 2)); // only the next real hold shows them
+    key(u"keyup"_qs, u"ctrl"_qs);
+    EXPECT_EQ(log.count(shows), 2);
 
     app.terminate();
     if (!app.waitForFinished(5000))

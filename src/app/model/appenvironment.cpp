@@ -6,7 +6,7 @@
 AppEnvironment AppEnvironment::standard()
 {
     AppEnvironment environment;
-    environment.githubOrigin = GitHubTransport::defaultOrigin();
+    environment.githubOrigin = GitHubTransport::defaultApiUrl();
     environment.discoverGitHubToken = &GitHubClient::discoverToken;
     environment.now = &Date::now;
     environment.linearKeys = LinearKeyStore::system();

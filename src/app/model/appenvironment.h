@@ -14,6 +14,8 @@
 // one; tests replace parts of it.
 struct AppEnvironment
 {
+    // The GitHub API address, from which the client derives its REST and GraphQL endpoints
+    // (GitHubEndpoints::forApiUrl).
     QUrl githubOrigin;
     // Finds the GitHub token; blocking, run on a background thread.
     std::function<std::optional<QString>()> discoverGitHubToken;
@@ -30,7 +32,7 @@ struct AppEnvironment
     QString cachePath;
     std::chrono::milliseconds refreshInterval { std::chrono::seconds(60) };
 
-    // The real environment: GitHub's API origin (or the NIMBREL_GITHUB_API_URL override),
+    // The real environment: GitHub's API address (or the NIMBREL_GITHUB_API_URL override),
     // token discovery, the system clock, the keychain and the cache in the user's data
     // folder. The application entry adds the link opener and the window presenter.
     static AppEnvironment standard();

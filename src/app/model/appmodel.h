@@ -267,6 +267,13 @@ private:
     // Pull-request actions.
     // The GitHub client; throws the no-token error without one.
     GitHubClient requireClient() const;
+    // Awaits a write to GitHub. When its connection broke off after the request went out, the
+    // write may have been carried out: the dashboard and the pull request are refreshed first,
+    // then the write fails with a text saying that the `change` may have reached GitHub, so
+    // that the user looks before sending it again.
+    template<class T>
+    QCoro::Task<T> sentOnce(QCoro::Task<T> sending, QString change, PullRequest pr);
+    QCoro::Task<> refreshAfterUncertainWrite(PullRequest pr);
     // Applies a change to every copy of one pull request on the dashboard, then rebuilds.
     void update(const QString &prID, const std::function<void(PullRequest &)> &change);
     void removeFromDashboard(const QString &prID);

@@ -4,16 +4,47 @@
 
 #include "githuberror.h"
 #include "logging.h"
+#include "networkerror.h"
 #include "settled.h"
 #include "store.h"
 
 #include <QPointer>
+
+#include <type_traits>
 
 GitHubClient AppModel::requireClient() const
 {
     if (!m_client)
         throw GitHubError::noToken();
     return *m_client;
+}
+
+template<class T>
+QCoro::Task<T> AppModel::sentOnce(QCoro::Task<T> sending, QString change, PullRequest pr)
+{
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(sending);
+            co_return;
+        } else {
+            co_return co_await std::move(sending);
+        }
+    } catch (const NetworkError &error) {
+        if (!error.mayHaveArrived())
+            throw;
+    }
+    co_await refreshAfterUncertainWrite(pr);
+    throw MessageError(u"The connection to GitHub broke off after the " + change
+        + u" was sent, so GitHub may have received it. The pull request has been refreshed: check it before "
+          u"you try again, so that nothing is sent twice.");
+}
+
+QCoro::Task<> AppModel::refreshAfterUncertainWrite(PullRequest pr)
+{
+    const QPointer<AppModel> alive(this);
+    co_await refresh();
+    if (alive)
+        co_await loadDetail(pr, true);
 }
 
 void AppModel::update(const QString &prID, const std::function<void(PullRequest &)> &change)
@@ -58,7 +89,7 @@ QCoro::Task<> AppModel::requestReviewers(QStringList reviewers, PullRequest pr)
     if (request.isEmpty())
         co_return;
     const QPointer<AppModel> alive(this);
-    co_await client.requestReviewers(pr, request);
+    co_await sentOnce(client.requestReviewers(pr, request), QStringLiteral("reviewer request"), pr);
     if (!alive)
         co_return;
     const QStringList entries = requestedEntries(pr, request);
@@ -69,7 +100,7 @@ QCoro::Task<> AppModel::removeReviewer(QString reviewer, PullRequest pr)
 {
     const GitHubClient client = requireClient();
     const QPointer<AppModel> alive(this);
-    co_await client.removeReviewer(pr, reviewer);
+    co_await sentOnce(client.removeReviewer(pr, reviewer), QStringLiteral("withdrawal of the review request"), pr);
     if (alive)
         update(pr.id, [&](PullRequest &changed) { changed.requestedReviewers.removeAll(reviewer); });
 }
@@ -92,7 +123,7 @@ QCoro::Task<> AppModel::close(QList<PullRequest> prs)
     }
     const QPointer<AppModel> alive(this);
     for (const PullRequest &pr : prs) {
-        const Settled<void> closed = co_await settle(m_client->close(pr));
+        const Settled<void> closed = co_await settle(sentOnce(m_client->close(pr), QStringLiteral("close"), pr));
         if (!alive)
             co_return;
         if (closed.failure)
@@ -115,7 +146,7 @@ QCoro::Task<> AppModel::submitReview(PullRequest pr, ReviewEvent event, QString 
     }
     const QList<DraftComment> sent = detail->drafts();
     try {
-        co_await client.submitReview(pr, event, body, sent);
+        co_await sentOnce(client.submitReview(pr, event, body, sent), QStringLiteral("review"), pr);
     } catch (...) {
         if (alive) {
             ApprovalMarks marks = m_approved;
@@ -139,7 +170,7 @@ QCoro::Task<> AppModel::merge(PullRequest pr, MergeMethod method)
 {
     const GitHubClient client = requireClient();
     const QPointer<AppModel> alive(this);
-    co_await client.merge(pr, method);
+    co_await sentOnce(client.merge(pr, method), QStringLiteral("merge"), pr);
     if (alive)
         co_await refresh();
 }
@@ -154,7 +185,7 @@ QCoro::Task<> AppModel::saveDescription(QString text, PullRequest pr)
 {
     const GitHubClient client = requireClient();
     const QPointer<AppModel> alive(this);
-    co_await client.updateDescription(pr, text);
+    co_await sentOnce(client.updateDescription(pr, text), QStringLiteral("description"), pr);
     if (!alive)
         co_return;
     update(pr.id, [&](PullRequest &changed) { changed.body = text; });
@@ -166,7 +197,7 @@ QCoro::Task<> AppModel::postComment(DraftComment draft, PullRequest pr)
 {
     const GitHubClient client = requireClient();
     const QPointer<AppModel> alive(this);
-    ReviewComment posted = co_await client.comment(pr, draft);
+    ReviewComment posted = co_await sentOnce(client.comment(pr, draft), QStringLiteral("comment"), pr);
     if (alive)
         co_await addComment(std::move(posted), pr);
 }
@@ -175,7 +206,7 @@ QCoro::Task<> AppModel::postReply(QString text, qint64 commentID, PullRequest pr
 {
     const GitHubClient client = requireClient();
     const QPointer<AppModel> alive(this);
-    ReviewComment posted = co_await client.reply(pr, commentID, text);
+    ReviewComment posted = co_await sentOnce(client.reply(pr, commentID, text), QStringLiteral("reply"), pr);
     if (alive)
         co_await addComment(std::move(posted), pr);
 }

@@ -45,13 +45,22 @@ struct SearchPage
     std::optional<QString> nextCursor;
 };
 
+// The page's hits. GitHub writes null for the list, and for each hit, that the token may not see
+// (an organisation that enforces single sign-on): a null list has no hits; a missing one fails.
+QJsonArray searchNodes(const JsonReader &search)
+{
+    if (search.object().value(u"nodes").isNull())
+        return {};
+    return search.array(u"nodes");
+}
+
 SearchPage readPage(const JsonReader &data)
 {
     SearchPage page;
     page.viewer = LoginDTO::decode(data.child(u"viewer")).name();
     const JsonReader search = data.child(u"search");
     const QList<PRNode> nodes
-        = GraphQLNodes::presentItems<PRNode>(search.array(u"nodes"), QStringLiteral("search.nodes"), &PRNode::decode);
+        = GraphQLNodes::presentItems<PRNode>(searchNodes(search), QStringLiteral("search.nodes"), &PRNode::decode);
     for (const PRNode &node : nodes) {
         if (auto pr = node.model())
             page.prs.append(std::move(*pr));

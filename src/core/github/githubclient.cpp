@@ -6,8 +6,8 @@
 #include "reviewcomments.h"
 #include "tokendiscovery.h"
 
-GitHubClient::GitHubClient(QString token, QUrl origin)
-    : m_transport(std::move(token), std::move(origin))
+GitHubClient::GitHubClient(QString token, QUrl apiUrl)
+    : m_transport(std::move(token), std::move(apiUrl))
 { }
 
 std::optional<QString> GitHubClient::discoverToken()

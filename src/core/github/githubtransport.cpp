@@ -9,6 +9,7 @@
 #include "replybody.h"
 #include "takeresult.h"
 #include "text.h"
+#include "useragent.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroNetworkReply>
@@ -67,6 +68,17 @@ int arrivedStatus(const QNetworkReply &reply)
     return status.toInt();
 }
 
+// Qt's HTTP/1.1 reader takes a chunk size it cannot read ("ZZZ") for the last chunk, so a chunked
+// body whose first size line is broken ends at once, empty, without an error. No success that
+// GitHub sends with a body is empty: an empty chunked body is one that did not arrive whole.
+void requireWholeChunkedBody(const QNetworkReply &reply, int status, const QByteArray &body)
+{
+    const bool success = status >= 200 && status <= 299 && status != 204;
+    const bool chunked = reply.rawHeader("Transfer-Encoding").toLower().contains("chunked");
+    if (success && chunked && body.isEmpty())
+        throw NetworkError(QNetworkReply::ProtocolFailure, QStringLiteral("The reply's body did not arrive whole."));
+}
+
 // The body as sent, decompressed on a worker thread when it came gzipped.
 QFuture<QByteArray> decodedBody(const QNetworkReply &reply, QByteArray body, qint64 limit)
 {
@@ -86,6 +98,27 @@ QByteArray successfulBody(int status, QByteArray body)
     return body;
 }
 
+// The body of a successful reply, once it has arrived whole. The caller owns the reply: this
+// frame may be destroyed after the caller's.
+QCoro::Task<QByteArray> receive(QNetworkReply *reply, qint64 bodyLimit)
+{
+    const std::shared_ptr<ReplyBody> body = collectBody(reply);
+    co_await reply;
+    const int status = arrivedStatus(*reply);
+    body->takeArrived(*reply);
+    QByteArray whole = co_await takeResult(std::move(*body).join());
+    requireWholeChunkedBody(*reply, status, whole);
+    QByteArray decoded;
+    try {
+        decoded = co_await takeResult(decodedBody(*reply, std::move(whole), bodyLimit));
+    } catch (const NetworkError &) {
+        // An error reply stays an error of its status, with or without a readable message.
+        if (status >= 200 && status <= 299)
+            throw;
+    }
+    co_return successfulBody(status, std::move(decoded));
+}
+
 JsonReader readEnvelope(const QByteArray &body)
 {
     const JsonReader envelope = JsonReader::parseObject(body);
@@ -103,14 +136,14 @@ JsonReader readEnvelope(const QByteArray &body)
 
 }
 
-GitHubTransport::GitHubTransport(QString token, QUrl origin)
+GitHubTransport::GitHubTransport(QString token, QUrl apiUrl)
     : m_token(std::move(token))
-    , m_origin(std::move(origin))
-    , m_originText(m_origin.toString(QUrl::FullyEncoded | QUrl::StripTrailingSlash))
+    , m_endpoints(GitHubEndpoints::forApiUrl(apiUrl))
+    , m_restText(m_endpoints.rest.toString(QUrl::FullyEncoded | QUrl::StripTrailingSlash))
     , m_network(std::make_shared<QNetworkAccessManager>())
 { }
 
-QUrl GitHubTransport::defaultOrigin()
+QUrl GitHubTransport::defaultApiUrl()
 {
     static const QUrl origin = [] {
         const QString configured = qEnvironmentVariable("NIMBREL_GITHUB_API_URL");
@@ -123,7 +156,7 @@ QUrl GitHubTransport::defaultOrigin()
 
 QUrl GitHubTransport::address(QStringView path) const
 {
-    return QUrl(m_originText + path, QUrl::StrictMode);
+    return QUrl(m_restText + path, QUrl::StrictMode);
 }
 
 QCoro::Task<QByteArray> GitHubTransport::send(QByteArray method, QString path, std::optional<QJsonObject> json,
@@ -131,10 +164,10 @@ QCoro::Task<QByteArray> GitHubTransport::send(QByteArray method, QString path, s
 {
     const bool atMostOnce = method != "GET";
     return transfer(
-        std::move(method), std::move(path), std::move(json), std::move(accept), std::move(cancellation), atMostOnce);
+        std::move(method), address(path), std::move(json), std::move(accept), std::move(cancellation), atMostOnce);
 }
 
-QCoro::Task<QByteArray> GitHubTransport::transfer(QByteArray method, QString path, std::optional<QJsonObject> json,
+QCoro::Task<QByteArray> GitHubTransport::transfer(QByteArray method, QUrl url, std::optional<QJsonObject> json,
     QByteArray accept, Cancellation cancellation, bool atMostOnce) const
 {
     // A header is never built from text with a control character.
@@ -143,12 +176,13 @@ QCoro::Task<QByteArray> GitHubTransport::transfer(QByteArray method, QString pat
     if (cancellation.isCancelled())
         throw NetworkError::cancelled();
 
-    QNetworkRequest request(address(path));
+    QNetworkRequest request(url);
     request.setTransferTimeout(transferTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setRawHeader("Authorization", "Bearer " + m_token.toUtf8());
     request.setRawHeader("Accept", accept);
     request.setRawHeader("X-GitHub-Api-Version", "2022-11-28");
+    request.setRawHeader("User-Agent", Nimbrel::userAgent());
     // Asking for gzip ourselves leaves the decompressing to us: Qt's own takes a body that ends
     // early for a whole one.
     request.setRawHeader("Accept-Encoding", "gzip");
@@ -174,20 +208,14 @@ QCoro::Task<QByteArray> GitHubTransport::transfer(QByteArray method, QString pat
         reply.reset(network->sendCustomRequest(request, method));
     }
     cancellation.track(reply.get());
-    const std::shared_ptr<ReplyBody> body = collectBody(reply.get());
-    co_await reply.get();
-    const int status = arrivedStatus(*reply);
-    body->takeArrived(*reply);
-    QByteArray whole = co_await takeResult(std::move(*body).join());
-    QByteArray decoded;
     try {
-        decoded = co_await takeResult(decodedBody(*reply, std::move(whole), bodyLimit));
-    } catch (const NetworkError &) {
-        // An error reply stays an error of its status, with or without a readable message.
-        if (status >= 200 && status <= 299)
-            throw;
+        co_return co_await receive(reply.get(), bodyLimit);
+    } catch (const NetworkError &error) {
+        // A write that got no whole reply may have been carried out all the same.
+        if (atMostOnce)
+            throw error.ofWrite();
+        throw;
     }
-    co_return successfulBody(status, std::move(decoded));
 }
 
 QCoro::Task<JsonReader> GitHubTransport::graphQL(
@@ -200,8 +228,8 @@ QCoro::Task<JsonReader> GitHubTransport::graphQL(
     request.insert(u"query", document);
     request.insert(u"variables", variableObject);
     // The documents sent here are queries, which read: Qt may send them again.
-    const QByteArray body = co_await transfer("POST", QStringLiteral("/graphql"), std::move(request),
-        GitHubMediaType::graphQL, std::move(cancellation), false);
+    const QByteArray body = co_await transfer(
+        "POST", m_endpoints.graphQL, std::move(request), GitHubMediaType::graphQL, std::move(cancellation), false);
     // Parsing a large answer would stall the caller's thread: it runs on the thread pool.
     const QFuture<JsonReader> envelope = runInBackground([body] { return readEnvelope(body); });
     JsonReader data = co_await envelope;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cancellation.h"
+#include "githubendpoints.h"
 #include "jsonreader.h"
 
 #include <QByteArray>
@@ -23,8 +24,8 @@ inline constexpr char diff[] = "application/vnd.github.v3.diff";
 inline constexpr char graphQL[] = "application/json";
 }
 
-// How the client reaches GitHub: the token, the API origin and a network manager shared by
-// the copies of one client. A cheap value; keep it on the thread that made it.
+// How the client reaches GitHub: the token, the REST and GraphQL endpoints and a network manager
+// shared by the copies of one client. A cheap value; keep it on the thread that made it.
 //
 // Every request carries the bearer token, the accepted media type and the interface version,
 // idles out after 60 seconds, and follows redirects only within the API origin, so that the
@@ -32,13 +33,14 @@ inline constexpr char graphQL[] = "application/json";
 class GitHubTransport
 {
 public:
-    GitHubTransport(QString token, QUrl origin);
+    // The endpoints are those GitHubEndpoints::forApiUrl derives from `apiUrl`.
+    GitHubTransport(QString token, QUrl apiUrl);
 
-    // The public GitHub API, or the origin named by NIMBREL_GITHUB_API_URL (read once).
-    static QUrl defaultOrigin();
+    // The public GitHub API, or the address named by NIMBREL_GITHUB_API_URL (read once).
+    static QUrl defaultApiUrl();
 
-    const QUrl &origin() const { return m_origin; }
-    // The origin followed by `path`, which begins with "/" and may hold a query.
+    const GitHubEndpoints &endpoints() const { return m_endpoints; }
+    // The REST base followed by `path`, which begins with "/" and may hold a query.
     QUrl address(QStringView path) const;
 
     // Sends one request and gives the body of a reply with a status from 200 to 299. Any
@@ -58,11 +60,11 @@ public:
 private:
     // Sends one request, as send() describes. With `atMostOnce` the request is never sent again
     // by the network layer, even when the connection closes before any answer.
-    QCoro::Task<QByteArray> transfer(QByteArray method, QString path, std::optional<QJsonObject> json,
+    QCoro::Task<QByteArray> transfer(QByteArray method, QUrl address, std::optional<QJsonObject> json,
         QByteArray accept, Cancellation cancellation, bool atMostOnce) const;
 
     QString m_token;
-    QUrl m_origin;
-    QString m_originText;
+    GitHubEndpoints m_endpoints;
+    QString m_restText;
     std::shared_ptr<QNetworkAccessManager> m_network;
 };

@@ -4,6 +4,7 @@
 #include "lossyutf8.h"
 #include "networkerror.h"
 #include "text.h"
+#include "useragent.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QJsonDocument>
@@ -96,6 +97,7 @@ QNetworkRequest request(const QString &key)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setRawHeader("Authorization", key.toUtf8());
     request.setRawHeader("Content-Type", "application/json");
+    request.setRawHeader("User-Agent", Nimbrel::userAgent());
     return request;
 }
 

@@ -6,7 +6,8 @@
 
 namespace {
 
-constexpr int busyTimeoutMs = 2000;
+// Another program that holds the file locked is not waited out: the cache goes without it.
+constexpr int busyTimeoutMs = 100;
 
 // The page cache, which also bounds the sorter's memory: with SQLite's 2 MB default, sorting a
 // dashboard of a thousand pull requests spills to a temporary file and reads three times slower.
@@ -60,8 +61,38 @@ void SqlConnection::fail() const
 void SqlConnection::migrate()
 {
     exec("PRAGMA journal_mode = WAL");
-    if (storedSchemaVersion() != schemaVersion)
-        exec(schemaScript);
+    if (storedSchemaVersion() != schemaVersion) {
+        try {
+            exec(schemaScript);
+        } catch (const StoreError &error) {
+            // Objects of another program under our tables' names (a view, say) refuse the script.
+            if ((error.code & 0xff) != SQLITE_ERROR)
+                throw;
+            throw foreignLayout(error);
+        }
+    }
+    checkTables();
+}
+
+StoreError SqlConnection::foreignLayout(const StoreError &error)
+{
+    return StoreError(u"the file holds tables of another layout (" + error.message + u")", SQLITE_NOTADB);
+}
+
+void SqlConnection::checkTables()
+{
+    // Every column the cache reads or writes; another program's file of the same version fails here.
+    for (const char *sql :
+        { "SELECT id, viewer, synced_at FROM sync", "SELECT list, position, id, json FROM pull_requests",
+            "SELECT pr_id, head_sha, diff, comments, description_source, description_html FROM pr_details" }) {
+        try {
+            SqlStatement statement(m_db, sql);
+        } catch (const StoreError &error) {
+            if (error.isLocked())
+                throw;
+            throw foreignLayout(error);
+        }
+    }
 }
 
 int SqlConnection::storedSchemaVersion()

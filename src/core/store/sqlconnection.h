@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sqlstatement.h"
+#include "storeerror.h"
 
 #include <QString>
 
@@ -16,6 +17,8 @@ public:
 
     // Opens (creating when missing) the file at `path`, whose folder must exist, sets the busy
     // timeout and migrates the schema. Throws StoreError; a failure leaves no open connection.
+    // A file of our schema version whose tables lack a column we use fails as not a database of
+    // ours (StoreError::isCorruption()). A lock held by another connection is waited for 0.1 s.
     explicit SqlConnection(const QString &path);
     ~SqlConnection();
     SqlConnection(const SqlConnection &) = delete;
@@ -31,6 +34,9 @@ public:
 
 private:
     void migrate();
+    void checkTables();
+    // The error of a file whose tables are another program's: not a database of ours.
+    static StoreError foreignLayout(const StoreError &error);
     int storedSchemaVersion();
     [[noreturn]] void fail() const;
 

@@ -13,15 +13,16 @@
 
 namespace {
 
-// Reads never fail: a failed query ends with the rows handled before the failure. Only a
-// damaged file goes on to the caller, which sets it aside.
-void readRows(SqlConnection &connection, const char *sql, const QList<SqlValue> &values,
+// Reads never fail: a failed query ends with the rows handled before the failure. A damaged
+// file and a lock held by another program go on to the caller, which sets the file aside or
+// goes on without it; so does every failure of a `strict` read.
+void readRows(SqlConnection &connection, bool strict, const char *sql, const QList<SqlValue> &values,
     const std::function<void(const SqlStatement &)> &row)
 {
     try {
         connection.query(sql, values, row);
     } catch (const StoreError &error) {
-        if (error.isCorruption())
+        if (strict || error.isCorruption() || error.isLocked())
             throw;
         qCWarning(lcStore).noquote() << "Reading the cache failed:" << error.description();
     }
@@ -79,14 +80,15 @@ struct StoredPullRequest
 
 }
 
-std::unique_ptr<Store> Store::open(const QString &path)
+std::unique_ptr<Store> Store::open(const QString &path, std::chrono::milliseconds lockRetry)
 {
-    std::unique_ptr<Store> store(new Store(path));
+    std::unique_ptr<Store> store(new Store(path, lockRetry));
     store->m_executor.start([raw = store.get()] {
         try {
-            raw->connection();
+            raw->openedConnection();
         } catch (const StoreError &error) {
-            qCWarning(lcStore).noquote() << "Opening the cache failed:" << error.description();
+            if (!error.isLocked())
+                qCWarning(lcStore).noquote() << "Opening the cache failed:" << error.description();
         }
     });
     return store;
@@ -107,8 +109,9 @@ bool Store::createFolder(const QString &path)
     return QFileInfo(folder).isDir();
 }
 
-Store::Store(QString path)
+Store::Store(QString path, std::chrono::milliseconds lockRetry)
     : m_path(std::move(path))
+    , m_lockRetry(lockRetry)
 {
     m_executor.setMaxThreadCount(1);
     m_executor.setExpiryTimeout(-1);
@@ -140,9 +143,30 @@ SqlConnection &Store::connection()
     return *m_connection;
 }
 
+SqlConnection &Store::openedConnection()
+{
+    try {
+        return connection();
+    } catch (const StoreError &error) {
+        if (error.isLocked())
+            holdOff(error);
+        throw;
+    }
+}
+
+void Store::holdOff(const StoreError &error)
+{
+    m_heldOff.setRemainingTime(m_lockRetry);
+    m_lockError = error;
+    qCWarning(lcStore).noquote() << "The cache is locked by another program (" << error.description()
+                                 << "): going on without it, trying again in" << m_lockRetry.count() << "ms";
+}
+
 void Store::setAside(const StoreError &error)
 {
     m_connection.reset();
+    // The fresh file is our own: its reads may fail without costing it its place.
+    m_hasRead = true;
     const QString aside = m_path + u".damaged-" + QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd-HHmmsszzz");
     const bool moved = QFile::rename(m_path, aside);
     for (const QStringView journal : { u"-wal", u"-shm" }) {
@@ -156,14 +180,22 @@ void Store::setAside(const StoreError &error)
 template<class Read>
 auto Store::guardedRead(Read read) -> decltype(read())
 {
+    if (!m_heldOff.hasExpired())
+        return {};
     try {
-        const ReadTransaction transaction(connection());
-        return read();
+        const ReadTransaction transaction(openedConnection());
+        auto result = read();
+        m_hasRead = true;
+        return result;
     } catch (const StoreError &error) {
-        if (error.isCorruption())
+        if (error.isLocked()) {
+            holdOff(error);
+        } else if (error.isCorruption() || !m_hasRead) {
+            // A file whose first read fails is not a cache this program can use, whatever it is.
             setAside(error);
-        else
+        } else {
             qCWarning(lcStore).noquote() << "Reading the cache failed:" << error.description();
+        }
         return {};
     }
 }
@@ -171,7 +203,9 @@ auto Store::guardedRead(Read read) -> decltype(read())
 template<class Write>
 void Store::guardedWrite(Write write)
 {
-    connection();
+    if (!m_heldOff.hasExpired())
+        throw *m_lockError;
+    openedConnection();
     try {
         write();
     } catch (const StoreError &error) {
@@ -238,15 +272,16 @@ std::optional<Store::CachedDashboard> Store::readDashboardRows()
 {
     std::optional<QString> viewer;
     double syncedAt = 0;
-    readRows(*m_connection, "SELECT viewer, synced_at FROM sync WHERE id = 1", {}, [&](const SqlStatement &row) {
-        viewer = row.text(0);
-        syncedAt = row.real(1);
-    });
+    readRows(
+        *m_connection, !m_hasRead, "SELECT viewer, synced_at FROM sync WHERE id = 1", {}, [&](const SqlStatement &row) {
+            viewer = row.text(0);
+            syncedAt = row.real(1);
+        });
     if (!viewer)
         return std::nullopt;
 
     QList<StoredPullRequest> rows;
-    readRows(*m_connection, "SELECT list, json FROM pull_requests ORDER BY list, position", {},
+    readRows(*m_connection, !m_hasRead, "SELECT list, json FROM pull_requests ORDER BY list, position", {},
         [&](const SqlStatement &row) {
             rows.append(StoredPullRequest { row.text(0), row.blob(1).toByteArray() });
         });
@@ -312,7 +347,7 @@ std::optional<Store::Detail> Store::readDetail(const QString &prId)
 std::optional<Store::Detail> Store::readDetailRow(const QString &prId)
 {
     std::optional<Detail> detail;
-    readRows(*m_connection,
+    readRows(*m_connection, !m_hasRead,
         "SELECT head_sha, diff, comments, description_source, description_html FROM pr_details WHERE pr_id = ?",
         { prId }, [&](const SqlStatement &row) {
             // The diff's bytes as stored, also where it came from a text before.

@@ -7,10 +7,12 @@
 #include "storeerror.h"
 
 #include <QCoro/QCoroTask>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QString>
 #include <QThreadPool>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -22,8 +24,11 @@
 // operation is handed to the worker when it is called and returns a QCoro::Task that the
 // caller (the main thread) awaits; writes throw StoreError, reads never fail. The file is
 // opened on the worker too, so that a locked file never holds up the caller. A file that is
-// not a database, or whose pages turn out damaged, is set aside (renamed with the time, never
-// deleted) and a fresh cache takes its place: the cache holds nothing GitHub cannot give back.
+// not a database, whose pages turn out damaged, whose tables are not ours, or whose first read
+// fails, is set aside (renamed with the time, never deleted) and a fresh cache takes its place:
+// the cache holds nothing GitHub cannot give back. A file that another program holds locked is
+// given up at once: the store goes without it (reads give nothing, writes fail) and tries it
+// again after the lock retry time; it is neither set aside nor changed.
 // Destroying the store waits for the operations already handed to it, then closes the
 // connection.
 class Store
@@ -51,7 +56,8 @@ public:
     // The store of the cache file at `path`, whose folder must exist. Opening (creating when
     // missing) and migrating the file is the worker's first operation; when it fails, every
     // later operation tries again, reads giving nothing and writes the failure.
-    static std::unique_ptr<Store> open(const QString &path);
+    static std::unique_ptr<Store> open(
+        const QString &path, std::chrono::milliseconds lockRetry = std::chrono::seconds(30));
     // <generic data location>/Nimbrel/cache.sqlite
     static QString defaultPath();
     // Creates the folder of the file at `path`, with any missing parents, the folder itself
@@ -79,12 +85,16 @@ public:
     QCoro::Task<void> saveDescription(const QString &prId, const QString &source, const QString &html);
 
 private:
-    explicit Store(QString path);
+    Store(QString path, std::chrono::milliseconds lockRetry);
 
     template<class Function>
     auto enqueue(Function function);
     // The open connection, opened first when there is none. Throws StoreError.
     SqlConnection &connection();
+    // connection(), holding the cache off for the lock retry time when another program locks it.
+    SqlConnection &openedConnection();
+    // Goes without the cache until the lock retry time has passed.
+    void holdOff(const StoreError &error);
     // Closes the connection and renames the damaged file and its journals out of the way.
     void setAside(const StoreError &error);
     // Runs a read inside one read transaction; nothing when it fails.
@@ -102,6 +112,12 @@ private:
     std::optional<Detail> readDetailRow(const QString &prId);
 
     QString m_path;
+    std::chrono::milliseconds m_lockRetry;
     std::unique_ptr<SqlConnection> m_connection;
+    // Until when the cache is left alone, and the lock that made it so.
+    QDeadlineTimer m_heldOff;
+    std::optional<StoreError> m_lockError;
+    // Whether a read of this file has succeeded since the store began.
+    bool m_hasRead = false;
     QThreadPool m_executor;
 };

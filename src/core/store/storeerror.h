@@ -17,6 +17,8 @@ public:
     QString description() const override;
     // Whether the file is not a database or its pages are damaged.
     bool isCorruption() const;
+    // Whether another connection holds the file locked.
+    bool isLocked() const;
 
     QString message;
     int code; // SQLite's result code, 0 when unknown

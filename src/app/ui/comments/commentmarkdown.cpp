@@ -1,6 +1,11 @@
 #include "commentmarkdown.h"
 
-#include <QTextDocument>
+#include "inertdocument.h"
+#include "links.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QUrl>
 
 namespace CommentMarkdown {
 
@@ -84,29 +89,102 @@ QString inertLine(QStringView line)
 
 } // namespace
 
-QString html(const QString &text)
+bool withinBudget(const QString &text)
+{
+    if (text.size() > maxMarkdownLength)
+        return false;
+    // The reader's cost grows faster than the text with the number of places an inline span
+    // or an automatic link could start: count them.
+    qsizetype openers = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('*') || c == QLatin1Char('`') || c == QLatin1Char('~') || c == QLatin1Char('@'))
+            ++openers;
+        else if (c == QLatin1Char(':') && QStringView(text).mid(i + 1, 2) == u"//")
+            ++openers;
+        else if ((c == QLatin1Char('w') || c == QLatin1Char('W'))
+            && QStringView(text).mid(i, 4).compare(u"www.", Qt::CaseInsensitive) == 0)
+            ++openers;
+    }
+    return openers <= maxOpeners;
+}
+
+namespace {
+
+// The markdown that reads as inline spans only: block markers escaped, spaces kept, every line
+// break a hard break.
+QString inlineMarkdown(const QString &text)
 {
     const QStringList lines = text.split(QLatin1Char('\n'));
-    QStringList inert;
-    for (const QString &line : lines) {
-        QString cleaned = line;
-        if (cleaned.endsWith(QLatin1Char('\r')))
-            cleaned.chop(1);
-        inert.append(inertLine(cleaned));
-    }
-    // A backslash at the end of a line is a hard line break; an empty line stays a gap.
     QString markdown;
-    for (qsizetype i = 0; i < inert.size(); ++i) {
-        markdown += inert[i].isEmpty() ? QString(QChar(0x00A0)) : inert[i];
-        if (i + 1 < inert.size())
+    markdown.reserve(text.size() + lines.size() * 2);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QStringView line = lines[i];
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        const QString inert = inertLine(line);
+        markdown += inert.isEmpty() ? QString(QChar(0x00A0)) : inert;
+        if (i + 1 < lines.size())
             markdown += QStringLiteral("\\\n");
     }
-    QTextDocument document;
-    document.setMarkdown(markdown,
-        QTextDocument::MarkdownFeatures(QTextDocument::MarkdownNoHTML | QTextDocument::MarkdownDialectGitHub));
-    if (document.isEmpty() && !text.isEmpty())
-        return text.toHtmlEscaped();
-    return document.toHtml();
+    return markdown;
+}
+
+// Images become their alternative text (or their address), a link when the address is a web
+// link: nothing is ever fetched for them.
+void replaceImages(QTextDocument &document)
+{
+    QList<int> positions;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.isValid() && fragment.charFormat().isImageFormat()) {
+                for (int i = 0; i < fragment.length(); ++i)
+                    positions.append(fragment.position() + i);
+            }
+        }
+    }
+    for (auto it = positions.crbegin(); it != positions.crend(); ++it) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(*it);
+        cursor.setPosition(*it + 1, QTextCursor::KeepAnchor);
+        const QTextImageFormat image = cursor.charFormat().toImageFormat();
+        const QString address = image.name();
+        QString alt = image.property(QTextFormat::ImageAltText).toString();
+        if (alt.isEmpty())
+            alt = address;
+        QTextCharFormat text = image;
+        for (int property : { int(QTextFormat::ObjectType), int(QTextFormat::ImageName), int(QTextFormat::ImageTitle),
+                 int(QTextFormat::ImageAltText), int(QTextFormat::ImageWidth), int(QTextFormat::ImageHeight),
+                 int(QTextFormat::ImageQuality) })
+            text.clearProperty(property);
+        if (Links::isWebLink(QUrl(address, QUrl::StrictMode))) {
+            text.setAnchor(true);
+            text.setAnchorHref(address);
+            text.setFontUnderline(true);
+        }
+        cursor.insertText(alt, text);
+    }
+}
+
+} // namespace
+
+std::unique_ptr<QTextDocument> document(const QString &text, bool markdown, const QFont &font)
+{
+    auto document = std::make_unique<InertDocument>();
+    document->setDefaultFont(font);
+    document->setDocumentMargin(0);
+    QTextOption option = document->defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document->setDefaultTextOption(option);
+    if (markdown) {
+        document->setMarkdown(inlineMarkdown(text),
+            QTextDocument::MarkdownFeatures(QTextDocument::MarkdownNoHTML | QTextDocument::MarkdownDialectGitHub));
+        replaceImages(*document);
+    }
+    if (!markdown || (document->isEmpty() && !text.isEmpty()))
+        document->setPlainText(text);
+    return document;
 }
 
 }

@@ -2,7 +2,7 @@
 
 #include "linkbutton.h"
 
-#include "commentmarkdown.h"
+#include "commentbody.h"
 #include "composerstate.h"
 #include "links.h"
 #include "palette.h"
@@ -33,19 +33,13 @@ QLabel *secondaryLabel(const QString &text, TextStyle::Style style, QWidget *par
 
 } // namespace
 
-QLabel *makeCommentBody(const QString &markdown, QWidget *parent)
+CommentBody *makeCommentBody(const QString &markdown, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::RichText);
-    label->setText(CommentMarkdown::html(markdown));
-    label->setFont(TextStyle::font(TextStyle::Style::callout));
-    label->setWordWrap(true);
-    label->setOpenExternalLinks(false);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    QObject::connect(label, &QLabel::linkActivated, label,
+    auto *body = new CommentBody(markdown, parent);
+    body->setFont(TextStyle::font(TextStyle::Style::callout));
+    QObject::connect(body, &CommentBody::linkActivated, body,
         [](const QString &link) { Links::openWebLink(QUrl(link, QUrl::StrictMode)); });
-    return label;
+    return body;
 }
 
 QString relativeTime(const QDateTime &when, const QDateTime &now)

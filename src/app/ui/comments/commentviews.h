@@ -6,14 +6,16 @@
 
 #include <functional>
 
+class CommentBody;
 class ComposerState;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class Spinner;
 
-// The rich-text label of a comment body: selectable, wrapping, links opened only as web links.
-QLabel *makeCommentBody(const QString &markdown, QWidget *parent);
+// The view of a comment body: inline markdown, selectable, wrapping, links opened only as web
+// links, rendered off the main thread (CommentBody).
+CommentBody *makeCommentBody(const QString &markdown, QWidget *parent);
 // "just now", "5 minutes ago", "2 hours ago", "yesterday", "3 days ago".
 QString relativeTime(const QDateTime &when, const QDateTime &now);
 

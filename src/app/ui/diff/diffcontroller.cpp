@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr quint32 clusterBit = 0x80000000u;
-constexpr quint32 lengthMask = 0x7fffffffu;
+constexpr quint32 wideBit = 0x80000000u;
+constexpr quint32 columnsMask = 0x7fffffffu;
 
 int digits(qint64 value)
 {
@@ -120,10 +120,10 @@ void DiffController::indexLines()
     for (const DiffFile &file : m_files) {
         for (const DiffHunk &hunk : file.hunks) {
             for (const DiffLine &line : hunk.lines) {
-                const QString text = file.text(line);
-                quint32 info = quint32(std::min<qsizetype>(LineBreaks::displayLength(text), lengthMask));
-                if (LineBreaks::needsClusters(text))
-                    info |= clusterBit;
+                const LineBreaks::Measure measure = LineBreaks::measure(file.text(line));
+                quint32 info = quint32(std::min<qsizetype>(measure.columns, columnsMask));
+                if (!measure.plain)
+                    info |= wideBit;
                 m_lineInfo[id++] = info;
             }
         }
@@ -297,16 +297,22 @@ int DiffController::visualLines(const Row &row)
 {
     const qint32 id = lineID(lineKey(row));
     const quint32 info = m_lineInfo[size_t(id)];
-    const qsizetype length = info & lengthMask;
-    if (length <= m_cols)
+    const qsizetype columns = info & columnsMask;
+    if (columns <= m_cols)
         return 1;
-    if (!(info & clusterBit))
-        return int(LineBreaks::simpleCount(length, m_cols));
-    auto found = m_clusterCounts.constFind(id);
-    if (found != m_clusterCounts.constEnd())
+    const qsizetype fewest = LineBreaks::simpleCount(columns, m_cols);
+    if (!(info & wideBit))
+        return int(fewest);
+    // A character takes at most two columns, so every visual line but the last holds at least
+    // cols - 1: when that bound gives the same count, the line need not be read.
+    if (LineBreaks::simpleCount(columns, m_cols - 1) == fewest)
+        return int(fewest);
+    auto found = m_wideCounts.constFind(id);
+    if (found != m_wideCounts.constEnd())
         return *found;
-    const int count = int(LineBreaks::starts(displayText(lineKey(row)), m_cols).size());
-    m_clusterCounts.insert(id, count);
+    const LineKey key = lineKey(row);
+    const int count = int(LineBreaks::count(std::as_const(m_files)[key.file].text(line(key)), m_cols));
+    m_wideCounts.insert(id, count);
     return count;
 }
 
@@ -360,6 +366,13 @@ bool DiffController::isMeasured(int row) const
     return m_commentHeights.contains(measureKey(r));
 }
 
+void DiffController::forgetMeasure(int row)
+{
+    const Row &r = m_rows[size_t(row)];
+    if (r.kind == Row::Kind::thread || r.kind == Row::Kind::draft)
+        m_commentHeights.remove(measureKey(r));
+}
+
 void DiffController::measureRows(const QList<int> &rows)
 {
     int first = -1;
@@ -386,7 +399,7 @@ void DiffController::measureRows(const QList<int> &rows)
 
 void DiffController::recomputeHeights()
 {
-    m_clusterCounts.clear();
+    m_wideCounts.clear();
     m_tops.resize(m_rows.size() + 1);
     m_tops.shrink_to_fit();
     qint64 top = 0;

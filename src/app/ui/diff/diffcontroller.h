@@ -1,11 +1,13 @@
 #pragma once
 
+#include "columnlayout.h"
 #include "commentthread.h"
 #include "composerstate.h"
 #include "diffactions.h"
 #include "difffile.h"
 #include "diffmetrics.h"
 #include "draftcomment.h"
+#include "linebreaks.h"
 #include "syntaxhighlighter.h"
 
 #include <QHash>
@@ -86,16 +88,23 @@ public:
         QString text;
     };
 
-    // What a line row draws from: its display text, where its visual lines start at the
-    // current `cols`, its colours and its changed range. Made when the row is first drawn.
+    // What a line row draws from: its display text and the column of each unit, where its
+    // visual lines start at the current `cols`, its colours and its changed range. Made when the
+    // row is first drawn.
     struct LineRender
     {
         QString text;
+        TextColumns columns;
         QList<qsizetype> starts;
         int cols = 0;
         QList<QTextLayout::FormatRange> formats;
         std::optional<TextRange> changed;
-        std::vector<std::unique_ptr<QTextLayout>> layouts; // one per visual line, made on first draw
+        std::vector<std::unique_ptr<ColumnLayout>> layouts; // one per visual line, made on first draw
+
+        qsizetype end(int visualLine) const
+        {
+            return visualLine + 1 < starts.size() ? starts[visualLine + 1] : text.size();
+        }
     };
 
     // Measures a thread or draft row at a width (the pane's hidden sizer).
@@ -146,6 +155,8 @@ public:
     static constexpr int estimatedCommentHeight = 120;
     bool isMeasured(int row) const;
     void measureRows(const QList<int> &rows);
+    // Forgets a comment row's height at the current width: its card changed size.
+    void forgetMeasure(int row);
     // The number of visual lines of a line row at the current cols.
     int visualLines(const Row &row);
 
@@ -154,7 +165,7 @@ public:
     static LineKey lineKey(const Row &row) { return LineKey { row.file, row.hunk, row.index }; }
     QString displayText(const LineKey &key) const;
     LineRender &render(const LineKey &key);
-    QTextLayout &layout(LineRender &render, int visualLine);
+    const ColumnLayout &layout(LineRender &render, int visualLine);
     // Whether the line lies in the range of the open new-comment composer.
     bool isSelected(const LineKey &key) const;
     static QString messageText(Message message);
@@ -241,11 +252,11 @@ private:
     int m_rebuilds = 0;
 
     // Per diff version: where each hunk's lines start in the line tables, and each line's
-    // display length with a bit that marks text with composed characters.
+    // display columns with a bit that marks text that is not one column a unit.
     std::vector<qint32> m_fileHunkStart;
     std::vector<qint32> m_hunkLineStart;
     std::vector<quint32> m_lineInfo;
-    QHash<qint32, qint32> m_clusterCounts; // visual lines at m_cols of long lines with composed characters
+    QHash<qint32, qint32> m_wideCounts; // visual lines at m_cols of long lines that are not one column a unit
 
     QHash<int, SyntaxHighlighter> m_highlighters;
     std::shared_ptr<struct TokenFormats> m_tokenFormats;

@@ -9,6 +9,17 @@
 
 #include <cmath>
 
+namespace {
+
+// A palette colour with its alpha replaced (not scaled) by the stated one.
+QColor atAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
+} // namespace
+
 DiffMetrics::DiffMetrics()
 {
     font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -26,39 +37,39 @@ DiffMetrics::DiffMetrics()
 
 QColor DiffMetrics::addBackground()
 {
-    return Palette::withAlpha(Palette::green(), 0.10);
+    return atAlpha(Palette::green(), 0.10);
 }
 QColor DiffMetrics::addGutter()
 {
-    return Palette::withAlpha(Palette::green(), 0.20);
+    return atAlpha(Palette::green(), 0.20);
 }
 QColor DiffMetrics::addWord()
 {
-    return Palette::withAlpha(Palette::green(), 0.32);
+    return atAlpha(Palette::green(), 0.32);
 }
 QColor DiffMetrics::deleteBackground()
 {
-    return Palette::withAlpha(Palette::red(), 0.09);
+    return atAlpha(Palette::red(), 0.09);
 }
 QColor DiffMetrics::deleteGutter()
 {
-    return Palette::withAlpha(Palette::red(), 0.18);
+    return atAlpha(Palette::red(), 0.18);
 }
 QColor DiffMetrics::deleteWord()
 {
-    return Palette::withAlpha(Palette::red(), 0.30);
+    return atAlpha(Palette::red(), 0.30);
 }
 QColor DiffMetrics::gutterBackground()
 {
-    return Palette::withAlpha(Palette::primary(), 0.035);
+    return atAlpha(Palette::primary(), 0.035);
 }
 QColor DiffMetrics::hunkBackground()
 {
-    return Palette::withAlpha(Palette::blue(), 0.07);
+    return atAlpha(Palette::blue(), 0.07);
 }
 QColor DiffMetrics::composerRange()
 {
-    return Palette::withAlpha(Palette::yellow(), 0.25);
+    return atAlpha(Palette::yellow(), 0.25);
 }
 QColor DiffMetrics::textBackground()
 {

@@ -71,6 +71,7 @@ DiffPane::DiffPane(QWidget *parent)
     m_controller->setMeasure([this](const Row &row, int width) { return measure(row, width); });
 
     connect(m_controller, &DiffController::rowsChanged, this, [this] {
+        m_layoutChanged = true;
         removeCommentButton();
         syncScrollBar();
         layoutWidgets();
@@ -78,6 +79,7 @@ DiffPane::DiffPane(QWidget *parent)
         viewport()->update();
     });
     connect(m_controller, &DiffController::heightsChanged, this, [this] {
+        m_layoutChanged = true;
         syncScrollBar();
         layoutWidgets();
         viewport()->update();
@@ -154,16 +156,19 @@ void DiffPane::scrollContentsBy(int, int dy)
 {
     // A short scroll moves what is drawn (cards included) and paints only the uncovered band;
     // then every card and the pinned header go to their places. Measuring cards that came into
-    // view moves the rows below them: then everything is drawn again.
-    const bool shift = std::abs(dy) < viewport()->height() / 2;
+    // view moves the rows below them: then everything is drawn again. Pixels drawn for an
+    // earlier layout (other rows, another gutter) are never moved: all is drawn anew.
+    const bool shift = !m_layoutChanged && std::abs(dy) < viewport()->height() / 2;
     if (shift)
         viewport()->scroll(0, dy);
     const qint64 height = m_controller->totalHeight();
     layoutWidgets();
     if (m_commentButton)
         m_commentButton->move(m_commentButtonAt.toPoint() - QPoint(0, int(scrollY())));
-    if (!shift || height != m_controller->totalHeight())
+    if (!shift || height != m_controller->totalHeight()) {
+        m_layoutChanged = true;
         viewport()->update();
+    }
     updateHover(viewport()->mapFromGlobal(QCursor::pos()));
 }
 
@@ -281,6 +286,29 @@ void DiffPane::measureVisibleCards()
     }
 }
 
+void DiffPane::remeasureShownCards()
+{
+    // A shown card whose content changed size (a comment body that finished rendering) is
+    // measured again, and the rows below it move.
+    QList<int> changed;
+    for (int r : visibleRows()) {
+        const Row &row = m_controller->rows()[size_t(r)];
+        QWidget *widget = m_widgets.value(widgetKey(row));
+        if ((row.kind != Row::Kind::thread && row.kind != Row::Kind::draft) || !widget || !m_controller->isMeasured(r))
+            continue;
+        if (std::max(heightForWidth(widget, m_controller->measureWidth()), 40) != m_controller->rowHeight(r)) {
+            m_controller->forgetMeasure(r);
+            changed.append(r);
+        }
+    }
+    if (changed.isEmpty())
+        return;
+    m_controller->measureRows(changed);
+    syncScrollBar();
+    layoutWidgets();
+    viewport()->update();
+}
+
 void DiffPane::layoutWidgets()
 {
     if (m_layingOut)
@@ -366,6 +394,8 @@ void DiffPane::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
     const QRect clip = event->rect();
+    if (clip.contains(viewport()->rect()))
+        m_layoutChanged = false;
     const QColor base = DiffMetrics::textBackground();
     m_colors.base = base;
     m_colors.add = over(DiffMetrics::addBackground(), base);
@@ -406,10 +436,13 @@ void DiffPane::paintRow(QPainter &painter, int r, const QRect &rect, const QRect
         paintLine(painter, r, rect, clip);
         break;
     case Row::Kind::message:
+        painter.fillRect(rect, m_colors.base);
         paintMessage(painter, row, rect);
         break;
     default:
-        break; // cards are live widgets over the background
+        // Cards are live widgets over the background; nothing of an earlier row stays under them.
+        painter.fillRect(rect, m_colors.base);
+        break;
     }
 }
 
@@ -571,15 +604,18 @@ void DiffPane::paintLine(QPainter &painter, int r, const QRect &rect, const QRec
         if (y > clip.bottom() || y + DiffMetrics::lineHeight < clip.top())
             continue;
         const qsizetype start = render.starts[v];
-        const qsizetype end = v + 1 < render.starts.size() ? render.starts[v + 1] : length;
+        const qsizetype end = render.end(v);
+        // Text positions are columns: a wide character covers two, a combining mark none.
+        const int base = render.columns.at(start);
+        const auto xOf = [&](qsizetype index) {
+            return rect.left() + origin + (render.columns.at(index) - base) * metrics.charWidth;
+        };
         if (hasWord) {
             const qsizetype a = std::max<qsizetype>(render.changed->location, start);
             const qsizetype b = std::min<qsizetype>(render.changed->end(), end);
             if (a < b) {
                 QPainterPath path;
-                path.addRoundedRect(QRectF(rect.left() + origin + (a - start) * metrics.charWidth, y + 1,
-                                        (b - a) * metrics.charWidth, 17),
-                    2, 2);
+                path.addRoundedRect(QRectF(xOf(a), y + 1, xOf(b) - xOf(a), 17), 2, 2);
                 painter.fillPath(path, word);
             }
         }
@@ -587,9 +623,7 @@ void DiffPane::paintLine(QPainter &painter, int r, const QRect &rect, const QRec
             const qsizetype a = std::max(selected->first, start);
             const qsizetype b = std::min(selected->second, end);
             if (a < b)
-                painter.fillRect(QRectF(rect.left() + origin + (a - start) * metrics.charWidth, y,
-                                     (b - a) * metrics.charWidth, DiffMetrics::lineHeight),
-                    DiffMetrics::selection());
+                painter.fillRect(QRectF(xOf(a), y, xOf(b) - xOf(a), DiffMetrics::lineHeight), DiffMetrics::selection());
         }
         if (start < end)
             m_controller->layout(render, v).draw(&painter, QPointF(rect.left() + origin, y + metrics.textInset));
@@ -602,6 +636,9 @@ bool DiffPane::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::Leave)
         setHoveredRow(-1);
+    // Cards ask for a new layout when their content changes size.
+    if (event->type() == QEvent::LayoutRequest && !m_layingOut)
+        remeasureShownCards();
     return QAbstractScrollArea::viewportEvent(event);
 }
 

@@ -64,6 +64,7 @@ private:
     void syncScrollBar();
     QList<int> visibleRows() const;
     void measureVisibleCards();
+    void remeasureShownCards();
     void layoutWidgets();
     void placeFloatingHeader();
     void setHoveredRow(int row);
@@ -100,4 +101,5 @@ private:
     bool m_layingOut = false;
     bool m_measuringVisible = false;
     bool m_pressHandled = false;
+    bool m_layoutChanged = false; // since the last full paint: what is shown may not be moved
 };

@@ -118,6 +118,7 @@ DiffController::LineRender &DiffController::render(const LineKey &key)
         }
         auto made = std::make_shared<LineRender>();
         made->text = LineBreaks::displayText(std::as_const(m_files)[key.file].text(line(key)));
+        made->columns = TextColumns(made->text);
         made->formats = formatsFor(key, made->text);
         made->changed = changedRange(key);
         found = m_render.insert(id, made);
@@ -126,40 +127,19 @@ DiffController::LineRender &DiffController::render(const LineKey &key)
     LineRender &result = **found;
     if (result.cols != m_cols) {
         result.cols = m_cols;
-        result.starts = LineBreaks::starts(result.text, m_cols);
+        result.starts = result.columns.starts(m_cols);
         result.layouts.clear();
         result.layouts.resize(size_t(result.starts.size()));
     }
     return result;
 }
 
-QTextLayout &DiffController::layout(LineRender &render, int visualLine)
+const ColumnLayout &DiffController::layout(LineRender &render, int visualLine)
 {
-    std::unique_ptr<QTextLayout> &slot = render.layouts[size_t(visualLine)];
-    if (slot)
-        return *slot;
-    const qsizetype start = render.starts[visualLine];
-    const qsizetype end = visualLine + 1 < render.starts.size() ? render.starts[visualLine + 1] : render.text.size();
-    slot = std::make_unique<QTextLayout>(render.text.mid(start, end - start), m_metrics.font);
-    QList<QTextLayout::FormatRange> formats;
-    for (const QTextLayout::FormatRange &range : render.formats) {
-        const qsizetype a = std::max<qsizetype>(range.start, start);
-        const qsizetype b = std::min<qsizetype>(range.start + range.length, end);
-        if (a < b)
-            formats.append({ int(a - start), int(b - a), range.format });
-    }
-    slot->setFormats(formats);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    slot->setTextOption(option);
-    slot->setCacheEnabled(true);
-    slot->beginLayout();
-    QTextLine textLine = slot->createLine();
-    if (textLine.isValid()) {
-        textLine.setLineWidth(1e6);
-        textLine.setPosition(QPointF(0, 0));
-    }
-    slot->endLayout();
+    std::unique_ptr<ColumnLayout> &slot = render.layouts[size_t(visualLine)];
+    if (!slot)
+        slot = std::make_unique<ColumnLayout>(render.text, render.columns, render.starts[visualLine],
+            render.end(visualLine), render.formats, m_metrics.font, m_metrics.charWidth);
     return *slot;
 }
 

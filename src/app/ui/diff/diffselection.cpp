@@ -41,12 +41,13 @@ std::optional<DiffController::TextPos> DiffController::textPos(QPointF point)
     LineRender &lineRender = render(lineKey(m_rows[size_t(row)]));
     const int visual
         = std::clamp(int((point.y() - rowTop(row)) / DiffMetrics::lineHeight), 0, int(lineRender.starts.size()) - 1);
-    const qsizetype column
-        = std::clamp<qsizetype>(qsizetype(std::round((point.x() - textOrigin()) / m_metrics.charWidth)), 0, m_cols);
     const qsizetype start = lineRender.starts[visual];
-    const qsizetype end
-        = visual + 1 < lineRender.starts.size() ? lineRender.starts[visual + 1] : lineRender.text.size();
-    return TextPos { row, std::min(start + column, end) };
+    const qsizetype end = lineRender.end(visual);
+    // The nearest place between two characters, in columns: a click on the right half of a
+    // wide character lands after it.
+    const qreal column
+        = lineRender.columns.at(start) + std::clamp<qreal>((point.x() - textOrigin()) / m_metrics.charWidth, 0, m_cols);
+    return TextPos { row, lineRender.columns.nearest(start, end, column) };
 }
 
 bool DiffController::beginSelection(QPointF point, int clickCount)

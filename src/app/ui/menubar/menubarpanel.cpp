@@ -134,8 +134,9 @@ void MenuBarPanel::popUp(QRect iconGeometry)
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
-    // On a screen too low for the whole panel the list gives up the difference.
-    const int excess = sizeHint().height() - available.height();
+    // Where the room beside the icon is too low for the whole panel the list gives up the
+    // difference.
+    const int excess = sizeHint().height() - PanelPlacement::room(iconGeometry, pointer, available);
     if (excess > 0) {
         m_list->setFixedHeight(std::max(80, m_list->height() - excess));
         adjustSize();

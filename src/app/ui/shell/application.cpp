@@ -6,12 +6,15 @@
 #include "installheaderparts.h"
 #include "installpanel.h"
 #include "links.h"
+#include "nimbrelversion.h"
 #include "prdetailview.h"
 #include "shell.h"
 #include "singleinstance.h"
+#include "uilog.h"
 #include "updater.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
@@ -63,14 +66,22 @@ int run(int &argc, char **argv, const StartOptions &options)
     QApplication::setStyle(new ControlStyle(QStyleFactory::create(QApplication::style()->name())));
     QApplication::setApplicationName(QStringLiteral("Nimbrel"));
     QApplication::setOrganizationName(QStringLiteral("Nimbrel"));
-    QApplication::setApplicationVersion(QStringLiteral(NIMBREL_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("nimbrel"));
+    QApplication::setApplicationVersion(QString::fromLatin1(Nimbrel::version));
+    // The installed desktop entry's name and icon (data/), for the window and the taskbar.
+    QApplication::setDesktopFileName(QStringLiteral("app.nimbrel.Nimbrel"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.nimbrel.Nimbrel.svg")));
 
     SingleInstance instance;
     if (options.singleInstance) {
-        if (instance.handOver())
+        switch (instance.start()) {
+        case SingleInstance::Start::instance:
+            break;
+        case SingleInstance::Start::handedOver:
             return 0;
-        instance.listen();
+        case SingleInstance::Start::busy:
+            qCWarning(lcUi) << "Nimbrel is already running but does not answer; this start ends";
+            return 1;
+        }
     }
 
     installViews();

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSystemTrayIcon>
 
 namespace {
@@ -91,16 +92,26 @@ void Shell::lookForTray()
         TrayMenu::fill(menu, trayActions(), this, false);
         // The dashboard panel that a tray click would open.
         auto *dashboard = new QAction(QStringLiteral("Show Dashboard"), menu);
-        connect(dashboard, &QAction::triggered, this, [this] {
+        connect(dashboard, &QAction::triggered, this, [this, menu] {
             if (shellHooks().showDashboardPanel)
-                shellHooks().showDashboardPanel(
-                    QRect(m_window->mapToGlobal(QPoint(m_window->width() / 2, 0)), QSize(1, 1)));
+                shellHooks().showDashboardPanel(menuTitleOnScreen(menu));
         });
         menu->insertAction(menu->actions().value(0), dashboard);
         menu->menuAction()->setVisible(true);
     }
     if (++m_trayPolls * trayPollInterval >= m_options.trayWait)
         m_trayPoll.stop();
+}
+
+QRect Shell::menuTitleOnScreen(QMenu *menu) const
+{
+    // The panel opens under the menu's title in the menu bar, as it would under a tray icon;
+    // where the bar is not drawn by the window (a global menu), the empty place means the pointer.
+    const QMenuBar *bar = m_window->menuBar();
+    const QRect title = bar->actionGeometry(menu->menuAction());
+    if (!bar->isVisible() || bar->isNativeMenuBar() || title.isEmpty())
+        return {};
+    return { bar->mapToGlobal(title.topLeft()), title.size() };
 }
 
 void Shell::useTray()

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QTimer>
 
 #include <memory>
@@ -49,6 +50,8 @@ public:
 
 private:
     void lookForTray();
+    // Where the window's menu `menu` has its title on screen; empty when unknown.
+    QRect menuTitleOnScreen(QMenu *menu) const;
     void useTray();
     void updateTrayIcon();
 

@@ -1,7 +1,10 @@
 #include "commandholdmonitor.h"
 
-#include <QGuiApplication>
+#include "uilog.h"
+
+#include <QApplication>
 #include <QKeyEvent>
+#include <QWidget>
 
 namespace {
 
@@ -26,6 +29,23 @@ Qt::KeyboardModifier modifierOf(int key)
     }
 }
 
+// A popover, a menu or a dialog: a window that takes the keyboard from the review window.
+bool takesTheKeyboard(const QObject *object)
+{
+    if (!object->isWidgetType())
+        return false;
+    const auto *widget = static_cast<const QWidget *>(object);
+    if (!widget->isWindow())
+        return false;
+    const Qt::WindowType type = widget->windowType();
+    return type == Qt::Popup || type == Qt::Dialog || type == Qt::Sheet;
+}
+
+bool keyboardTaken()
+{
+    return QApplication::activePopupWidget() || QApplication::activeModalWidget();
+}
+
 }
 
 CommandHoldMonitor::CommandHoldMonitor(QObject *parent)
@@ -38,6 +58,8 @@ CommandHoldMonitor::CommandHoldMonitor(QObject *parent)
 
 CommandHoldMonitor::~CommandHoldMonitor()
 {
+    // Whoever watches the hints may be going away with this monitor: tell no one.
+    const QSignalBlocker quiet(this);
     stop();
 }
 
@@ -51,6 +73,7 @@ void CommandHoldMonitor::start()
         if (state != Qt::ApplicationActive)
             hide();
     });
+    connect(qApp, &QApplication::focusChanged, this, &CommandHoldMonitor::hide);
 }
 
 void CommandHoldMonitor::stop()
@@ -58,8 +81,11 @@ void CommandHoldMonitor::stop()
     if (m_started && qApp) {
         qApp->removeEventFilter(this);
         disconnect(qApp, &QGuiApplication::applicationStateChanged, this, nullptr);
+        disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     }
     m_started = false;
+    m_lastKey = {};
+    m_modifiers = {};
     hide();
 }
 
@@ -74,6 +100,11 @@ bool CommandHoldMonitor::eventFilter(QObject *watched, QEvent *event)
     case QEvent::ApplicationDeactivate:
         hide();
         break;
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (takesTheKeyboard(watched))
+            hide();
+        break;
     default:
         break;
     }
@@ -83,16 +114,13 @@ bool CommandHoldMonitor::eventFilter(QObject *watched, QEvent *event)
 void CommandHoldMonitor::key(const QKeyEvent *event)
 {
     // A key event travels to several receivers, and a shortcut's key comes as an override
-    // first: count each key once.
+    // first: count each key once. Qt makes consecutive events at the same address, so events
+    // are told apart by what they are, never by where they are.
     const QEvent::Type type = event->type() == QEvent::ShortcutOverride ? QEvent::KeyPress : event->type();
-    if (event == m_lastEvent
-        || (type == m_lastType && event->key() == m_lastKey && event->timestamp() == m_lastTimestamp
-            && event->timestamp() != 0))
+    const KeyIdentity identity { type, event->key(), event->modifiers(), event->timestamp() };
+    if (identity == m_lastKey)
         return;
-    m_lastEvent = event;
-    m_lastType = type;
-    m_lastKey = event->key();
-    m_lastTimestamp = event->timestamp();
+    m_lastKey = identity;
     if (event->isAutoRepeat())
         return;
 
@@ -123,6 +151,7 @@ void CommandHoldMonitor::key(const QKeyEvent *event)
 
 void CommandHoldMonitor::arm()
 {
+    qCDebug(lcUi) << "Ctrl held alone: the hints wait";
     m_timer.start();
 }
 
@@ -134,7 +163,12 @@ void CommandHoldMonitor::hide()
 
 void CommandHoldMonitor::fire()
 {
-    setShowing(m_modifiers.testFlag(Qt::ControlModifier));
+    // Ctrl as the keyboard has it now, and never over a popover or a dialog that has the keys.
+    const bool held = m_modifiers.testFlag(Qt::ControlModifier)
+        && QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+    const bool show = held && !keyboardTaken();
+    qCDebug(lcUi) << (show ? "The hints show" : "The wait ended without the hints");
+    setShowing(show);
 }
 
 void CommandHoldMonitor::setShowing(bool showing)

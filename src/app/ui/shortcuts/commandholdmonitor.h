@@ -9,8 +9,9 @@
 class QKeyEvent;
 
 // Watches the keyboard while the review window is shown: holding Ctrl alone for a moment
-// (1.5 s) shows the shortcut hints; any other key, releasing Ctrl, or the application losing
-// focus hides them. Watching never consumes a key.
+// (1.5 s) shows the shortcut hints; any other key, releasing Ctrl, the application losing
+// focus, the focus moving or a popup (a popover, a menu) opening or closing hides them, and
+// they never come up over a popup. Watching never consumes a key.
 class CommandHoldMonitor : public QObject
 {
     Q_OBJECT
@@ -38,6 +39,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // What tells one key event from another: the same key seen by several receivers, or as a
+    // shortcut override and then as the press, is one key.
+    struct KeyIdentity
+    {
+        QEvent::Type type = QEvent::None;
+        int key = 0;
+        Qt::KeyboardModifiers modifiers;
+        quint64 timestamp = 0;
+        bool operator==(const KeyIdentity &) const = default;
+    };
+
     void key(const QKeyEvent *event);
     void arm();
     void hide();
@@ -48,9 +60,6 @@ private:
     bool m_showing = false;
     Qt::KeyboardModifiers m_modifiers;
     QTimer m_timer;
-    // The last key event seen, so that one event delivered to several receivers counts once.
-    const QEvent *m_lastEvent = nullptr;
-    QEvent::Type m_lastType = QEvent::None;
-    int m_lastKey = 0;
-    quint64 m_lastTimestamp = 0;
+    // The last key seen, so that one key delivered to several receivers counts once.
+    KeyIdentity m_lastKey;
 };

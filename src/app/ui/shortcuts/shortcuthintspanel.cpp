@@ -8,22 +8,61 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace {
 
-constexpr int panelWidth = 250;
+constexpr int minimumWidth = 250;
 constexpr int margin = 16;
 constexpr int spacing = 8;
+constexpr int titleGap = 16;
 constexpr int capSize = 22;
 constexpr int capSpacing = 3;
+constexpr int capPadding = 10;
 
 int rowHeight()
 {
     return capSize;
 }
 
+QString headlineText()
+{
+    return QStringLiteral("Keyboard Shortcuts");
+}
+
 QStringList caps(PRShortcut shortcut)
 {
     return { QStringLiteral("Ctrl"), QStringLiteral("Shift"), QString(PRShortcuts::key(shortcut).toUpper()) };
+}
+
+QFont capFont()
+{
+    return TextStyle::fixed(12);
+}
+
+int capWidth(const QFontMetrics &metrics, const QString &cap)
+{
+    return qMax(capSize, metrics.horizontalAdvance(cap) + capPadding);
+}
+
+// The key caps of a row side by side.
+int capsWidth(PRShortcut shortcut)
+{
+    const QFontMetrics metrics(capFont());
+    int width = 0;
+    for (const QString &cap : caps(shortcut))
+        width += capWidth(metrics, cap) + capSpacing;
+    return width - capSpacing;
+}
+
+// Wide enough for every title on one line beside its caps, and for the headline.
+int panelWidth()
+{
+    const QFontMetrics body(TextStyle::font(TextStyle::Style::body));
+    int content = QFontMetrics(TextStyle::font(TextStyle::Style::headline)).horizontalAdvance(headlineText());
+    for (const PRShortcut shortcut : EnumCases<PRShortcut>::all)
+        content = qMax(content, body.horizontalAdvance(PRShortcuts::title(shortcut)) + titleGap + capsWidth(shortcut));
+    return qMax(minimumWidth, content + 2 * margin);
 }
 
 }
@@ -38,11 +77,21 @@ ShortcutHintsPanel::ShortcutHintsPanel(AppModel *model, QWidget *parent)
     connect(model, &AppModel::dashboardChanged, this, qOverload<>(&QWidget::update));
 }
 
+QRect ShortcutHintsPanel::titleArea(PRShortcut shortcut) const
+{
+    const int headline = QFontMetrics(TextStyle::font(TextStyle::Style::headline)).height();
+    const auto &all = EnumCases<PRShortcut>::all;
+    const int row = int(std::find(all.begin(), all.end(), shortcut) - all.begin());
+    const int y = margin + headline + spacing + row * (rowHeight() + spacing);
+    const int capsLeft = width() - margin - capsWidth(shortcut);
+    return { margin, y, capsLeft - titleGap - margin, rowHeight() };
+}
+
 QSize ShortcutHintsPanel::sizeHint() const
 {
     const int headline = QFontMetrics(TextStyle::font(TextStyle::Style::headline)).height();
     const int rows = int(EnumCases<PRShortcut>::all.size());
-    return { panelWidth, margin * 2 + headline + rows * (rowHeight() + spacing) };
+    return { panelWidth(), margin * 2 + headline + rows * (rowHeight() + spacing) };
 }
 
 void ShortcutHintsPanel::paintEvent(QPaintEvent *)
@@ -59,22 +108,22 @@ void ShortcutHintsPanel::paintEvent(QPaintEvent *)
     const int headlineHeight = QFontMetrics(headline).height();
     painter.setFont(headline);
     painter.setPen(Palette::primary());
-    painter.drawText(QRect(margin, margin, width() - 2 * margin, headlineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-        QStringLiteral("Keyboard Shortcuts"));
+    painter.drawText(
+        QRect(margin, margin, width() - 2 * margin, headlineHeight), Qt::AlignLeft | Qt::AlignVCenter, headlineText());
 
     const QFont body = TextStyle::font(TextStyle::Style::body);
-    const QFont cap = TextStyle::fixed(12);
+    const QFont cap = capFont();
     const QFontMetrics capMetrics(cap);
-    int y = margin + headlineHeight + spacing;
     for (const PRShortcut shortcut : EnumCases<PRShortcut>::all) {
         painter.setOpacity(m_model && m_model->canPerform(shortcut) ? 1.0 : 0.4);
+        const QRect title = titleArea(shortcut);
         int x = width() - margin;
         const QStringList keys = caps(shortcut);
         for (auto it = keys.crbegin(); it != keys.crend(); ++it) {
-            const int w = qMax(capSize, capMetrics.horizontalAdvance(*it) + 10);
+            const int w = capWidth(capMetrics, *it);
             x -= w;
             QPainterPath box;
-            const QRectF capRect(x + 0.5, y + 0.5, w - 1, capSize - 1);
+            const QRectF capRect(x + 0.5, title.top() + 0.5, w - 1, capSize - 1);
             box.addRoundedRect(capRect, 5, 5);
             painter.fillPath(box, Palette::withAlpha(Palette::primary(), 0.06));
             painter.setPen(QPen(Palette::separator(), 1));
@@ -86,9 +135,7 @@ void ShortcutHintsPanel::paintEvent(QPaintEvent *)
         }
         painter.setFont(body);
         painter.setPen(Palette::primary());
-        const QRect title(margin, y, x - margin - 16, rowHeight());
         painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
             QFontMetrics(body).elidedText(PRShortcuts::title(shortcut), Qt::ElideRight, title.width()));
-        y += rowHeight() + spacing;
     }
 }

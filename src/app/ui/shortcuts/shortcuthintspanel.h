@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shortcutrequest.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -15,6 +17,9 @@ public:
     explicit ShortcutHintsPanel(AppModel *model, QWidget *parent = nullptr);
 
     QSize sizeHint() const override;
+    // Where a command's title is drawn, left of its key caps; the panel is wide enough for
+    // every title on one line.
+    QRect titleArea(PRShortcut shortcut) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -8,6 +8,7 @@
 #include "prshortcutmenu.h"
 #include "shortcuthintspanel.h"
 #include "sidebar.h"
+#include "splitview.h"
 #include "symbols.h"
 
 #include <QGraphicsOpacityEffect>
@@ -19,8 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int hintsMargin = 20;
 
 // Stands in for the detail pane until the application installs one.
 QWidget *placeholderPane(const PullRequest &pr, QWidget *parent)
@@ -47,6 +46,7 @@ ReviewWindow::ReviewWindow(AppModel *model, QWidget *parent)
     , m_factory(DetailPanes::installed())
     , m_sidebar(new Sidebar(model))
     , m_splitter(new QSplitter(Qt::Horizontal))
+    , m_splitView(new SplitView(m_splitter))
     , m_detail(new QStackedWidget)
     , m_empty(new EmptyState)
     , m_paneHolder(new QWidget)
@@ -69,37 +69,50 @@ ReviewWindow::ReviewWindow(AppModel *model, QWidget *parent)
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setChildrenCollapsible(false);
     m_splitter->setSizes({ 340, 1000 });
-    setCentralWidget(m_splitter);
+    setCentralWidget(m_splitView);
 
-    m_hints = new ShortcutHintsPanel(model, m_splitter);
+    // The hints lie over the split view and take none of its space.
+    m_hints = new ShortcutHintsPanel(model);
+    m_splitView->setOverlay(m_hints);
     m_hints->hide();
-    auto *fade = new QGraphicsOpacityEffect(m_hints);
-    fade->setOpacity(0);
-    m_hints->setGraphicsEffect(fade);
-    auto *animation = new QPropertyAnimation(fade, "opacity", this);
-    animation->setDuration(150);
-    animation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(animation, &QPropertyAnimation::finished, this, [this] {
+    m_fade = new QGraphicsOpacityEffect(m_hints);
+    m_fade->setOpacity(0);
+    m_hints->setGraphicsEffect(m_fade);
+    m_fading = new QPropertyAnimation(m_fade, "opacity", this);
+    m_fading->setDuration(150);
+    m_fading->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_fading, &QPropertyAnimation::finished, this, [this] {
         if (!m_commandHold->showing())
             m_hints->hide();
     });
-    connect(m_commandHold, &CommandHoldMonitor::showingChanged, this, [this, animation, fade](bool showing) {
-        placeHints();
-        animation->stop();
-        animation->setStartValue(fade->opacity());
-        animation->setEndValue(showing ? 1.0 : 0.0);
-        if (showing) {
-            m_hints->show();
-            m_hints->raise();
-        }
-        animation->start();
-    });
+    connect(m_commandHold, &CommandHoldMonitor::showingChanged, this, &ReviewWindow::fadeHints);
 
     buildMenus();
     connect(model, &AppModel::selectionChanged, this, &ReviewWindow::updateDetail);
     connect(model, &AppModel::dashboardChanged, this, &ReviewWindow::updateDetail);
     connect(model, &AppModel::errorChanged, this, &ReviewWindow::updateDetail);
     updateDetail();
+}
+
+ReviewWindow::~ReviewWindow()
+{
+    // The children outlive this window's own part of the destruction: nothing of theirs may
+    // reach it from here on. The monitor ends quietly.
+    disconnect(m_fading, nullptr, this, nullptr);
+    m_fading->stop();
+    delete m_commandHold;
+    m_commandHold = nullptr;
+}
+
+void ReviewWindow::fadeHints(bool showing)
+{
+    m_splitView->placeOverlay();
+    m_fading->stop();
+    m_fading->setStartValue(m_fade->opacity());
+    m_fading->setEndValue(showing ? 1.0 : 0.0);
+    if (showing)
+        m_hints->show();
+    m_fading->start();
 }
 
 void ReviewWindow::setDetailPaneFactory(DetailPaneFactory factory)
@@ -163,13 +176,6 @@ void ReviewWindow::updateDetail()
     m_detail->setCurrentWidget(m_paneHolder);
 }
 
-void ReviewWindow::placeHints()
-{
-    const QSize size = m_hints->sizeHint();
-    m_hints->setGeometry(m_splitter->width() - size.width() - hintsMargin,
-        m_splitter->height() - size.height() - hintsMargin, size.width(), size.height());
-}
-
 void ReviewWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
@@ -180,12 +186,6 @@ void ReviewWindow::hideEvent(QHideEvent *event)
 {
     m_commandHold->stop();
     QMainWindow::hideEvent(event);
-}
-
-void ReviewWindow::resizeEvent(QResizeEvent *event)
-{
-    QMainWindow::resizeEvent(event);
-    placeHints();
 }
 
 void ReviewWindow::changeEvent(QEvent *event)

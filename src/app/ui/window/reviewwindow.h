@@ -10,11 +10,14 @@
 class AppModel;
 class CommandHoldMonitor;
 class EmptyState;
+class QGraphicsOpacityEffect;
 class QMenu;
+class QPropertyAnimation;
 class QSplitter;
 class QStackedWidget;
 class ShortcutHintsPanel;
 class Sidebar;
+class SplitView;
 
 // The review window "Pull Requests": the sidebar beside the detail column, which shows the
 // selected pull request's detail pane or an empty state; the View menu's Refresh and the
@@ -25,6 +28,7 @@ class ReviewWindow : public QMainWindow
 
 public:
     explicit ReviewWindow(AppModel *model, QWidget *parent = nullptr);
+    ~ReviewWindow() override;
 
     void setDetailPaneFactory(DetailPaneFactory factory);
     // Shows, raises and activates the window.
@@ -32,6 +36,8 @@ public:
 
     Sidebar *sidebar() const { return m_sidebar; }
     QSplitter *splitter() const { return m_splitter; }
+    // The split view: the splitter with the hints over it.
+    SplitView *splitView() const { return m_splitView; }
     CommandHoldMonitor *commandHold() const { return m_commandHold; }
     ShortcutHintsPanel *hints() const { return m_hints; }
     // The detail column's empty state, and the pane on show (when a pull request is shown).
@@ -46,18 +52,18 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
     void buildMenus();
     void updateDetail();
-    void placeHints();
+    void fadeHints(bool showing);
 
     QPointer<AppModel> m_model;
     DetailPaneFactory m_factory;
     Sidebar *m_sidebar;
     QSplitter *m_splitter;
+    SplitView *m_splitView;
     QStackedWidget *m_detail;
     EmptyState *m_empty;
     QWidget *m_paneHolder;
@@ -65,6 +71,8 @@ private:
     std::optional<QString> m_shownID;
     CommandHoldMonitor *m_commandHold;
     ShortcutHintsPanel *m_hints;
+    QGraphicsOpacityEffect *m_fade = nullptr;
+    QPropertyAnimation *m_fading = nullptr;
     QMenu *m_appMenu = nullptr;
     QMenu *m_viewMenu = nullptr;
     QMenu *m_prMenu = nullptr;

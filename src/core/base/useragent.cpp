@@ -1,0 +1,12 @@
+#include "useragent.h"
+
+#include "nimbrelversion.h"
+
+namespace Nimbrel {
+
+QByteArray userAgent()
+{
+    return QByteArray("Nimbrel/").append(version);
+}
+
+}
