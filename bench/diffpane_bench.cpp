@@ -1,10 +1,14 @@
-// The diff pane on the generated patch scaled to 200,000 and 1,000,000 diff lines, with 500
-// comment threads and 50 drafts: opening (from parsed files to the first painted viewport),
-// scrolling top to bottom in viewport steps (paint time per frame, median and worst), a width
-// change, and the memory the pane adds per diff line.
+// The diff pane on the generated patch (or a real one) scaled to 200,000 and 1,000,000 diff lines,
+// with 500 comment threads and 50 drafts: opening (from parsed files to the first painted
+// viewport), scrolling the whole diff top to bottom in page steps and in wheel steps (each frame
+// from the scroll to the painted viewport, median and worst), a width change, the memory the pane
+// adds per diff line at open and after every line was viewed, and the first draw of lines in
+// scripts the primary font lacks (Devanagari, pointed Hebrew, emoji) after a moment of idle time.
 // Run a Release build on one core, offscreen: taskset -c 0 scripts/headless build/release/bench/diffpane_bench
-// Options: --lines N (one size only), --frames N (at most N scroll frames, spread in runs over the diff),
-// --wide (the letters of every diff line as CJK ideographs: text of two columns a character).
+// Options: --lines N (one size only), --frames N (at most N frames of each kind, spread in runs over
+// the diff), --wide (the letters of every diff line as CJK ideographs: text of two columns a
+// character), --file PATH (a real patch, cut at a file boundary after --lines lines),
+// --fallback (only the first draw of fallback-font lines).
 
 #include "diffpane.h"
 #include "diffparser.h"
@@ -13,6 +17,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QScrollBar>
 
 #include <malloc.h>
@@ -108,10 +113,29 @@ QByteArray widened(const QByteArray &patch)
 }
 
 bool wide = false;
+QString patchFile;
+
+// The first files of the real patch that hold about `lines` lines, cut where a file starts.
+QByteArray realPatch(int lines)
+{
+    QFile file(patchFile);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(patchFile));
+    const QByteArray all = file.readAll();
+    qsizetype end = 0;
+    int count = 0;
+    while (end < all.size() && count < lines) {
+        const qsizetype next = all.indexOf('\n', end);
+        end = next < 0 ? all.size() : next + 1;
+        ++count;
+    }
+    const qsizetype cut = all.indexOf("\ndiff --git ", end - 1);
+    return cut < 0 ? all : all.left(cut + 1);
+}
 
 QList<DiffFile> generated(int bodyLines)
 {
-    const QByteArray patch = PatchGenerator().generate(bodyLines);
+    const QByteArray patch = patchFile.isEmpty() ? PatchGenerator().generate(bodyLines) : realPatch(bodyLines);
     return DiffParser::parse(wide ? widened(patch) : patch);
 }
 
@@ -121,10 +145,101 @@ double median(QList<double> values)
     return values.isEmpty() ? 0 : values[values.size() / 2];
 }
 
-// Loads fonts, styles and glyph caches once, so that the figures hold only the pane's own work.
-void warmUp()
+double worstOf(const QList<double> &values)
 {
-    const QList<DiffFile> files = generated(2000);
+    return values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+// Scroll frames: processor and wall time from the scroll to the painted viewport.
+struct Frames
+{
+    QList<double> cpu;
+    QList<double> wall;
+
+    QString describe(const char *kind) const
+    {
+        const auto over = std::count_if(wall.begin(), wall.end(), [](double ms) { return ms > 16.7; });
+        return QString::asprintf("%s steps: %lld frames median %.2f ms worst %.2f ms (wall median %.2f ms worst %.2f "
+                                 "ms, %lld over 16.7 ms)",
+            kind, static_cast<long long>(cpu.size()), median(cpu), worstOf(cpu), median(wall), worstOf(wall),
+            static_cast<long long>(over));
+    }
+};
+
+// What a slow frame showed: its kinds of rows and the longest line.
+void describeView(DiffPane &pane, double ms)
+{
+    const DiffController &controller = *pane.controller();
+    const qint64 top = pane.scrollY();
+    int lines = 0;
+    int cards = 0;
+    int other = 0;
+    qsizetype longest = 0;
+    for (int r = std::max(0, controller.rowAt(top)); r >= 0 && r < int(controller.rows().size()); ++r) {
+        if (controller.rowTop(r) >= top + pane.viewport()->height())
+            break;
+        const DiffController::Row &row = controller.rows()[size_t(r)];
+        if (row.kind == DiffController::Row::Kind::line) {
+            ++lines;
+            longest = std::max(longest, controller.displayText(DiffController::lineKey(row)).size());
+        } else if (row.kind == DiffController::Row::Kind::thread || row.kind == DiffController::Row::Kind::draft) {
+            ++cards;
+        } else {
+            ++other;
+        }
+    }
+    std::printf("  slow frame %.2f ms at %lld: %d lines (longest %lld), %d cards, %d other rows\n", ms,
+        static_cast<long long>(top), lines, static_cast<long long>(longest), cards, other);
+}
+
+// One frame: the scroll, then the events that paint the viewport (only the uncovered band when
+// the pane moves what is drawn).
+void frame(DiffPane &pane, int value, Frames &frames)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const double cpu = cpuMilliseconds();
+    pane.verticalScrollBar()->setValue(value);
+    QApplication::sendPostedEvents();
+    frames.cpu.append(cpuMilliseconds() - cpu);
+    frames.wall.append(timer.nsecsElapsed() / 1e6);
+    if (frames.cpu.back() > qEnvironmentVariableIntValue("DIFFPANE_BENCH_SLOW")
+        && qEnvironmentVariableIsSet("DIFFPANE_BENCH_SLOW"))
+        describeView(pane, frames.cpu.back());
+    // The cards that left the view go in the event loop's next turn, as they do in the application.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Scrolls top to bottom in steps of `step` pixels: the whole diff, or runs spread over it that
+// add up to `maxFrames` frames.
+Frames scrollFrames(DiffPane &pane, int step, qint64 maxFrames)
+{
+    QScrollBar *bar = pane.verticalScrollBar();
+    bar->setValue(0);
+    QApplication::sendPostedEvents();
+    const qint64 steps = bar->maximum() / step + 1;
+    const qint64 runs = steps > maxFrames ? 20 : 1;
+    const qint64 perRun = std::min<qint64>(steps, maxFrames) / runs;
+    Frames frames;
+    for (qint64 r = 0; r < runs; ++r) {
+        const qint64 first = runs == 1 ? 0 : (steps - perRun) * r / (runs - 1);
+        for (qint64 s = first; s < first + perRun; ++s)
+            frame(pane, int(std::min<qint64>(s * step, bar->maximum())), frames);
+    }
+    if (qEnvironmentVariableIsSet("DIFFPANE_BENCH_WORST")) {
+        QList<std::pair<double, int>> ranked;
+        for (int i = 0; i < frames.cpu.size(); ++i)
+            ranked.append({ frames.cpu[i], i });
+        std::sort(ranked.begin(), ranked.end(), std::greater<>());
+        for (int i = 0; i < std::min<int>(8, int(ranked.size())); ++i)
+            std::printf("  frame %d: %.2f ms\n", ranked[i].second, ranked[i].first);
+    }
+    return frames;
+}
+
+// Loads fonts, styles and glyph caches once, so that the figures hold only the pane's own work.
+void warmUp(const QList<DiffFile> &files)
+{
     QList<CommentThread> threads;
     QList<DraftComment> drafts;
     annotate(files, threads, drafts);
@@ -138,7 +253,64 @@ void warmUp()
     }
 }
 
-void run(int bodyLines, int maxFrames)
+// A patch of one file whose added lines, after a screen of plain text each, are written in a
+// script: Devanagari, pointed Hebrew, emoji.
+QByteArray scriptsPatch(bool withScripts)
+{
+    QStringList scripts { QStringLiteral("नमस्ते दुनिया, यह एक परीक्षण पंक्ति है — हिन्दी में लिखा गया पाठ"),
+        QStringLiteral("בְּרֵאשִׁית בָּרָא אֱלֹהִים אֵת הַשָּׁמַיִם וְאֵת הָאָרֶץ"),
+        QStringLiteral("release 😀 🎉 🚀 ✅ 👍🏽 👨‍👩‍👧 🇩🇪 done") };
+    if (!withScripts)
+        scripts.fill(QStringLiteral("plain text in place of the script"));
+    const int plain = 150;
+    const int perScript = 4;
+    const int total = plain * int(scripts.size() + 1) + perScript * int(scripts.size());
+    QString text = QStringLiteral("diff --git a/notes.txt b/notes.txt\n--- a/notes.txt\n+++ b/notes.txt\n");
+    text += QStringLiteral("@@ -1,%1 +1,%2 @@\n").arg(plain * int(scripts.size() + 1)).arg(total);
+    int n = 0;
+    const auto plainLines = [&] {
+        for (int i = 0; i < plain; ++i)
+            text += QStringLiteral(" plain line %1 of the notes, nothing but ASCII here\n").arg(++n);
+    };
+    for (const QString &script : scripts) {
+        plainLines();
+        for (int i = 0; i < perScript; ++i)
+            text += QLatin1Char('+') + script + QLatin1Char('\n');
+    }
+    plainLines();
+    return text.toUtf8();
+}
+
+// The first draw of lines in scripts the primary font lacks: the diff opens at its top (plain
+// text), the user reads for a moment (the event loop runs), then pages down through the lines.
+void fallbackFirstDraw(int idleMilliseconds)
+{
+    const QList<DiffFile> files = DiffParser::parse(scriptsPatch(true));
+    DiffPane pane;
+    pane.resize(1200, 900);
+    pane.show();
+    QElapsedTimer timer;
+    timer.start();
+    pane.showDiff(files, 0, {}, {});
+    QApplication::sendPostedEvents();
+    const double open = timer.nsecsElapsed() / 1e6;
+    // The longest turn of the event loop while idle: what warming the fonts there costs a frame.
+    double longestTurn = 0;
+    timer.restart();
+    while (timer.elapsed() < idleMilliseconds) {
+        const double turn = cpuMilliseconds();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        longestTurn = std::max(longestTurn, cpuMilliseconds() - turn);
+    }
+    Frames first = scrollFrames(pane, pane.verticalScrollBar()->pageStep(), 1000000);
+    Frames again = scrollFrames(pane, pane.verticalScrollBar()->pageStep(), 1000000);
+    std::printf("fallback fonts (Devanagari, pointed Hebrew, emoji): open %.1f ms, %d ms idle (longest event-loop turn "
+                "%.1f ms), first draw: %s; again: %s\n",
+        open, idleMilliseconds, longestTurn, qPrintable(first.describe("page")), qPrintable(again.describe("page")));
+    std::fflush(stdout);
+}
+
+void run(int bodyLines, int maxFrames, int wheelFrames)
 {
     const QList<DiffFile> files = generated(bodyLines);
     qint64 lines = 0;
@@ -166,34 +338,13 @@ void run(int bodyLines, int maxFrames)
     const double openWall = timer.nsecsElapsed() / 1e6;
     const size_t after = heapInUse();
 
-    // Scrolling: consecutive viewport steps, in five runs spread over the diff when capped.
+    // Scrolling in page steps, then in wheel steps, each in runs spread over the whole diff when capped.
     QScrollBar *bar = pane->verticalScrollBar();
-    const qint64 page = pane->viewport()->height();
-    const qint64 steps = bar->maximum() / page + 1;
-    const qint64 runs = steps > maxFrames ? 5 : 1;
-    const qint64 perRun = std::min<qint64>(steps, maxFrames) / runs;
-    QList<double> frames;
-    QList<double> wallFrames;
-    for (qint64 r = 0; r < runs; ++r) {
-        const qint64 first = runs == 1 ? 0 : (steps - perRun) * r / (runs - 1);
-        for (qint64 s = first; s < first + perRun; ++s) {
-            timer.restart();
-            const double cpu = cpuMilliseconds();
-            bar->setValue(int(std::min<qint64>(s * page, bar->maximum())));
-            pane->viewport()->repaint();
-            frames.append(cpuMilliseconds() - cpu);
-            wallFrames.append(timer.nsecsElapsed() / 1e6);
-        }
-    }
-    const double worst = frames.isEmpty() ? 0 : *std::max_element(frames.begin(), frames.end());
-    if (qEnvironmentVariableIsSet("DIFFPANE_BENCH_WORST")) {
-        QList<std::pair<double, int>> ranked;
-        for (int i = 0; i < frames.size(); ++i)
-            ranked.append({ frames[i], i });
-        std::sort(ranked.begin(), ranked.end(), std::greater<>());
-        for (int i = 0; i < std::min<int>(8, int(ranked.size())); ++i)
-            std::printf("  frame %d: %.2f ms\n", ranked[i].second, ranked[i].first);
-    }
+    const Frames pages = scrollFrames(*pane, bar->pageStep(), maxFrames);
+    const size_t viewed = heapInUse();
+    pane->controller()->clearRenderCache();
+    const size_t uncached = heapInUse();
+    const Frames wheel = scrollFrames(*pane, bar->singleStep(), wheelFrames);
 
     bar->setValue(bar->maximum() / 2);
     pane->viewport()->repaint();
@@ -204,14 +355,15 @@ void run(int bodyLines, int maxFrames)
 
     std::printf(
         "%lld diff lines (%lld files, %lld rows, %lld px), processor time: open %.1f ms (rows %.1f ms; wall %.1f ms), "
-        "scroll %lld frames median %.2f ms worst %.2f ms (wall median %.2f ms worst %.2f ms), width change %.1f ms, "
-        "pane memory %.1f bytes/line\n",
+        "%s, %s, width change %.1f ms, pane memory %.1f bytes/line at open, %.1f after viewing every line (%.1f "
+        "without the render cache of "
+        "the lines drawn last)\n",
         static_cast<long long>(lines), static_cast<long long>(files.size()),
         static_cast<long long>(pane->controller()->rows().size()),
         static_cast<long long>(pane->controller()->totalHeight()), open, rowsReady, openWall,
-        static_cast<long long>(frames.size()), median(frames), worst, median(wallFrames),
-        wallFrames.isEmpty() ? 0 : *std::max_element(wallFrames.begin(), wallFrames.end()), widthChange,
-        double(after - before) / double(lines));
+        qPrintable(pages.describe("page")), qPrintable(wheel.describe("wheel")), widthChange,
+        double(after - before) / double(lines), double(viewed - before) / double(lines),
+        double(uncached - before) / double(lines));
     std::fflush(stdout);
 }
 
@@ -225,18 +377,31 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addOption({ QStringLiteral("lines"), QStringLiteral("Diff lines of one run."), QStringLiteral("n") });
-    parser.addOption({ QStringLiteral("frames"), QStringLiteral("Most scroll frames per size."), QStringLiteral("n"),
-        QStringLiteral("6000") });
+    parser.addOption({ QStringLiteral("frames"), QStringLiteral("Most page-step frames per size."), QStringLiteral("n"),
+        QStringLiteral("100000") });
+    parser.addOption({ QStringLiteral("wheel-frames"), QStringLiteral("Most wheel-step frames per size."),
+        QStringLiteral("n"), QStringLiteral("40000") });
+    parser.addOption({ QStringLiteral("file"), QStringLiteral("A real patch to read."), QStringLiteral("path") });
+    parser.addOption({ QStringLiteral("fallback"), QStringLiteral("Only the first draw of fallback-font lines.") });
+    parser.addOption({ QStringLiteral("idle"), QStringLiteral("Idle time before paging to fallback-font lines."),
+        QStringLiteral("ms"), QStringLiteral("500") });
     parser.addOption({ QStringLiteral("wide"), QStringLiteral("Letters as CJK ideographs, two columns each.") });
     parser.process(app);
     wide = parser.isSet(QStringLiteral("wide"));
-    warmUp();
+    patchFile = parser.value(QStringLiteral("file"));
+    // Plain text first: the fonts of the fallback lines are not loaded before they are measured.
+    warmUp(DiffParser::parse(scriptsPatch(false)));
+    fallbackFirstDraw(parser.value(QStringLiteral("idle")).toInt());
+    if (parser.isSet(QStringLiteral("fallback")))
+        return 0;
+    warmUp(generated(2000));
     const int frames = parser.value(QStringLiteral("frames")).toInt();
+    const int wheelFrames = parser.value(QStringLiteral("wheel-frames")).toInt();
     if (parser.isSet(QStringLiteral("lines"))) {
-        run(parser.value(QStringLiteral("lines")).toInt(), frames);
+        run(parser.value(QStringLiteral("lines")).toInt(), frames, wheelFrames);
         return 0;
     }
-    run(200000, frames);
-    run(1000000, frames);
+    run(200000, frames, wheelFrames);
+    run(1000000, frames, wheelFrames);
     return 0;
 }

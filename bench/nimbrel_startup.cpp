@@ -3,6 +3,8 @@
 // the first paint of the review window's list that shows the cached pull requests.
 //   nimbrel_startup --prepare <data folder> <count>   writes a cache of <count> pull requests
 //   nimbrel_startup                                   starts, paints, quits
+//   nimbrel_startup --close                           starts, paints, closes the window as a
+//       user does, and prints the monotonic clock (ns) of that moment: the quit ends there
 #include "application.h"
 #include "appmodel.h"
 #include "benchdashboard.h"
@@ -19,6 +21,8 @@
 #include <QTimer>
 
 #include <cstring>
+#include <ctime>
+#include <functional>
 
 namespace {
 
@@ -35,13 +39,22 @@ void trace(const char *what)
         QTextStream(stderr) << startClock().nsecsElapsed() / 1e6 << " ms " << what << "\n";
 }
 
-// Quits at the first paint of the list once it lists pull requests.
+// The monotonic clock in nanoseconds, as another process reads it.
+qint64 monotonicNow()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Quits (or closes the window) at the first paint of the list once it lists pull requests.
 class FirstListedPaint : public QObject
 {
 public:
-    explicit FirstListedPaint(SidebarList *list)
+    FirstListedPaint(SidebarList *list, std::function<void()> done)
         : QObject(list)
         , m_list(list)
+        , m_finish(std::move(done))
     { }
 
 protected:
@@ -51,13 +64,14 @@ protected:
             trace(m_list->sidebarModel()->rowCount() > 1 ? "paint with rows" : "paint without rows");
         if (event->type() == QEvent::Paint && !m_done && m_list->sidebarModel()->rowCount() > 1) {
             m_done = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QTimer::singleShot(0, qApp, m_finish);
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
     SidebarList *m_list;
+    std::function<void()> m_finish;
     bool m_done = false;
 };
 
@@ -72,9 +86,10 @@ int main(int argc, char **argv)
         return 0;
     }
     startClock().start();
+    const bool close = argc == 2 && std::strcmp(argv[1], "--close") == 0;
     Application::StartOptions options;
     options.singleInstance = false;
-    options.started = [](Shell &shell) {
+    options.started = [close](Shell &shell) {
         trace("shell made");
         SidebarList *list = shell.window()->sidebar()->list();
         QObject::connect(list->sidebarModel(), &SidebarModel::rebuilt, list, [] { trace("list rebuilt"); });
@@ -82,7 +97,18 @@ int main(int argc, char **argv)
             list->sidebarModel()->appModel(), &AppModel::dashboardChanged, list, [] { trace("dashboard shown"); });
         QObject::connect(
             list->sidebarModel()->appModel(), &AppModel::reviewStacksChanged, list, [] { trace("sections built"); });
-        list->viewport()->installEventFilter(new FirstListedPaint(list));
+        QObject::connect(
+            list->sidebarModel()->appModel(), &AppModel::selectionChanged, list, [] { trace("selection shown"); });
+        QWidget *window = shell.window();
+        list->viewport()->installEventFilter(new FirstListedPaint(list, [close, window] {
+            if (!close) {
+                QCoreApplication::quit();
+                return;
+            }
+            QTextStream(stdout) << monotonicNow() << Qt::endl;
+            trace("window closed");
+            window->close();
+        }));
     };
-    return Application::run(argc, argv, options);
+    Application::endProcess(Application::run(argc, argv, options));
 }

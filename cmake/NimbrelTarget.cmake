@@ -13,6 +13,8 @@ function(nimbrel_area_library target)
   add_library(${target} STATIC ${sources} ${headers})
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   nimbrel_target_defaults(${target})
+  target_precompile_headers(${target} PRIVATE <QString> <QList> <QHash> <QObject> <QByteArray> <functional>
+    <optional>)
 endfunction()
 
 # A GoogleTest executable of one area: every .cpp in the folder.
@@ -26,6 +28,9 @@ function(nimbrel_test_executable target sources)
   add_executable(${target} ${sources})
   nimbrel_target_defaults(${target})
   target_link_libraries(${target} PRIVATE ${ARGN} nimbrel_testmain GTest::gtest GTest::gmock)
+  # GoogleTest's and Qt's headers are most of a test file's compile time: parse them once.
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <QString> <QList> <QHash> <QObject> <QTest>
+    <QSignalSpy> <QTemporaryDir> <QCoro/QCoroTask> <functional> <memory> <optional>)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300)
 endfunction()
@@ -35,4 +40,5 @@ endfunction()
 function(nimbrel_ui_test target)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   nimbrel_test_executable(${target} "${sources};${NIMBREL_UI_TEST_MAIN}" nimbrel_uitestsupport ${ARGN})
+  target_precompile_headers(${target} PRIVATE <QWidget> <QPainter> <QLabel> <QBoxLayout> <QPointer>)
 endfunction()

@@ -2,5 +2,5 @@
 
 int main(int argc, char **argv)
 {
-    return Application::run(argc, argv);
+    Application::endProcess(Application::run(argc, argv));
 }

@@ -25,14 +25,14 @@ protected:
     void TearDown() override
     {
         // Every tool of a test ends within a few seconds; its process goes with it.
-        EXPECT_TRUE(TestSupport::waitUntil([] { return Agent::OutputBuffer::liveCount() == 0; }, 10000));
+        EXPECT_TRUE(TestSupport::waitUntil([] { return Agent::OutputBuffer::liveCount() == 0; }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     Agent::LaunchResult launch(Harness harness, std::optional<QUrl> session, std::chrono::milliseconds wait)
     {
         return TestSupport::runTask(
-            Agent::run(harness, std::move(session), samplePR(), prompt, u"Fix: shop#42"_qs, wait), 20000);
+            Agent::run(harness, std::move(session), samplePR(), prompt, u"Fix: shop#42"_qs, wait));
     }
 
     FakeHome home;
@@ -61,7 +61,7 @@ TEST_F(AgentLaunch, ReturnsOnceTheToolPrintsItsLinkAndLeavesItRunning)
     EXPECT_EQ(home.recordedInput(u"amp"_qs), QByteArray());
     EXPECT_FALSE(QFile::exists(home.path() + u"/pwned"_qs));
 
-    EXPECT_TRUE(TestSupport::waitUntil([this] { return home.finished(u"amp"_qs); }, 5000));
+    EXPECT_TRUE(TestSupport::waitUntil([this] { return home.finished(u"amp"_qs); }));
 }
 
 TEST_F(AgentLaunch, WithoutALinkReturnsAtTheEndOfTheWaitWhileTheToolGoesOn)
@@ -79,7 +79,7 @@ TEST_F(AgentLaunch, WithoutALinkReturnsAtTheEndOfTheWaitWhileTheToolGoesOn)
         (QStringList {
             u"cloud"_qs, u"exec"_qs, u"--env"_qs, u"octo/shop"_qs, u"--branch"_qs, u"feature/cart"_qs, prompt }));
     EXPECT_FALSE(home.finished(u"codex"_qs));
-    EXPECT_TRUE(TestSupport::waitUntil([this] { return home.finished(u"codex"_qs); }, 5000));
+    EXPECT_TRUE(TestSupport::waitUntil([this] { return home.finished(u"codex"_qs); }));
 }
 
 TEST_F(AgentLaunch, ToolThatExitsEarlyGivesItsStatusAndOutput)

@@ -42,7 +42,7 @@ protected:
     // no launch is left suspended (and reported as leaked) when the test ends.
     void TearDown() override
     {
-        EXPECT_TRUE(waitUntil([] { return Agent::OutputBuffer::liveCount() == 0; }, 15000));
+        EXPECT_TRUE(waitUntil([] { return Agent::OutputBuffer::liveCount() == 0; }));
         QTest::qWait(2 * launchPollMs);
     }
 

@@ -109,7 +109,7 @@ TEST_F(ModelTest, ARefreshAskedForWhileOneRunsIsDropped)
 
     QCoro::Task<> first = model->refresh();
     ASSERT_TRUE(waitUntil([&] { return githubServer.heldCount() == 2; }));
-    runTask(model->refresh(), 1000); // returns at once
+    runTask(model->refresh()); // returns at once: were it to wait, the held searches would hold it
     githubServer.releaseHeld();
     runTask(std::move(first));
 
@@ -274,4 +274,28 @@ TEST_F(ModelTest, ARefreshPrunesGroupsAndAnEmptyDashboardClearsEverything)
         EXPECT_TRUE(model->stacks(section).isEmpty()) << rawValue(section).toStdString();
     EXPECT_TRUE(model->groups().isEmpty());
     EXPECT_EQ(model->selection(), std::nullopt);
+}
+
+// The window waits for the start's read of the cache: the model says once when it is over,
+// with the cached dashboard shown by then, and also when there was nothing to show.
+TEST_F(ModelTest, SaysOnceWhenTheStartsReadOfTheCacheIsOver)
+{
+    github.holdSearches(true);
+    for (const bool cached : { false, true }) {
+        SCOPED_TRACE(cached);
+        if (cached)
+            cacheDashboard(QStringLiteral("me"), { minePR(u"A"_qs, 1) }, {}, world->now);
+        makeModel();
+        EXPECT_FALSE(model->hasReadCache());
+        int reads = 0;
+        bool shown = false;
+        QObject::connect(model.get(), &AppModel::cacheRead, model.get(), [&] {
+            ++reads;
+            shown = model->dashboard().has_value();
+        });
+        ASSERT_TRUE(waitUntil([&] { return model->hasReadCache(); }));
+        EXPECT_EQ(reads, 1);
+        EXPECT_EQ(shown, cached);
+        destroyModel();
+    }
 }

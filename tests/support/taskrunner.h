@@ -46,6 +46,10 @@ QCoro::Task<void> capture(QCoro::Task<T> task, Outcome<T> *outcome, QEventLoop *
 
 }
 
+// How long a test waits before it calls a step a hang: far beyond what any step needs on a
+// machine whose every core is busy, sanitizers included. A passing test never waits it out.
+constexpr int hangBoundMs = 120000;
+
 class TaskTimeout : public std::runtime_error
 {
 public:
@@ -55,7 +59,7 @@ public:
 };
 
 template<class T>
-T runTask(QCoro::Task<T> task, int timeoutMs = 15000)
+T runTask(QCoro::Task<T> task, int timeoutMs = hangBoundMs)
 {
     QEventLoop loop;
     detail::Outcome<T> outcome;
@@ -73,22 +77,27 @@ T runTask(QCoro::Task<T> task, int timeoutMs = 15000)
 }
 
 // Runs the event loop until `condition` holds or the timeout passes; returns whether it held.
+// What it answers is what it saw: a condition that held once is not asked again, as events
+// handled on the way out of the loop may have changed it since.
 template<class Condition>
-bool waitUntil(Condition condition, int timeoutMs = 10000)
+bool waitUntil(Condition condition, int timeoutMs = hangBoundMs)
 {
+    if (condition())
+        return true;
     QEventLoop loop;
     QTimer poll;
     poll.setInterval(5);
+    bool held = false;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition())
+        if (!held && condition()) {
+            held = true;
             loop.quit();
+        }
     });
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    if (condition())
-        return true;
     poll.start();
     loop.exec();
-    return condition();
+    return held || condition();
 }
 
 }

@@ -192,7 +192,7 @@ TEST_F(ReviewTest, HandingTheDraftsToTheAgentClosesOnSuccessAndShowsAFailure)
     review->openPopover(ReviewEvent::comment);
     SubmitReviewPopover *popover = review->popover();
     QTest::mouseClick(popover->primaryButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return popover->status()->error().has_value(); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return popover->status()->error().has_value(); }));
     EXPECT_EQ(*popover->status()->error(), model->agentRun()->state.message);
     EXPECT_EQ(model->detail(pr(QStringLiteral("R")))->drafts().size(), 1);
 
@@ -203,7 +203,7 @@ TEST_F(ReviewTest, HandingTheDraftsToTheAgentClosesOnSuccessAndShowsAFailure)
     popover = review->popover();
     EXPECT_EQ(primary(popover), QStringLiteral("Send to Claude Code"));
     QTest::mouseClick(popover->primaryButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return review->popover() == nullptr || !review->popover()->isVisible(); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return review->popover() == nullptr || !review->popover()->isVisible(); }));
     EXPECT_EQ(model->agentRun()->state.kind, AgentRun::State::Kind::opened);
     EXPECT_TRUE(model->detail(pr(QStringLiteral("R")))->drafts().isEmpty());
     EXPECT_EQ(review->text(), QStringLiteral("Review"));

@@ -38,7 +38,7 @@ protected:
     // Waits until the view has the keychain's answer to its latest probe or save.
     static bool probed(QSignalSpy &spy, qsizetype count = 1)
     {
-        return TestSupport::waitUntil([&] { return spy.count() >= count; }, 15000);
+        return TestSupport::waitUntil([&] { return spy.count() >= count; });
     }
 };
 
@@ -103,11 +103,10 @@ TEST_F(SavedLinearKeyTest, SavesAndRemovesTheKeyWithoutEverShowingIt)
     EXPECT_EQ(Linear::savedKey(), QStringLiteral("lin_api_secret"));
     EXPECT_FALSE(view.errorLabel()->isVisible());
 
-    // A second view probes the keychain and finds the key.
+    // A second view probes the keychain and finds the key (the answer may come before a spy
+    // could be attached: the view probes as it is made).
     LinearSettings other(&model);
-    QSignalSpy otherSpy(&other, &LinearSettings::probed);
-    ASSERT_TRUE(probed(otherSpy));
-    EXPECT_TRUE(other.saved());
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return other.saved(); }));
 
     view.removeButton()->click();
     EXPECT_FALSE(view.saved());
@@ -139,10 +138,10 @@ TEST_F(LinearKeyTest, FailureChild)
     if (qEnvironmentVariable(childVariable) != u"1")
         GTEST_SKIP() << "runs in the child process of KeychainWithoutService";
     AppModel &model = keychainModel();
-    model.setLinearEnabled(true);
     LinearSettings view(&model);
     view.show();
     QSignalSpy spy(&view, &LinearSettings::probed);
+    model.setLinearEnabled(true);
     ASSERT_TRUE(probed(spy));
 
     // The window keeps answering while the keychain is asked.

@@ -19,7 +19,7 @@ public:
             return;
         m_server.start(u"Xvfb"_qs,
             { u"-displayfd"_qs, u"1"_qs, u"-screen"_qs, u"0"_qs, u"1600x1000x24"_qs, u"-nolisten"_qs, u"tcp"_qs });
-        if (!TestSupport::waitUntil([this] { return m_server.canReadLine(); }, 10000))
+        if (!TestSupport::waitUntil([this] { return m_server.canReadLine(); }))
             return;
         display = u":"_qs + QString::fromUtf8(m_server.readLine().trimmed());
         m_windowManager.setProcessEnvironment(environment());
@@ -149,14 +149,13 @@ TEST_F(EndToEndTest, TheApplicationShowsItsCachedDashboardRefreshesAndHandsOver)
     app.start(QStringLiteral(NIMBREL_EXECUTABLE), {});
     ASSERT_TRUE(app.waitForStarted());
 
-    // The review window appears.
+    // The review window appears (its title names the pull request it shows, which may already be
+    // chosen from the cache when it first shows).
     QString window;
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] {
-            window = desktop.xdotool({ u"search"_qs, u"--onlyvisible"_qs, u"--name"_qs, u"^Pull Requests$"_qs });
-            return !window.isEmpty();
-        },
-        15000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        window = desktop.xdotool({ u"search"_qs, u"--onlyvisible"_qs, u"--pid"_qs, QString::number(app.processId()) });
+        return !window.isEmpty();
+    }));
     window = window.section(u'\n', 0, 0);
 
     // The cached dashboard is listed while the search is still held: resting the pointer on
@@ -195,7 +194,7 @@ TEST_F(EndToEndTest, TheApplicationShowsItsCachedDashboardRefreshesAndHandsOver)
     QProcess second;
     second.setProcessEnvironment(appEnvironment(desktop));
     second.start(QStringLiteral(NIMBREL_EXECUTABLE), {});
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return second.state() == QProcess::NotRunning; }, 10000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return second.state() == QProcess::NotRunning; }));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(app.state(), QProcess::Running);

@@ -99,6 +99,8 @@ public:
     void setReviewerGroups(QList<ReviewerGroup> groups);
     const std::optional<QString> &error() const { return m_error; }
     bool isRefreshing() const { return m_isRefreshing; }
+    // Whether the start-up read of the cached dashboard is over (shown, or nothing to show).
+    bool hasReadCache() const { return m_hasReadCache; }
     const std::optional<Date> &lastRefresh() const { return m_lastRefresh; }
     const std::optional<QString> &selection() const { return m_selection; }
     void setSelection(std::optional<QString> selection);
@@ -217,6 +219,8 @@ Q_SIGNALS:
     void linearErrorChanged();
     void linearEnabledChanged();
     void harnessChanged();
+    // The start-up read of the cached dashboard is over; once.
+    void cacheRead();
 
 private:
     // Writes of the members that only the model's operations make.
@@ -296,6 +300,7 @@ private:
     std::optional<QString> m_error;
     std::optional<QString> m_shownSaveError;
     bool m_isRefreshing = false;
+    bool m_hasReadCache = false;
     std::optional<Date> m_lastRefresh;
     std::optional<QString> m_selection;
     std::optional<AgentRun> m_agentRun;

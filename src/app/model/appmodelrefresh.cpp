@@ -74,16 +74,20 @@ QCoro::Task<> AppModel::start()
 
 QCoro::Task<> AppModel::showCachedDashboard()
 {
-    if (!m_store)
-        co_return;
     const QPointer<AppModel> alive(this);
-    std::optional<Store::CachedDashboard> cached = co_await m_store->dashboard();
-    if (!alive || !cached || m_dashboard)
-        co_return;
-    setDashboard(std::move(cached->dashboard));
-    setLastRefresh(cached->syncedAt);
-    applyFocusOrder();
-    selectDefault();
+    if (m_store) {
+        std::optional<Store::CachedDashboard> cached = co_await m_store->dashboard();
+        if (!alive)
+            co_return;
+        if (cached && !m_dashboard) {
+            setDashboard(std::move(cached->dashboard));
+            setLastRefresh(cached->syncedAt);
+            applyFocusOrder();
+            selectDefault();
+        }
+    }
+    m_hasReadCache = true;
+    Q_EMIT cacheRead();
 }
 
 QCoro::Task<bool> AppModel::findGitHubToken()

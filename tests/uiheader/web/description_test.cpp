@@ -53,13 +53,32 @@ TEST_F(DescriptionTest, ShowsTheSummaryCollapsedAndThePageExpandedWithinItsHeigh
     ASSERT_TRUE(waitUntil([&] { return model->detail(pr(QStringLiteral("M")))->descriptionHTML().has_value(); }));
     view->setMaxHeight(160);
     view->setExpanded(true);
-    ASSERT_TRUE(waitUntil([&] { return view->renderedView()->reportedHeight() > 0; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return view->renderedView()->reportedHeight() > 0; }));
     EXPECT_EQ(view->renderedView()->fragment(), QStringLiteral("<h2>Faster parsing</h2><p>Details.</p>"));
     EXPECT_EQ(
         view->renderedHeight(), std::min(160, std::max(24, int(std::ceil(view->renderedView()->reportedHeight())))));
     view->setMaxHeight(30);
     EXPECT_EQ(view->renderedHeight(), 30);
     EXPECT_EQ(view->renderedView()->height(), 30);
+}
+
+// The web engine starts only for a page that shows: a collapsed section, or an edit not
+// previewed, makes no web view.
+TEST_F(DescriptionTest, MakesNoWebViewBeforeAPageShows)
+{
+    const auto view = section(QStringLiteral("M"));
+    ASSERT_TRUE(waitUntil([&] { return model->detail(pr(QStringLiteral("M")))->descriptionHTML().has_value(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->findChildren<QWebEngineView *>().isEmpty());
+    view->startEditing();
+    view->setDraftText(QStringLiteral("*new*"));
+    EXPECT_TRUE(view->findChildren<QWebEngineView *>().isEmpty());
+    view->cancelEditing();
+    EXPECT_EQ(view->findChildren<QWebEngineView *>().size(), 1);
+    const auto *page = view->findChild<MarkdownWebView *>(QStringLiteral("renderedDescription"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(page->fragment(), QStringLiteral("<h2>Faster parsing</h2><p>Details.</p>"));
 }
 
 TEST_F(DescriptionTest, EditsPreviewsAndSaves)

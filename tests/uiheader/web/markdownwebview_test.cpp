@@ -94,7 +94,7 @@ protected:
         QMetaObject::Connection connection
             = QObject::connect(view, &MarkdownWebView::heightReported, [&reported] { reported = true; });
         view->setFragment(html);
-        const bool ok = view->loadCount() == loads + 1 && waitUntil([&] { return reported; }, 20000);
+        const bool ok = view->loadCount() == loads + 1 && waitUntil([&] { return reported; });
         QObject::disconnect(connection);
         return ok;
     }
@@ -103,7 +103,7 @@ protected:
     {
         std::optional<QVariant> result;
         view->page()->runJavaScript(script, world, [&result](const QVariant &value) { result = value; });
-        waitUntil([&] { return result.has_value(); }, 10000);
+        waitUntil([&] { return result.has_value(); });
         return result.value_or(QVariant());
     }
 
@@ -253,8 +253,7 @@ TEST_F(MarkdownWebViewTest, DrawsAMermaidDiagramWithTheRealLibrary)
     ASSERT_TRUE(show(QStringLiteral("<p>Flow</p><pre lang=\"mermaid\">graph TD; Start--&gt;Stop</pre>"
                                     "<section data-type=\"geojson\"><div data-plain=\"{}\"></div></section>")));
     EXPECT_TRUE(waitUntil(
-        [] { return evaluate(QStringLiteral("document.querySelectorAll('pre.mermaid svg').length")).toInt() == 1; },
-        20000));
+        [] { return evaluate(QStringLiteral("document.querySelectorAll('pre.mermaid svg').length")).toInt() == 1; }));
     EXPECT_EQ(evaluate(QStringLiteral("document.querySelectorAll('pre:not(.mermaid)')[0].textContent")).toString(),
         QStringLiteral("{}"));
 }
@@ -267,7 +266,10 @@ TEST_F(MarkdownWebViewTest, ShowsAPageLargerThanTwoMegabytes)
         html += paragraph;
     html += QStringLiteral("<p><a id=\"web\" href=\"https://example.com/\">web</a></p>");
     ASSERT_TRUE(show(html));
-    EXPECT_TRUE(waitUntil([] { return view->reportedHeight() > 10000; }, 20000));
+    // The first height comes while the engine still parses the page: the link at its end is
+    // there only once the whole document is.
+    ASSERT_TRUE(waitUntil([] { return evaluate(QStringLiteral("document.getElementById('web') !== null")).toBool(); }));
+    EXPECT_TRUE(waitUntil([] { return view->reportedHeight() > 10000; }));
     click(QStringLiteral("web"));
     EXPECT_TRUE(waitUntil([&] { return opened.size() == 1; }));
 }

@@ -4,6 +4,7 @@
 
 #include "actionstatus.h"
 #include "appmodel.h"
+#include "discard.h"
 #include "labels.h"
 #include "palette.h"
 #include "plaintext.h"
@@ -25,17 +26,6 @@ QLabel *styled(QLabel *label, TextStyle::Style style, const QColor &color)
 {
     label->setFont(TextStyle::font(style));
     return Labels::tinted(label, color);
-}
-
-void clear(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        if (QLayout *child = item->layout())
-            clear(child);
-        delete item;
-    }
 }
 
 // What a group's button says: who it would still ask.
@@ -136,7 +126,7 @@ ReviewersPopover::ReviewersPopover(AppModel *model, PullRequest pr, QWidget *par
 
 void ReviewersPopover::rebuild()
 {
-    clear(m_listLayout);
+    Discard::layoutItems(m_listLayout);
     const QColor secondary = Palette::secondary();
     if (m_pr.requestedReviewers.isEmpty() && m_pr.latestReviews.isEmpty())
         m_listLayout->addWidget(styled(
@@ -184,7 +174,7 @@ void ReviewersPopover::rebuild()
         m_listLayout->addLayout(row);
     }
 
-    clear(m_groups->layout());
+    Discard::layoutItems(m_groups->layout());
     const QList<ReviewerGroup> groups = m_model->reviewerGroups(m_pr);
     if (groups.isEmpty()) {
         auto *hint = styled(

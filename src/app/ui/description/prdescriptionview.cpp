@@ -142,6 +142,18 @@ void PRDescriptionView::buildRendered()
     spinnerLayout->setContentsMargins(0, 0, 0, 12);
     m_renderedSpinner = new Spinner(16, spinnerBox);
     spinnerLayout->addWidget(m_renderedSpinner, 0, Qt::AlignCenter);
+    m_renderedStack->addWidget(m_empty);
+    m_renderedStack->addWidget(spinnerBox);
+    // The page takes this place when it is first needed.
+    m_renderedStack->addWidget(new QWidget(m_renderedStack));
+    buildPlainText();
+    m_content->layout()->addWidget(m_renderedStack);
+}
+
+MarkdownWebView *PRDescriptionView::renderedView()
+{
+    if (m_rendered)
+        return m_rendered;
     m_rendered = new MarkdownWebView(m_renderedStack);
     m_rendered->setObjectName(QStringLiteral("renderedDescription"));
     connect(m_rendered, &MarkdownWebView::heightReported, this, [this](double height) {
@@ -149,11 +161,32 @@ void PRDescriptionView::buildRendered()
         applyHeights();
     });
     connect(m_rendered, &MarkdownWebView::failed, this, &PRDescriptionView::refresh);
-    m_renderedStack->addWidget(m_empty);
-    m_renderedStack->addWidget(spinnerBox);
-    m_renderedStack->addWidget(m_rendered);
-    buildPlainText();
-    m_content->layout()->addWidget(m_renderedStack);
+    const int shown = m_renderedStack->currentIndex();
+    QWidget *stand = m_renderedStack->widget(pageIndex);
+    m_renderedStack->removeWidget(stand);
+    delete stand;
+    m_renderedStack->insertWidget(pageIndex, m_rendered);
+    m_renderedStack->setCurrentIndex(shown);
+    m_rendered->setFixedHeight(renderedHeight());
+    return m_rendered;
+}
+
+MarkdownWebView *PRDescriptionView::previewView()
+{
+    if (m_preview)
+        return m_preview;
+    m_preview = new MarkdownWebView(m_previewBox);
+    m_preview->setObjectName(QStringLiteral("descriptionPreview"));
+    m_previewBox->layout()->addWidget(m_preview);
+    connect(m_preview, &MarkdownWebView::heightReported, this, [this](double height) {
+        m_previewHeight = height;
+        applyHeights();
+    });
+    connect(m_preview, &MarkdownWebView::failed, this,
+        [this] { m_status->fail(QStringLiteral("The preview could not be displayed.")); });
+    m_preview->setVisible(m_previewHTML.has_value());
+    m_preview->setFixedHeight(shownHeight(m_previewHeight));
+    return m_preview;
 }
 
 void PRDescriptionView::buildPlainText()
@@ -214,23 +247,14 @@ void PRDescriptionView::buildEditor()
             refresh();
         }
     });
-    auto *previewBox = new QWidget(m_editArea);
-    auto *previewLayout = new QVBoxLayout(previewBox);
+    m_previewBox = new QWidget(m_editArea);
+    auto *previewLayout = new QVBoxLayout(m_previewBox);
     previewLayout->setContentsMargins(0, 0, 0, 0);
-    m_previewSpinner = new Spinner(16, previewBox);
+    m_previewSpinner = new Spinner(16, m_previewBox);
     m_previewSpinner->setMinimumHeight(80);
-    m_preview = new MarkdownWebView(previewBox);
-    m_preview->setObjectName(QStringLiteral("descriptionPreview"));
     previewLayout->addWidget(m_previewSpinner, 0, Qt::AlignCenter);
-    previewLayout->addWidget(m_preview);
-    connect(m_preview, &MarkdownWebView::heightReported, this, [this](double height) {
-        m_previewHeight = height;
-        applyHeights();
-    });
-    connect(m_preview, &MarkdownWebView::failed, this,
-        [this] { m_status->fail(QStringLiteral("The preview could not be displayed.")); });
     m_editArea->addWidget(m_text);
-    m_editArea->addWidget(previewBox);
+    m_editArea->addWidget(m_previewBox);
     layout->addWidget(m_editArea);
 
     m_status = new ActionStatus(m_editor);
@@ -316,8 +340,10 @@ bool PRDescriptionView::showsPlainText() const
 
 void PRDescriptionView::applyHeights()
 {
-    m_rendered->setFixedHeight(renderedHeight());
-    m_preview->setFixedHeight(shownHeight(m_previewHeight));
+    if (m_rendered)
+        m_rendered->setFixedHeight(renderedHeight());
+    if (m_preview)
+        m_preview->setFixedHeight(shownHeight(m_previewHeight));
     m_text->setFixedHeight(std::min(m_maxHeight, editorHeight));
     if (showsPlainText()) {
         // The text's wrapped height at the width it has (about, before the first layout).
@@ -382,7 +408,7 @@ void PRDescriptionView::renderPreview()
                 return;
             if (html) {
                 view->m_previewHTML = std::move(html);
-                view->m_preview->setFragment(*view->m_previewHTML);
+                view->previewView()->setFragment(*view->m_previewHTML);
             } else {
                 view->m_status->fail(failure);
             }
@@ -441,9 +467,10 @@ void PRDescriptionView::refreshRendered()
     } else if (!html) {
         m_renderedStack->setCurrentIndex(spinnerIndex);
     } else {
+        // The page (and with it the web engine) is made when it first shows.
         if (m_expanded && !m_draft)
-            m_rendered->setFragment(*html);
-        const bool failed = m_rendered->hasFailed() && m_rendered->fragment() == *html;
+            renderedView()->setFragment(*html);
+        const bool failed = m_rendered && m_rendered->hasFailed() && m_rendered->fragment() == *html;
         if (failed && m_plainText->toPlainText() != m_pr.body)
             m_plainText->setPlainText(m_pr.body);
         m_renderedStack->setCurrentIndex(failed ? plainIndex : pageIndex);
@@ -477,7 +504,8 @@ void PRDescriptionView::refresh()
         m_tabs->setCurrentIndex(m_previewing ? 1 : 0);
         m_editArea->setCurrentIndex(m_previewing ? 1 : 0);
         m_previewSpinner->setVisible(!m_previewHTML);
-        m_preview->setVisible(m_previewHTML.has_value());
+        if (m_preview)
+            m_preview->setVisible(m_previewHTML.has_value());
         m_save->setEnabled(!m_status->busy() && *m_draft != (m_editing ? m_editing->body : m_pr.body));
     }
     applyHeights();

@@ -52,8 +52,10 @@ public:
     void cancelEditing();
     void save();
 
-    MarkdownWebView *renderedView() const { return m_rendered; }
-    MarkdownWebView *previewView() const { return m_preview; }
+    // The pages of the rendered description and of the preview, made on first use: no web
+    // engine starts before a description is expanded.
+    MarkdownWebView *renderedView();
+    MarkdownWebView *previewView();
     ActionStatus *status() const { return m_status; }
     QPushButton *saveButton() const { return m_save; }
 
@@ -100,7 +102,7 @@ private:
     QStackedWidget *m_renderedStack;
     QLabel *m_empty;
     Spinner *m_renderedSpinner;
-    MarkdownWebView *m_rendered;
+    MarkdownWebView *m_rendered = nullptr;
     QWidget *m_plain;
     QPlainTextEdit *m_plainText;
     QWidget *m_editor;
@@ -108,7 +110,8 @@ private:
     QStackedWidget *m_editArea;
     QPlainTextEdit *m_text;
     Spinner *m_previewSpinner;
-    MarkdownWebView *m_preview;
+    QWidget *m_previewBox;
+    MarkdownWebView *m_preview = nullptr;
     ActionStatus *m_status;
     QPushButton *m_save;
 };

@@ -3,6 +3,7 @@
 #include "appmodel.h"
 #include "detailparts.h"
 #include "diffpane.h"
+#include "discard.h"
 #include "emptystate.h"
 #include "filelistview.h"
 #include "links.h"
@@ -249,11 +250,8 @@ void PRDetailView::refreshBanner()
     if (id == m_bannerRun && (ours || !m_banner))
         return;
     m_bannerRun = id;
-    if (m_banner) {
-        m_banner->hide();
-        m_banner->deleteLater();
-        m_banner = nullptr;
-    }
+    Discard::widget(m_banner);
+    m_banner = nullptr;
     if (!ours)
         return;
     AppModel *model = m_model;

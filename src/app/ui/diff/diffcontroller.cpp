@@ -49,6 +49,7 @@ static_assert(sizeof(DiffController::Row) == 12);
 DiffController::DiffController(QObject *parent)
     : QObject(parent)
     , m_composerState(new ComposerState(this))
+    , m_fallbackFonts(this)
 { }
 
 DiffController::~DiffController() = default;
@@ -82,6 +83,7 @@ void DiffController::resetFiles(const QList<DiffFile> &files, qint64 version)
 {
     m_files = files;
     m_version = version;
+    m_fallbackFonts.warm(m_files, m_metrics.font);
     m_highlighters.clear();
     clearRenderCache();
     m_partners.clear();
@@ -386,36 +388,27 @@ void DiffController::measureRows(const QList<int> &rows)
     }
     if (first < 0)
         return;
-    qint64 top = m_tops[size_t(first)];
-    for (size_t r = size_t(first); r < m_rows.size(); ++r) {
-        const Row::Kind kind = m_rows[r].kind;
-        const qint64 height
-            = kind == Row::Kind::thread || kind == Row::Kind::draft ? heightOf(m_rows[r]) : m_tops[r + 1] - m_tops[r];
-        m_tops[r] = top;
-        top += height;
-    }
-    m_tops[m_rows.size()] = top;
+    // Thread and draft rows from the first measured on may take a height just measured (rows
+    // of the same content share it).
+    for (auto r = std::lower_bound(m_commentRows.begin(), m_commentRows.end(), first); r != m_commentRows.end(); ++r)
+        m_tops.setHeight(size_t(*r), heightOf(m_rows[size_t(*r)]));
 }
 
 void DiffController::recomputeHeights()
 {
     m_wideCounts.clear();
-    m_tops.resize(m_rows.size() + 1);
-    m_tops.shrink_to_fit();
-    qint64 top = 0;
-    for (size_t r = 0; r < m_rows.size(); ++r) {
-        m_tops[r] = top;
-        top += heightOf(m_rows[r]);
-    }
-    m_tops[m_rows.size()] = top;
+    m_commentRows.clear();
+    m_tops.assign(m_rows.size(), [this](size_t r) {
+        const Row &row = m_rows[r];
+        if (row.kind == Row::Kind::thread || row.kind == Row::Kind::draft)
+            m_commentRows.push_back(int(r));
+        return heightOf(row);
+    });
 }
 
 int DiffController::rowAt(qint64 y) const
 {
-    if (m_rows.empty() || y < 0 || y >= totalHeight())
-        return -1;
-    const auto after = std::upper_bound(m_tops.begin(), m_tops.end(), y);
-    return int(after - m_tops.begin()) - 1;
+    return m_tops.rowAt(y);
 }
 
 void DiffController::toggleFile(int file)

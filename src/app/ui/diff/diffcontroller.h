@@ -7,7 +7,10 @@
 #include "difffile.h"
 #include "diffmetrics.h"
 #include "draftcomment.h"
+#include "fallbackfonts.h"
 #include "linebreaks.h"
+#include "linepartners.h"
+#include "rowtops.h"
 #include "syntaxhighlighter.h"
 
 #include <QHash>
@@ -141,9 +144,9 @@ public:
     qreal numberWidth() const { return m_numberWidth; }
     qreal gutterWidth() const { return 2 * m_numberWidth; }
     qreal textOrigin() const { return 2 * m_numberWidth + DiffMetrics::markerWidth; }
-    qint64 totalHeight() const { return m_tops.empty() ? 0 : m_tops.back(); }
-    qint64 rowTop(int row) const { return m_tops[size_t(row)]; }
-    int rowHeight(int row) const { return int(m_tops[size_t(row) + 1] - m_tops[size_t(row)]); }
+    qint64 totalHeight() const { return m_tops.total(); }
+    qint64 rowTop(int row) const { return m_tops.top(size_t(row)); }
+    int rowHeight(int row) const { return int(m_tops.height(size_t(row))); }
     // The row at a content y, or -1 below the last row.
     int rowAt(qint64 y) const;
     // Comment rows are measured once per key and width; the key names the content.
@@ -172,6 +175,9 @@ public:
     // Colours follow the palette: drop what was drawn with the old one.
     void clearRenderCache();
     qsizetype renderCacheSize() const { return m_render.size(); }
+    const LinePartners &partners() const { return m_partners; }
+    // Whether the fonts of the diff's scripts are still being looked up.
+    bool isWarmingFonts() const { return m_fallbackFonts.isWarming(); }
 
     // Collapsing.
     bool isCollapsed(int file) const { return m_collapsed.contains(file); }
@@ -241,7 +247,8 @@ private:
     QList<DraftComment> m_drafts;
     std::vector<Row> m_rows;
     std::vector<int> m_fileRows;
-    std::vector<qint64> m_tops;
+    RowTops m_tops;
+    std::vector<int> m_commentRows; // the thread and draft rows, in order
     QSet<int> m_collapsed;
     std::optional<ComposerTarget> m_composer;
     quint64 m_composerGeneration = 0;
@@ -262,8 +269,9 @@ private:
     std::shared_ptr<struct TokenFormats> m_tokenFormats;
     QHash<qint32, std::shared_ptr<LineRender>> m_render;
     std::deque<qint32> m_renderOrder; // ids of m_render, oldest first
-    QHash<qint32, QHash<int, int>> m_partners; // per hunk id: line -> paired line
+    LinePartners m_partners;
     QHash<QString, int> m_commentHeights;
+    FallbackFonts m_fallbackFonts;
     Measure m_measure;
     std::optional<Selection> m_selection;
 };

@@ -1,6 +1,7 @@
 #include "diffpane.h"
 
 #include "commentviews.h"
+#include "discard.h"
 #include "filestatus.h"
 #include "palette.h"
 #include "plaintext.h"
@@ -344,8 +345,7 @@ void DiffPane::layoutWidgets()
             ++it;
             continue;
         }
-        it.value()->hide();
-        it.value()->deleteLater();
+        Discard::widget(it.value());
         it = m_widgets.erase(it);
     }
     placeFloatingHeader();

@@ -52,6 +52,7 @@ void DiffController::clearRenderCache()
 {
     m_tokenFormats.reset();
     m_render.clear();
+    m_renderOrder.clear();
 }
 
 QList<QTextLayout::FormatRange> DiffController::formatsFor(const LineKey &key, const QString &text)
@@ -82,17 +83,9 @@ std::optional<TextRange> DiffController::changedRange(const LineKey &key)
     if (kind != DiffLine::Kind::addition && kind != DiffLine::Kind::deletion)
         return std::nullopt;
     const qint32 hunkID = m_fileHunkStart[size_t(key.file)] + key.hunk;
-    auto partners = m_partners.find(hunkID);
-    if (partners == m_partners.end()) {
-        QHash<int, int> map;
-        for (const LinePair &pair : std::as_const(m_files)[key.file].hunks[key.hunk].pairedLines()) {
-            map.insert(int(pair.deletion), int(pair.addition));
-            map.insert(int(pair.addition), int(pair.deletion));
-        }
-        partners = m_partners.insert(hunkID, map);
-    }
-    const auto partner = partners->constFind(key.line);
-    if (partner == partners->constEnd())
+    const std::optional<int> partner
+        = m_partners.partner(hunkID, std::as_const(m_files)[key.file].hunks[key.hunk], key.line);
+    if (!partner)
         return std::nullopt;
     const LineKey other { key.file, key.hunk, *partner };
     const bool removed = kind == DiffLine::Kind::deletion;

@@ -4,6 +4,7 @@
 #include "checkspopover.h"
 #include "clampedlabel.h"
 #include "claudecode.h"
+#include "discard.h"
 #include "elidedlabel.h"
 #include "fixbutton.h"
 #include "labels.h"
@@ -169,10 +170,9 @@ void PRHeaderView::rebuildStatusRow()
     layout->addStretch(1);
 
     if (m_statusRow) {
-        // The layout hands back the item that held the old row; it is ours to delete.
+        // The layout hands back the old row's item: it is ours to delete.
         delete m_layout->replaceWidget(m_statusRow, row);
-        m_statusRow->hide();
-        m_statusRow->deleteLater();
+        Discard::widget(m_statusRow);
     } else {
         m_layout->insertWidget(1, row);
     }
@@ -202,7 +202,7 @@ void PRHeaderView::rebuildStack()
     }
     if (m_stack) {
         m_layout->removeWidget(m_stack);
-        m_stack->deleteLater();
+        Discard::widget(m_stack);
     }
     m_stack = strip;
     if (strip)

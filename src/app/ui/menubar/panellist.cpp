@@ -1,6 +1,7 @@
 #include "panellist.h"
 
 #include "appmodel.h"
+#include "discard.h"
 #include "hoverrow.h"
 #include "palette.h"
 #include "panelrows.h"
@@ -314,8 +315,7 @@ void PanelList::poolWidgets()
     for (auto it = m_live.cbegin(); it != m_live.cend(); ++it) {
         const Item &item = m_items[it.key()];
         if (item.kind == Kind::spinner) {
-            it.value()->hide();
-            it.value()->deleteLater();
+            Discard::widget(it.value());
             continue;
         }
         m_pool.insert(reuseKey(item), Pooled { it.value(), stackOf(item) });
@@ -337,19 +337,15 @@ QWidget *PanelList::takePooled(const Item &item)
 
 void PanelList::dropPool()
 {
-    for (const Pooled &pooled : std::as_const(m_pool)) {
-        pooled.widget->hide();
-        pooled.widget->deleteLater();
-    }
+    for (const Pooled &pooled : std::as_const(m_pool))
+        Discard::widget(pooled.widget);
     m_pool.clear();
 }
 
 void PanelList::dropWidgets()
 {
-    for (QWidget *widget : std::as_const(m_live)) {
-        widget->hide();
-        widget->deleteLater();
-    }
+    for (QWidget *widget : std::as_const(m_live))
+        Discard::widget(widget);
     m_live.clear();
 }
 

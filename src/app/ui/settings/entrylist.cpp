@@ -1,5 +1,6 @@
 #include "entrylist.h"
 
+#include "discard.h"
 #include "entryrow.h"
 #include "typedlist.h"
 
@@ -47,7 +48,7 @@ void EntryList::remove(const QString &entry)
 
 void EntryList::rebuild()
 {
-    clearRows(m_rows);
+    Discard::layoutItems(m_rows);
     for (const QString &entry : std::as_const(m_items)) {
         m_rows->addWidget(new EntryRow(
             m_symbol(entry), entry, QStringLiteral("Remove ") + entry, [this, entry] { remove(entry); }, this));

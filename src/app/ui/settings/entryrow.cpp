@@ -42,17 +42,6 @@ void EntryRow::remove()
         m_remove();
 }
 
-void clearRows(QLayout *rows)
-{
-    while (QLayoutItem *item = rows->takeAt(0)) {
-        if (QWidget *row = item->widget()) {
-            row->hide();
-            row->deleteLater();
-        }
-        delete item;
-    }
-}
-
 AddRow::AddRow(const QString &accessibleName, const QString &prompt, QWidget *parent)
     : QWidget(parent)
 {

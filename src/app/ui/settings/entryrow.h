@@ -28,10 +28,6 @@ private:
     std::function<void()> m_remove;
 };
 
-// Takes every row out of a list's layout; the rows go once the events of the moment are
-// handled (a row's own remove button may be what asked for the change).
-void clearRows(QLayout *rows);
-
 // The add row under an editable list: a field with a placeholder (Return adds) and an "Add"
 // button, disabled while the field holds only spaces and tabs.
 class AddRow : public QWidget

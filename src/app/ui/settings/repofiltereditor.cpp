@@ -1,6 +1,7 @@
 #include "repofiltereditor.h"
 
 #include "appmodel.h"
+#include "discard.h"
 #include "entryrow.h"
 #include "palette.h"
 #include "repofilter.h"
@@ -104,7 +105,7 @@ void RepoFilterEditor::write(const QStringList &entries)
 
 void RepoFilterEditor::rebuild()
 {
-    clearRows(m_rows);
+    Discard::layoutItems(m_rows);
     const QStringList listed = entries();
     m_allRepositories->setVisible(listed.isEmpty());
     for (const QString &entry : listed) {

@@ -1,6 +1,7 @@
 #include "reviewergroupssettings.h"
 
 #include "appmodel.h"
+#include "discard.h"
 #include "palette.h"
 #include "plaintext.h"
 #include "reviewergroupform.h"
@@ -268,10 +269,8 @@ void ReviewerGroupsSettings::refreshDetail()
     const auto found = std::find_if(groups.cbegin(), groups.cend(),
         [&](const ReviewerGroup &group) { return m_selection && group.id == *m_selection; });
     if (found == groups.cend()) {
-        if (m_form) {
-            m_form->deleteLater();
-            m_form = nullptr;
-        }
+        Discard::widget(m_form);
+        m_form = nullptr;
         m_placeholderTitle->setText(
             groups.isEmpty() ? QStringLiteral("No Reviewer Groups") : QStringLiteral("No Group Selected"));
         m_placeholderAdd->setVisible(groups.isEmpty());
@@ -280,8 +279,7 @@ void ReviewerGroupsSettings::refreshDetail()
     }
     if (m_form && m_form->groupID() == found->id)
         return;
-    if (m_form)
-        m_form->deleteLater();
+    Discard::widget(m_form);
     m_form = new ReviewerGroupForm(m_model, *found, m_detail);
     m_detail->addWidget(m_form);
     m_detail->setCurrentWidget(m_form);

@@ -14,10 +14,16 @@
 #include "updater.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QIcon>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace Application {
 
@@ -30,6 +36,23 @@ void installViews()
 }
 
 namespace {
+
+// How long the window waits for the cached pull requests before it shows without them.
+constexpr std::chrono::milliseconds cacheWait { 300 };
+
+// The cache is read on the store's worker while the window is built: waits for the read (and
+// for the views' updates it queues) a short while, so that the first frame shows the cached
+// pull requests instead of an empty list that fills a moment later.
+void awaitCachedDashboard(AppModel &model)
+{
+    if (model.hasReadCache())
+        return;
+    QEventLoop loop;
+    QObject::connect(&model, &AppModel::cacheRead, &loop,
+        [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+    QTimer::singleShot(cacheWait, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
 
 int runShell(const StartOptions &options, SingleInstance &instance)
 {
@@ -51,6 +74,7 @@ int runShell(const StartOptions &options, SingleInstance &instance)
     QObject::connect(&instance, &SingleInstance::showRequested, &main, &Shell::presentReviewWindow);
     if (options.started)
         options.started(main);
+    awaitCachedDashboard(model);
     main.start();
     return QApplication::exec();
 }
@@ -90,6 +114,16 @@ int run(int &argc, char **argv, const StartOptions &options)
     // application object does.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return status;
+}
+
+void endProcess(int status)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    std::exit(status);
+#else
+    std::fflush(nullptr);
+    _exit(status);
+#endif
 }
 
 }

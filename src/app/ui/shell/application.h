@@ -18,6 +18,12 @@ struct StartOptions
 
 int run(int &argc, char **argv, const StartOptions &options = {});
 
+// Ends the process with `status` once run() has returned: by then the model has finished its
+// cache and settings writes and the application object is gone, so the libraries' own
+// teardown (the web engine's, the graphics drivers') is skipped. Sanitizer builds end
+// normally, so that their leak check runs.
+[[noreturn]] void endProcess(int status);
+
 // Installs the views that the review window builds for a pull request (the detail pane with
 // its header, description and actions); run() does it before the window exists.
 void installViews();

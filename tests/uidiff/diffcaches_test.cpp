@@ -1,0 +1,151 @@
+#include "diffcontroller.h"
+#include "diffsample.h"
+#include "fallbackfonts.h"
+#include "linepartners.h"
+#include "rowtops.h"
+
+#include <QFontDatabase>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using Kind = DiffController::Row::Kind;
+
+// Heights changed one row at a time read back as the sums of all heights, before and after the
+// shifts kept aside are folded in.
+TEST(RowTops, ChangedHeightsReadAsFreshSums)
+{
+    std::mt19937 random(5);
+    const size_t count = 3000;
+    std::vector<qint64> heights(count);
+    for (qint64 &height : heights)
+        height = std::uniform_int_distribution<qint64>(0, 40)(random);
+    RowTops tops;
+    tops.assign(count, [&](size_t r) { return heights[r]; });
+    const auto check = [&] {
+        qint64 top = 0;
+        for (size_t r = 0; r < count; ++r) {
+            ASSERT_EQ(tops.top(r), top) << r;
+            if (heights[r] > 0) {
+                ASSERT_EQ(tops.rowAt(top), int(r));
+                ASSERT_EQ(tops.rowAt(top + heights[r] - 1), int(r));
+            }
+            top += heights[r];
+        }
+        ASSERT_EQ(tops.total(), top);
+        ASSERT_EQ(tops.rowAt(top), -1);
+        ASSERT_EQ(tops.rowAt(-1), -1);
+    };
+    check();
+    for (size_t change = 0; change < RowTops::shiftLimit + 200; ++change) {
+        const size_t row = std::uniform_int_distribution<size_t>(0, count - 1)(random);
+        heights[row] = std::uniform_int_distribution<qint64>(0, 300)(random);
+        tops.setHeight(row, heights[row]);
+        if (change % 97 == 0 || change == RowTops::shiftLimit)
+            check();
+    }
+    check();
+}
+
+// Every removed and added line finds the line pairedLines gives it, and nothing else does.
+TEST(LinePartners, AgreeWithThePairsOfTheHunk)
+{
+    const QList<DiffFile> files = DiffSample::parse(DiffSample::file(u"a.c"_qs,
+        { u" keep"_qs, u"-a"_qs, u"-b"_qs, u"-c"_qs, u"+A"_qs, u"+B"_qs, u" keep"_qs, u"-d"_qs, u"\\ No newline"_qs,
+            u"+D"_qs, u"+E"_qs, u"+F"_qs, u"-g"_qs, u" keep"_qs, u"+H"_qs, u"-i"_qs, u"+I"_qs, u"-j"_qs, u"+J"_qs }));
+    const DiffHunk &hunk = files[0].hunks[0];
+    QHash<int, int> expected;
+    for (const LinePair &pair : hunk.pairedLines()) {
+        expected.insert(int(pair.deletion), int(pair.addition));
+        expected.insert(int(pair.addition), int(pair.deletion));
+    }
+    ASSERT_FALSE(expected.isEmpty());
+    LinePartners partners;
+    for (int line = 0; line < hunk.lines.size(); ++line) {
+        const std::optional<int> partner = partners.partner(0, hunk, line);
+        EXPECT_EQ(partner.has_value(), expected.contains(line)) << line;
+        if (partner) {
+            EXPECT_EQ(*partner, expected.value(line)) << line;
+        }
+    }
+    EXPECT_EQ(partners.hunkCount(), 1);
+    EXPECT_EQ(partners.runCount(), 4u); // a-b/A-B, d/D, i/I, j/J
+}
+
+// Viewing every line of a diff of many hunks keeps the pairs of a bounded number of them.
+TEST(LinePartners, ViewingEveryHunkKeepsABoundedNumber)
+{
+    QString diff;
+    for (int f = 0; f < 5000; ++f)
+        diff += DiffSample::file(QStringLiteral("f%1.c").arg(f), { u"-old line"_qs, u"+new line"_qs });
+    DiffController controller;
+    controller.update(DiffSample::parse(diff), 0, {}, {});
+    for (int f = 0; f < controller.files().size(); ++f) {
+        const DiffController::LineRender &render = controller.render({ f, 0, 1 });
+        ASSERT_TRUE(render.changed);
+    }
+    EXPECT_LE(controller.partners().hunkCount(), LinePartners::hunkLimit);
+    EXPECT_LE(controller.partners().runCount(), LinePartners::runLimit);
+    // A hunk dropped earlier is paired again when it comes back.
+    EXPECT_TRUE(controller.render({ 0, 0, 0 }).changed);
+}
+
+// Measuring a card moves the rows below it as a fresh sum of the heights would.
+TEST(DiffRows, MeasuredCardsMoveTheRowsBelowThem)
+{
+    QString diff;
+    for (int f = 0; f < 3; ++f) {
+        QStringList body;
+        for (int i = 1; i <= 40; ++i)
+            body << QStringLiteral(" line %1").arg(i);
+        diff += DiffSample::file(QStringLiteral("f%1.c").arg(f), body);
+    }
+    const QList<CommentThread> threads { DiffSample::thread(1, u"f0.c"_qs, 10, DiffSide::right),
+        DiffSample::thread(2, u"f1.c"_qs, 20, DiffSide::right), DiffSample::thread(3, u"f2.c"_qs, 5, DiffSide::right) };
+    DiffController controller;
+    controller.setMeasure([](const DiffController::Row &row, int) { return 50 + 10 * row.index; });
+    controller.update(DiffSample::parse(diff), 0, threads, {});
+    QList<int> cards;
+    for (int r = 0; r < int(controller.rows().size()); ++r) {
+        if (controller.rows()[size_t(r)].kind == Kind::thread)
+            cards.append(r);
+    }
+    ASSERT_EQ(cards.size(), 3);
+    controller.measureRows({ cards[1] });
+    controller.measureRows({ cards[0], cards[2] });
+    qint64 top = 0;
+    for (int r = 0; r < int(controller.rows().size()); ++r) {
+        ASSERT_EQ(controller.rowTop(r), top) << r;
+        const DiffController::Row &row = controller.rows()[size_t(r)];
+        const int expected = row.kind == Kind::thread ? 50 + 10 * row.index : controller.rowHeight(r);
+        ASSERT_EQ(controller.rowHeight(r), expected) << r;
+        ASSERT_EQ(controller.rowAt(top), r);
+        top += expected;
+    }
+    EXPECT_EQ(controller.totalHeight(), top);
+}
+
+// One character of each script, and of each block of symbols, beyond ASCII; the fonts of a
+// new diff are looked up to the end on the main thread, and a controller that goes meanwhile
+// leaves nothing behind that runs.
+TEST(FallbackFonts, OneSampleOfEachScriptIsLaidOut)
+{
+    const QList<DiffFile> files = DiffSample::parse(DiffSample::file(
+        u"a.txt"_qs, { u" plain"_qs, u"+नमस्ते दुनिया"_qs, u"-בְּרֵאשִׁית בָּרָא"_qs, u"+ok 😀 🎉"_qs, u" קצת עוד"_qs }));
+    const std::atomic_bool cancelled = false;
+    const QStringList samples = FallbackFonts::samples(files, cancelled);
+    EXPECT_EQ(samples, (QStringList { u"न"_qs, u"ב"_qs, u"😀"_qs, u"🎉"_qs })) << samples.join(u' ').toStdString();
+
+    auto controller = std::make_unique<DiffController>();
+    controller->update(files, 0, {}, {});
+    QTRY_VERIFY_WITH_TIMEOUT(!controller->isWarmingFonts(), 10000);
+    controller->update(files, 1, {}, {});
+    controller.reset();
+    QTest::qWait(0);
+}
+
+}
