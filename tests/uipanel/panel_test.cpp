@@ -3,6 +3,7 @@
 #include "panellist.h"
 #include "panelplacement.h"
 #include "panelsections.h"
+#include "sidebarmodel.h"
 #include "spinner.h"
 #include "summarytiles.h"
 #include "uitest.h"
@@ -14,6 +15,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -132,6 +135,13 @@ protected:
         }
         ADD_FAILURE() << "no section " << qPrintable(title);
         return {};
+    }
+
+    // Whether a row on screen shows the pull request.
+    static bool lists(MenuBarPanel &shown, const QString &prID)
+    {
+        const auto rows = shown.list()->liveRows();
+        return std::any_of(rows.cbegin(), rows.cend(), [&](const auto &row) { return row.second.id == prID; });
     }
 
     QStringList titles(MenuBarPanel &shown)
@@ -327,13 +337,7 @@ TEST_F(PanelTest, AReviewedPullRequestLeavesThePanelAsItLeavesTheSidebar)
     MenuBarPanel &shown = panel(model);
     present(shown);
     const PullRequest reviewed = model.pr(u"PR_r1"_qs).value();
-    const auto listed = [&] {
-        for (const auto &row : shown.list()->liveRows()) {
-            if (row.second.id == reviewed.id)
-                return true;
-        }
-        return false;
-    };
+    const auto listed = [&] { return lists(shown, reviewed.id); };
     ASSERT_TRUE(listed());
     const qsizetype before = section(shown, u"Review requested"_qs).count;
     for (const FakePR &fake : SampleDashboard::toReview()) {
@@ -347,6 +351,56 @@ TEST_F(PanelTest, AReviewedPullRequestLeavesThePanelAsItLeavesTheSidebar)
     EXPECT_FALSE(listed());
     EXPECT_EQ(section(shown, u"Review requested"_qs).count, before - 1);
 }
+
+// A review submitted while the panel shows: an approval takes the pull request out of "Review
+// requested" at once, any other review with the refresh that follows it (GitHub then no longer
+// lists the request); the open panel follows the model as the sidebar does, without reopening.
+class ReviewWhileShown : public PanelTest, public ::testing::WithParamInterface<ReviewEvent>
+{
+};
+
+TEST_P(ReviewWhileShown, TheReviewedPullRequestLeavesTheOpenPanelAsItLeavesTheSidebar)
+{
+    const ReviewEvent event = GetParam();
+    {
+        AppModel &model = sampleModel();
+        SidebarModel sidebar(&model);
+        MenuBarPanel &shown = panel(model);
+        present(shown);
+        const PullRequest reviewed = model.pr(u"PR_r1"_qs).value();
+        const auto inSidebar = [&] {
+            for (const int row : sidebar.rowsOf(reviewed.id)) {
+                if (sidebar.item(row).section == FocusSection::review)
+                    return true;
+            }
+            return false;
+        };
+        ASSERT_TRUE(inSidebar());
+        const auto listed = [&] { return lists(shown, reviewed.id); };
+        ASSERT_TRUE(listed());
+        const qsizetype before = section(shown, u"Review requested"_qs).count;
+        QList<FakePR> remaining;
+        for (const FakePR &fake : SampleDashboard::toReview()) {
+            if (fake.id == reviewed.id)
+                github.answer("POST", FakeGitHub::pullPath(fake, u"/reviews"), TestSupport::FakeReply::json("{}"));
+            else
+                remaining.append(fake);
+        }
+        github.setDashboard(QStringLiteral("me"), SampleDashboard::mine(), remaining);
+        ASSERT_TRUE(shown.isVisible());
+        TestSupport::runTask(model.submitReview(reviewed, event, QStringLiteral("Looks good")));
+        ASSERT_TRUE(shown.isVisible());
+        ASSERT_FALSE(model.stacks(FocusSection::review).isEmpty());
+        for (const PRStack &stack : model.stacks(FocusSection::review))
+            ASSERT_FALSE(stack.ids().contains(reviewed.id)) << "the model no longer lists it for review";
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return !inSidebar(); }));
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return !listed(); })) << "the sidebar no longer lists it";
+        EXPECT_EQ(section(shown, u"Review requested"_qs).count, before - 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, ReviewWhileShown,
+    ::testing::Values(ReviewEvent::approve, ReviewEvent::comment, ReviewEvent::requestChanges));
 
 TEST_F(PanelTest, AStacksRowsJoinIntoOneRail)
 {

@@ -158,6 +158,21 @@ TEST_F(SidebarTest, SearchShowsMatchingStacksWholeAndSaysWhenNothingMatches)
     EXPECT_EQ(sections().size(), 5);
 }
 
+// The folded texts a search looks through are kept between keystrokes, never past a change.
+TEST_F(SidebarTest, ASearchFollowsATitleThatARefreshChanged)
+{
+    sidebar->searchField()->setText(u"zebra"_qs);
+    ASSERT_TRUE(rows().noResults());
+    QList<FakePR> toReview = SampleDashboard::toReview();
+    toReview.first().title = u"Zebra crossing"_qs;
+    github.setDashboard(u"me"_qs, SampleDashboard::mine(), toReview);
+    TestSupport::runTask(model->refresh());
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !rows().noResults(); }));
+    EXPECT_FALSE(rows().rowsOf(toReview.first().id).isEmpty());
+    sidebar->searchField()->setText(u"zebr"_qs);
+    EXPECT_FALSE(rows().rowsOf(toReview.first().id).isEmpty());
+}
+
 TEST_F(SidebarTest, ALongQueryIsCutInsideTheQuotesOfTheNoResultsHeading)
 {
     sidebar->resize(340, 800);

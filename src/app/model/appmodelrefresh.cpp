@@ -6,6 +6,7 @@
 #include "focusgroups.h"
 #include "githuberror.h"
 #include "logging.h"
+#include "observed.h"
 #include "refreshrules.h"
 #include "repofilter.h"
 #include "settled.h"
@@ -13,6 +14,45 @@
 
 #include <QCoro/QCoroFuture>
 #include <QPointer>
+
+#include <array>
+
+namespace {
+
+// What a dashboard's sections are made from besides the dashboard.
+struct SectionInputs
+{
+    AppModel::ApprovalMarks approved;
+    QSet<QString> pinned;
+    std::array<QStringList, EnumCases<FocusSection>::all.size()> orders;
+
+    bool operator==(const SectionInputs &) const = default;
+};
+
+// A fresh dashboard's pruned approval marks and its sections.
+struct Sectioned
+{
+    AppModel::ApprovalMarks approved;
+    FocusSections sections;
+
+    static Sectioned make(const Dashboard &fresh, const SectionInputs &inputs, Date now)
+    {
+        Sectioned made { RefreshRules::prunedApprovals(inputs.approved, fresh, now), {} };
+        made.sections = FocusSections::build(fresh, RefreshRules::reviewQueue(fresh, made.approved), inputs.pinned,
+            [&](FocusSection section) { return inputs.orders.at(int(section)); });
+        return made;
+    }
+};
+
+SectionInputs sectionInputs(const AppModel &model)
+{
+    SectionInputs inputs { model.approved(), model.pinned(), {} };
+    for (const FocusSection section : EnumCases<FocusSection>::all)
+        inputs.orders.at(int(section)) = model.settings()->focusOrder(section);
+    return inputs;
+}
+
+}
 
 QCoro::Task<> AppModel::start()
 {
@@ -111,7 +151,22 @@ QCoro::Task<> AppModel::publish(Dashboard fresh)
 {
     const QPointer<AppModel> alive(this);
     fresh = RefreshRules::carryOverMergeability(m_dashboard, std::move(fresh));
+    // Stacking and sectioning a large dashboard run on the thread pool, from what they read
+    // taken now; the result is swapped in only when none of that changed meanwhile.
+    const SectionInputs inputs = sectionInputs(*this);
+    const Date now = m_environment.now();
+    const QFuture<Sectioned> sectioning
+        = runInBackground([fresh, inputs, now] { return Sectioned::make(fresh, inputs, now); });
+    Sectioned sectioned = co_await sectioning;
+    if (!alive)
+        co_return;
     setDashboard(fresh);
+    if (sectionInputs(*this) == inputs) {
+        Observed::assign(this, m_approved, std::move(sectioned.approved), &AppModel::approvedChanged);
+        setSections(std::move(sectioned.sections));
+    } else {
+        setApproved(RefreshRules::prunedApprovals(m_approved, fresh, now));
+    }
     if (m_store) {
         try {
             co_await m_store->saveDashboard(fresh, m_environment.now());
@@ -122,7 +177,6 @@ QCoro::Task<> AppModel::publish(Dashboard fresh)
         if (!alive)
             co_return;
     }
-    setApproved(RefreshRules::prunedApprovals(m_approved, fresh, m_environment.now()));
     QSet<QString> present;
     for (const PullRequest &pr : allPRs())
         present.insert(pr.id);

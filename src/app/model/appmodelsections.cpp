@@ -3,6 +3,7 @@
 #include "appmodel.h"
 
 #include "focusgroups.h"
+#include "refreshrules.h"
 
 #include <algorithm>
 
@@ -21,14 +22,7 @@ bool holds(const PRStack &stack, const QString &prID)
 
 QList<PullRequest> AppModel::reviewQueue() const
 {
-    if (!m_dashboard)
-        return {};
-    QList<PullRequest> queue;
-    for (const PullRequest &pr : m_dashboard->toReview) {
-        if (!m_approved.contains(pr.id))
-            queue.append(pr);
-    }
-    return queue;
+    return m_dashboard ? RefreshRules::reviewQueue(*m_dashboard, m_approved) : QList<PullRequest>();
 }
 
 void AppModel::applyFocusOrder()

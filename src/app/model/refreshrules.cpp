@@ -45,3 +45,13 @@ QHash<QString, Date> RefreshRules::prunedApprovals(const QHash<QString, Date> &m
     }
     return kept;
 }
+
+QList<PullRequest> RefreshRules::reviewQueue(const Dashboard &dashboard, const QHash<QString, Date> &approved)
+{
+    QList<PullRequest> queue;
+    for (const PullRequest &pr : dashboard.toReview) {
+        if (!approved.contains(pr.id))
+            queue.append(pr);
+    }
+    return queue;
+}

@@ -21,4 +21,7 @@ Dashboard carryOverMergeability(const std::optional<Dashboard> &previous, Dashbo
 // The approval marks younger than the lifetime whose pull requests still await review.
 QHash<QString, Date> prunedApprovals(const QHash<QString, Date> &marks, const Dashboard &fresh, Date now);
 
+// The dashboard's pull requests awaiting review less those approved here.
+QList<PullRequest> reviewQueue(const Dashboard &dashboard, const QHash<QString, Date> &approved);
+
 }

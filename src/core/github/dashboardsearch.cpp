@@ -1,9 +1,11 @@
 #include "dashboardsearch.h"
 
+#include "background.h"
 #include "graphqlnodes.h"
 #include "prnode.h"
 #include "text.h"
 
+#include <QCoro/QCoroFuture>
 #include <QSet>
 
 #include <exception>
@@ -134,7 +136,9 @@ QCoro::Task<SearchResult> search(GitHubTransport github, QString query, int maxP
         if (cursor)
             variables.insert(QStringLiteral("after"), *cursor);
         const JsonReader data = co_await github.graphQL(searchDocument, std::move(variables), cancellation);
-        SearchPage read = readPage(data);
+        // Decoding a page of fifty pull requests is kept off the caller's thread.
+        const QFuture<SearchPage> decoded = runInBackground([data] { return readPage(data); });
+        SearchPage read = co_await decoded;
         if (read.viewer)
             result.viewer = *read.viewer;
         result.prs.append(std::move(read.prs));

@@ -11,6 +11,7 @@
 #include "text.h"
 #include "useragent.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroNetworkReply>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -234,5 +235,8 @@ QCoro::Task<JsonReader> GitHubTransport::graphQL(
     // The documents sent here are queries, which read: Qt may send them again.
     const QByteArray body = co_await transfer(
         "POST", m_endpoints.graphQL, std::move(request), GitHubMediaType::graphQL, std::move(cancellation), false);
-    co_return readEnvelope(body);
+    // Parsing a large answer would stall the caller's thread: it runs on the thread pool.
+    const QFuture<JsonReader> envelope = runInBackground([body] { return readEnvelope(body); });
+    JsonReader data = co_await envelope;
+    co_return data;
 }

@@ -41,24 +41,41 @@ std::optional<QUrl> PullRequest::ampThreadURL() const
 
 bool PullRequest::matches(QStringView query, const QStringList &extra) const
 {
-    const QStringList pieces = Text::splitAtWhitespace(query);
+    const QStringList pieces = foldedPieces(query);
     if (pieces.isEmpty())
         return true;
+    QStringList folded;
+    folded.reserve(extra.size());
+    for (const QString &text : extra)
+        folded << Text::folded(text);
+    return allFound(pieces, foldedSearchTexts(), folded);
+}
+
+QStringList PullRequest::foldedSearchTexts() const
+{
     QStringList searched;
-    searched.reserve(3 + labels.size() + extra.size());
+    searched.reserve(3 + labels.size());
     searched << Text::folded(title) << Text::folded(QString(u"#" + QString::number(number))) << Text::folded(headRef);
     for (const QString &label : labels)
         searched << Text::folded(label);
-    for (const QString &text : extra)
-        searched << Text::folded(text);
-    for (const QString &piece : pieces) {
-        const QString needle = Text::folded(piece);
-        const bool found = std::any_of(
-            searched.cbegin(), searched.cend(), [&](const QString &text) { return text.contains(needle); });
-        if (!found)
-            return false;
-    }
-    return true;
+    return searched;
+}
+
+QStringList PullRequest::foldedPieces(QStringView query)
+{
+    QStringList pieces = Text::splitAtWhitespace(query);
+    for (QString &piece : pieces)
+        piece = Text::folded(piece);
+    return pieces;
+}
+
+bool PullRequest::allFound(const QStringList &pieces, const QStringList &texts, const QStringList &extra)
+{
+    const auto in = [](const QStringList &list, const QString &needle) {
+        return std::any_of(list.cbegin(), list.cend(), [&](const QString &text) { return text.contains(needle); });
+    };
+    return std::all_of(
+        pieces.cbegin(), pieces.cend(), [&](const QString &piece) { return in(texts, piece) || in(extra, piece); });
 }
 
 QJsonObject PullRequest::toJson() const

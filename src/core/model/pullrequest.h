@@ -62,6 +62,12 @@ struct PullRequest
     // ignoring case and diacritics, in the title, "#number", the head branch, a label or
     // one of the extra texts.
     bool matches(QStringView query, const QStringList &extra = {}) const;
+    // The parts of `matches`, for a caller that keeps the folded texts: the title, "#number",
+    // the head branch and the labels folded; the query's pieces folded; whether every piece is
+    // in one of the texts or the extra ones.
+    QStringList foldedSearchTexts() const;
+    static QStringList foldedPieces(QStringView query);
+    static bool allFound(const QStringList &pieces, const QStringList &texts, const QStringList &extra = {});
 
     QJsonObject toJson() const;
     static PullRequest fromJson(const JsonReader &json);

@@ -63,6 +63,15 @@ SidebarModel::SidebarModel(AppModel *model, QObject *parent)
     rebuild();
 }
 
+QList<SidebarItem> SidebarModel::items() const
+{
+    QList<SidebarItem> items;
+    items.reserve(m_items.size());
+    for (const auto &item : m_items)
+        items.append(*item);
+    return items;
+}
+
 AppModel *SidebarModel::appModel() const
 {
     return m_model;
@@ -72,7 +81,7 @@ QList<int> SidebarModel::rowsOf(const QString &prID) const
 {
     QList<int> rows;
     for (int i = 0; i < m_items.size(); ++i) {
-        if (const QString *id = m_items.at(i).prID(); id && *id == prID)
+        if (const QString *id = item(i).prID(); id && *id == prID)
             rows.append(i);
     }
     return rows;
@@ -81,7 +90,7 @@ QList<int> SidebarModel::rowsOf(const QString &prID) const
 int SidebarModel::rowOfKey(const QString &key) const
 {
     for (int i = 0; i < m_items.size(); ++i) {
-        if (m_items.at(i).key == key)
+        if (item(i).key == key)
             return i;
     }
     return -1;
@@ -145,7 +154,14 @@ void SidebarModel::scheduleRebuild()
     if (m_pending)
         return;
     m_pending = true;
-    QMetaObject::invokeMethod(this, &SidebarModel::rebuild, Qt::QueuedConnection);
+    // A rebuild run directly in the meantime makes this one needless.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_pending)
+                rebuild();
+        },
+        Qt::QueuedConnection);
 }
 
 void SidebarModel::rebuild()
@@ -172,9 +188,24 @@ PRRowContent SidebarModel::content(const PullRequest &pr, const PRRowOptions &op
     return made;
 }
 
-QList<SidebarItem> SidebarModel::build()
+QStringList SidebarModel::searchTexts(const PullRequest &pr, QHash<QString, Searchable> &next) const
 {
-    QList<SidebarItem> items;
+    auto kept = next.constFind(pr.id);
+    if (kept == next.cend()) {
+        const auto found = m_searchable.constFind(pr.id);
+        if (found != m_searchable.cend() && found->title == pr.title && found->number == pr.number
+            && found->headRef == pr.headRef && found->labels == pr.labels)
+            kept = next.insert(pr.id, *found);
+        else
+            kept
+                = next.insert(pr.id, Searchable { pr.title, pr.number, pr.headRef, pr.labels, pr.foldedSearchTexts() });
+    }
+    return kept->texts;
+}
+
+SidebarModel::Items SidebarModel::build()
+{
+    Items items;
     m_noResults = false;
     if (!m_model->dashboard()) {
         for (auto &ordered : m_ordered)
@@ -200,9 +231,11 @@ QList<SidebarItem> SidebarModel::build()
         return best < 0 ? std::nullopt : std::optional<FocusGroup>(groups.at(best));
     };
 
+    QHash<QString, Searchable> searchable;
     bool anyMatch = false;
     for (const FocusSection section : EnumCases<FocusSection>::all) {
-        const QList<PRStack> shown = SidebarRows::filtered(m_model->stacks(section), m_query, owner);
+        const QList<PRStack> shown = SidebarRows::filtered(m_model->stacks(section), m_query, owner,
+            [&](const PullRequest &pr) { return searchTexts(pr, searchable); });
         const QList<PRStack> ordered = SidebarRows::ordered(shown, groups, owner);
         m_ordered[sectionIndex(section)] = ordered;
         anyMatch = anyMatch || !shown.isEmpty();
@@ -215,8 +248,9 @@ QList<SidebarItem> SidebarModel::build()
         header.title = SidebarRows::title(section);
         header.count = SidebarRows::count(shown);
         header.open = isSearching || !collapsed.contains(header.title);
-        items.append(header);
-        if (!header.open)
+        const bool open = header.open;
+        items.append(std::make_shared<const SidebarItem>(std::move(header)));
+        if (!open)
             continue;
 
         const bool showAuthor = SidebarRows::showsAuthor(section);
@@ -248,28 +282,30 @@ QList<SidebarItem> SidebarModel::build()
                 item.kind = SidebarItem::Kind::stack;
                 item.stack = stack;
             }
-            items.append(item);
+            items.append(std::make_shared<const SidebarItem>(std::move(item)));
         }
     }
     m_noResults = isSearching && !anyMatch;
+    if (isSearching)
+        m_searchable = std::move(searchable);
     return items;
 }
 
-void SidebarModel::apply(QList<SidebarItem> fresh)
+void SidebarModel::apply(Items fresh)
 {
     QHash<QString, int> place;
     place.reserve(fresh.size());
     for (int i = 0; i < fresh.size(); ++i)
-        place.insert(fresh.at(i).key, i);
+        place.insert(fresh.at(i)->key, i);
 
     // Rows that went, bottom up, in runs.
     for (int end = int(m_items.size()) - 1; end >= 0;) {
-        if (place.contains(m_items.at(end).key)) {
+        if (place.contains(item(end).key)) {
             --end;
             continue;
         }
         int start = end;
-        while (start > 0 && !place.contains(m_items.at(start - 1).key))
+        while (start > 0 && !place.contains(item(start - 1).key))
             --start;
         beginRemoveRows({}, start, end);
         m_items.remove(start, end - start + 1);
@@ -280,15 +316,17 @@ void SidebarModel::apply(QList<SidebarItem> fresh)
     // Rows that stay but changed places: one layout change that carries the selection along.
     bool inOrder = true;
     for (int i = 1; i < m_items.size() && inOrder; ++i)
-        inOrder = place.value(m_items.at(i - 1).key) < place.value(m_items.at(i).key);
+        inOrder = place.value(item(i - 1).key) < place.value(item(i).key);
     if (!inOrder) {
         Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        QList<int> target(m_items.size());
+        for (int i = 0; i < m_items.size(); ++i)
+            target[i] = place.value(item(i).key);
         QList<int> order(m_items.size());
         std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(),
-            [&](int a, int b) { return place.value(m_items.at(a).key) < place.value(m_items.at(b).key); });
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return target.at(a) < target.at(b); });
         QList<int> moved(m_items.size());
-        QList<SidebarItem> reordered;
+        Items reordered;
         reordered.reserve(m_items.size());
         for (int i = 0; i < order.size(); ++i) {
             moved[order.at(i)] = i;
@@ -312,8 +350,8 @@ void SidebarModel::apply(QList<SidebarItem> fresh)
         changedFrom = -1;
     };
     for (int i = 0; i < fresh.size();) {
-        if (i < m_items.size() && m_items.at(i).key == fresh.at(i).key) {
-            if (!(m_items.at(i) == fresh.at(i))) {
+        if (i < m_items.size() && item(i).key == fresh.at(i)->key) {
+            if (!(item(i) == *fresh.at(i))) {
                 m_items[i] = std::move(fresh[i]);
                 if (changedFrom < 0)
                     changedFrom = i;
@@ -325,11 +363,12 @@ void SidebarModel::apply(QList<SidebarItem> fresh)
         }
         flushChanged(i);
         int end = i;
-        while (end < fresh.size() && (i >= m_items.size() || fresh.at(end).key != m_items.at(i).key))
+        while (end < fresh.size() && (i >= m_items.size() || fresh.at(end)->key != item(i).key))
             ++end;
         beginInsertRows({}, i, end - 1);
+        m_items.insert(i, end - i, nullptr);
         for (int k = i; k < end; ++k)
-            m_items.insert(k, std::move(fresh[k]));
+            m_items[k] = std::move(fresh[k]);
         endInsertRows();
         i = end;
     }
@@ -345,7 +384,7 @@ QVariant SidebarModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_items.size())
         return {};
-    const SidebarItem &item = m_items.at(index.row());
+    const SidebarItem &item = this->item(index.row());
     switch (role) {
     case Qt::DisplayRole:
         if (item.kind == SidebarItem::Kind::pullRequest)
@@ -368,7 +407,7 @@ Qt::ItemFlags SidebarModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::ItemIsDropEnabled;
-    const SidebarItem &item = m_items.at(index.row());
+    const SidebarItem &item = this->item(index.row());
     switch (item.kind) {
     case SidebarItem::Kind::pullRequest:
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
@@ -391,7 +430,7 @@ QMimeData *SidebarModel::mimeData(const QModelIndexList &indexes) const
     QJsonArray ids;
     std::optional<FocusSection> section;
     for (const QModelIndex &index : indexes) {
-        const SidebarItem &item = m_items.at(index.row());
+        const SidebarItem &item = this->item(index.row());
         if (!item.prID())
             continue;
         if (!section)
@@ -461,7 +500,7 @@ qsizetype SidebarModel::maxPayloadBytes(qsizetype pullRequests, qsizetype longes
 std::optional<SidebarModel::Drop> SidebarModel::drop(const Payload &payload, int row, const QModelIndex &parent) const
 {
     if (parent.isValid()) {
-        const SidebarItem &target = m_items.at(parent.row());
+        const SidebarItem &target = this->item(parent.row());
         if (target.kind == SidebarItem::Kind::group) {
             // A row dragged from this list only joins a group in its own section.
             if (target.section != payload.section)
@@ -480,17 +519,17 @@ std::optional<SidebarModel::Drop> SidebarModel::drop(const Payload &payload, int
         row = int(m_items.size());
     // Before a section header means the end of the section above it.
     int anchor = row;
-    if (row == m_items.size() || m_items.at(row).kind == SidebarItem::Kind::section)
+    if (row == m_items.size() || item(row).kind == SidebarItem::Kind::section)
         anchor = row - 1;
     if (anchor < 0)
         return std::nullopt;
-    const FocusSection section = m_items.at(anchor).section;
+    const FocusSection section = item(anchor).section;
     if (section != payload.section)
         return std::nullopt;
     int header = anchor;
-    while (header >= 0 && m_items.at(header).kind != SidebarItem::Kind::section)
+    while (header >= 0 && item(header).kind != SidebarItem::Kind::section)
         --header;
-    if (header < 0 || !m_items.at(header).open)
+    if (header < 0 || !item(header).open)
         return std::nullopt;
     return Drop { Drop::Kind::reorder, {}, section, row - header - 1 };
 }
@@ -522,9 +561,9 @@ bool SidebarModel::reorder(const Payload &payload, FocusSection section, int off
     const QList<PRStack> &stacks = m_ordered[sectionIndex(section)];
     // The section's rows as shown, to map the destination offset to a stack.
     QList<const SidebarItem *> rows;
-    for (const SidebarItem &item : m_items) {
-        if (item.section == section && item.kind != SidebarItem::Kind::section)
-            rows.append(&item);
+    for (const auto &item : m_items) {
+        if (item->section == section && item->kind != SidebarItem::Kind::section)
+            rows.append(item.get());
     }
     QList<int> moved;
     for (const SidebarItem *item : rows) {

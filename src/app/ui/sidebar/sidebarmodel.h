@@ -11,6 +11,7 @@
 #include <QUuid>
 
 #include <array>
+#include <memory>
 
 class AppModel;
 
@@ -32,8 +33,8 @@ public:
     explicit SidebarModel(AppModel *model, QObject *parent = nullptr);
 
     AppModel *appModel() const;
-    const QList<SidebarItem> &items() const { return m_items; }
-    const SidebarItem &item(int row) const { return m_items.at(row); }
+    QList<SidebarItem> items() const;
+    const SidebarItem &item(int row) const { return *m_items.at(row); }
     // The rows of the pull request (one per section that lists it).
     QList<int> rowsOf(const QString &prID) const;
     int rowOfKey(const QString &key) const;
@@ -88,21 +89,36 @@ private:
         int offset = 0; // the destination, counted in the section's rows
     };
 
+    // The rows, shared with the list just built: moving one is moving a pointer.
+    using Items = QList<std::shared_ptr<const SidebarItem>>;
+
     void scheduleRebuild();
     // A pull-request row's content, kept from the last build while its pull request is the same.
     PRRowContent content(const PullRequest &pr, const PRRowOptions &options, const QString &key);
-    QList<SidebarItem> build();
-    void apply(QList<SidebarItem> fresh);
+    Items build();
+    // The pull request's folded search texts, kept from the last search while the texts they
+    // come from are the same.
+    struct Searchable
+    {
+        QString title;
+        qint64 number = 0;
+        QString headRef;
+        QStringList labels;
+        QStringList texts;
+    };
+    QStringList searchTexts(const PullRequest &pr, QHash<QString, Searchable> &next) const;
+    void apply(Items fresh);
     std::optional<Payload> payload(const QMimeData *data) const;
     static qsizetype maxPayloadBytes(qsizetype pullRequests, qsizetype longestID);
     std::optional<Drop> drop(const Payload &payload, int row, const QModelIndex &parent) const;
     bool reorder(const Payload &payload, FocusSection section, int offset);
 
     QPointer<AppModel> m_model;
-    QList<SidebarItem> m_items;
+    Items m_items;
     bool m_rebuilding = false;
     std::array<QList<PRStack>, 6> m_ordered; // each section's ordered stacks, as last built
     QHash<QString, PRRowContent> m_contents;
+    QHash<QString, Searchable> m_searchable;
     QString m_viewer;
     QString m_query;
     bool m_noResults = false;

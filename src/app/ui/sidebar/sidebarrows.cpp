@@ -61,16 +61,19 @@ bool searching(const QString &query)
     return !Text::trimmedSpacesAndTabs(query).isEmpty();
 }
 
-QList<PRStack> filtered(const QList<PRStack> &stacks, const QString &query, const Owner &owner)
+QList<PRStack> filtered(
+    const QList<PRStack> &stacks, const QString &query, const Owner &owner, const SearchTexts &texts)
 {
     if (!searching(query))
         return stacks;
+    const QStringList pieces = PullRequest::foldedPieces(query);
     QList<PRStack> result;
     for (const PRStack &stack : stacks) {
         const auto group = owner(stack);
-        const QStringList extra = group ? QStringList { group->name } : QStringList {};
-        if (std::any_of(stack.entries.cbegin(), stack.entries.cend(),
-                [&](const PRStack::Entry &entry) { return entry.pr.matches(query, extra); }))
+        const QStringList extra = group ? QStringList { Text::folded(group->name) } : QStringList {};
+        if (std::any_of(stack.entries.cbegin(), stack.entries.cend(), [&](const PRStack::Entry &entry) {
+                return PullRequest::allFound(pieces, texts ? texts(entry.pr) : entry.pr.foldedSearchTexts(), extra);
+            }))
             result.append(stack);
     }
     return result;

@@ -45,7 +45,11 @@ QList<PRStack> ordered(const QList<PRStack> &stacks, const QList<FocusGroup> &gr
 bool searching(const QString &query);
 // The stacks of which a pull request matches the query (its group's name counts); all when
 // not searching.
-QList<PRStack> filtered(const QList<PRStack> &stacks, const QString &query, const Owner &owner);
+// `texts` gives a pull request's folded search texts (PullRequest::foldedSearchTexts), for a
+// caller that keeps them between searches.
+using SearchTexts = std::function<QStringList(const PullRequest &)>;
+QList<PRStack> filtered(
+    const QList<PRStack> &stacks, const QString &query, const Owner &owner, const SearchTexts &texts = {});
 // The number of pull requests in the stacks.
 int count(const QList<PRStack> &stacks);
 
