@@ -2,6 +2,7 @@
 
 #include "commentmarkdown.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,12 +12,31 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+
 CommentRenderer *CommentRenderer::instance()
 {
     static QPointer<CommentRenderer> renderer;
     if (!renderer)
         renderer = new CommentRenderer(QCoreApplication::instance());
     return renderer;
+}
+
+namespace {
+
+// Whether the object or one of its children has a timer running on this thread.
+bool hasTimers(QObject *object)
+{
+    const QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher)
+        return false;
+    if (!dispatcher->registeredTimers(object).isEmpty())
+        return true;
+    const QList<QObject *> children = object->findChildren<QObject *>();
+    return std::any_of(children.cbegin(), children.cend(),
+        [dispatcher](QObject *child) { return !dispatcher->registeredTimers(child).isEmpty(); });
+}
+
 }
 
 CommentRenderer::CommentRenderer(QObject *parent)
@@ -109,6 +129,12 @@ void CommentRenderer::markSlow(const QString &body)
 
 void CommentRenderer::discard(QTextDocument *document)
 {
+    // A document whose layout still runs a timer goes here: its timers stop on the thread they
+    // run on (moved away, Qt would keep them registered for a thread that never takes them).
+    if (hasTimers(document)) {
+        delete document;
+        return;
+    }
     // Freeing a long document takes a while: a worker does it.
     document->moveToThread(nullptr);
     m_plainPool.start([document] { delete document; });
