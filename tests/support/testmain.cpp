@@ -1,3 +1,5 @@
+#include "testexit.h"
+
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -6,10 +8,5 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
-    // Objects whose deleteLater is still pending would outlive the application object: a
-    // network manager among them keeps its HTTP thread running while the process ends, which
-    // can crash it after the tests passed.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return result;
+    TestSupport::endTestProcess(RUN_ALL_TESTS());
 }

@@ -1,5 +1,6 @@
 #include "controlstyle.h"
 #include "palette.h"
+#include "testexit.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -19,10 +20,5 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setPalette(Palette::light());
     ::testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
-    // Objects whose deleteLater is still pending would outlive the application object: a
-    // network manager among them keeps its HTTP thread running while the process ends, which
-    // can crash it after the tests passed.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return result;
+    TestSupport::endTestProcess(RUN_ALL_TESTS());
 }
