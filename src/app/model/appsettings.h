@@ -20,12 +20,13 @@ class SettingsWriter;
 // The user's settings: every key the application keeps, with its encoding and its default.
 // The file is read once, when the object is made; from then on the object holds the values.
 // Each setting has its own change signal, carrying the new value, emitted at once when a write
-// changes what the getter returns (an equal write still saves, and tells nobody), so that views
+// changes what the getter reads (an equal write still saves, and tells nobody), so that views
 // sharing a setting follow it live without knowing its key. Each write replaces the file off
-// the main thread, all or nothing (changes made meanwhile are written together next). A write that cannot reach the
-// disk keeps the values in memory and sets `saveError`; the next write saves them all again. Reading is tolerant: an
-// absent or unreadable value gives the default. A stored value that cannot be read is user data we do not understand;
-// it stays in place until a non-empty value replaces it, and is never overwritten with an empty one.
+// the main thread, all or nothing (changes made meanwhile are written together next). A write
+// that cannot reach the disk keeps the values in memory and sets `saveError`; the next write
+// saves them all again. Reading is tolerant: an absent or unreadable value gives the default.
+// A stored value that cannot be read is user data we do not understand; it stays in place
+// until a non-empty value replaces it, and is never overwritten with an empty one.
 class AppSettings : public QObject
 {
     Q_OBJECT
