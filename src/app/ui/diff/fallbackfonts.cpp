@@ -94,11 +94,21 @@ void FallbackFonts::warm(const QList<DiffFile> &files, const QFont &font)
     auto state = std::make_shared<State>();
     state->font = font;
     m_state = state;
-    // The worker touches nothing but the files, the state's flag and a font of its own (fonts
-    // share their state between copies, across threads); the result goes to the main thread
-    // through the application object, and is taken there only while this is still the state of
-    // this object (cancelled is set on the main thread, before this object goes).
-    QThreadPool::globalInstance()->start([this, files, state, description = font.toString()] {
+    // The worker begins once the turn that shows the diff is over, so that it takes no processor
+    // time from the first drawing. It touches nothing but the files, the state's flag and a font
+    // of its own (fonts share their state between copies, across threads); the result goes to the
+    // main thread through the application object, and is taken there only while this is still the
+    // state of this object (cancelled is set on the main thread, before this object goes).
+    QTimer::singleShot(1, Qt::PreciseTimer, m_context, [this, files, state, description = font.toString()] {
+        if (!state->cancelled.load())
+            QThreadPool::globalInstance()->start(work(files, state, description));
+    });
+}
+
+std::function<void()> FallbackFonts::work(
+    const QList<DiffFile> &files, const std::shared_ptr<State> &state, const QString &description)
+{
+    return [this, files, state, description] {
         const QStringList found = samples(files, state->cancelled);
         QFont own;
         own.fromString(description);
@@ -108,17 +118,19 @@ void FallbackFonts::warm(const QList<DiffFile> &files, const QFont &font)
                 return;
             missing |= layOut(sample, own);
         }
+        // Listing the families reads each one's styles the first time: here, not on the main thread.
+        QList<Step> planned = steps(found, missing, missing ? QFontDatabase::families() : QStringList());
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [this, weak = std::weak_ptr<State>(state), found, missing] {
+            [this, weak = std::weak_ptr<State>(state), planned = std::move(planned)] {
                 const std::shared_ptr<State> state = weak.lock();
                 if (!state || state->cancelled.load())
                     return;
-                state->steps = steps(found, missing, missing ? QFontDatabase::families() : QStringList());
+                state->steps = planned;
                 takeNextStep(state);
             },
             Qt::QueuedConnection);
-    });
+    };
 }
 
 void FallbackFonts::takeNextStep(const std::shared_ptr<State> &state)

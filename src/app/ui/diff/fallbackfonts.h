@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 // The fonts that a diff's text needs besides the pane's own. Which fallback font draws a script
@@ -65,6 +66,9 @@ private:
         QList<Step> steps;
     };
 
+    // The worker's part: the samples, laid out once there, and the steps left to the main thread.
+    std::function<void()> work(
+        const QList<DiffFile> &files, const std::shared_ptr<State> &state, const QString &description);
     void takeNextStep(const std::shared_ptr<State> &state);
 
     QObject *m_context;
