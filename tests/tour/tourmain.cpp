@@ -59,7 +59,6 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("NIMBREL_CDN_URL"))
         qputenv("NIMBREL_CDN_URL", "http://127.0.0.1:9");
     QApplication::setStyle(new ControlStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addOption({ QStringLiteral("out"), QStringLiteral("Folder of the pictures."), QStringLiteral("folder"),

@@ -24,6 +24,9 @@ public:
         display = u":"_qs + QString::fromUtf8(m_server.readLine().trimmed());
         m_windowManager.setProcessEnvironment(environment());
         m_windowManager.start(u"openbox"_qs, {});
+        // A window mapped while the window manager is still taking the screen over can stay
+        // unmapped: start nothing before it manages the desktop.
+        TestSupport::waitUntil([this] { return managesTheDesktop(); });
     }
     ~Desktop()
     {
@@ -41,6 +44,15 @@ public:
         env.insert(u"DISPLAY"_qs, display);
         env.insert(u"QT_QPA_PLATFORM"_qs, u"xcb"_qs);
         return env;
+    }
+
+    // Whether a window manager answers for the desktop (sets the current desktop on the root).
+    bool managesTheDesktop() const
+    {
+        QProcess tool;
+        tool.setProcessEnvironment(environment());
+        tool.start(u"xdotool"_qs, { u"get_desktop"_qs });
+        return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
     }
 
     // Runs xdotool and gives its output.
@@ -90,13 +102,14 @@ protected:
         app.start(QStringLiteral(NIMBREL_EXECUTABLE), {});
         if (!app.waitForStarted())
             return {};
+        // The review window is the application's first visible window; its title may already name
+        // the pull request it shows.
         QString window;
-        TestSupport::waitUntil(
-            [&] {
-                window = desktop.xdotool({ u"search"_qs, u"--onlyvisible"_qs, u"--name"_qs, u"^Pull Requests$"_qs });
-                return !window.isEmpty();
-            },
-            15000);
+        TestSupport::waitUntil([&] {
+            window
+                = desktop.xdotool({ u"search"_qs, u"--onlyvisible"_qs, u"--pid"_qs, QString::number(app.processId()) });
+            return !window.isEmpty();
+        });
         return window.section(u'\n', 0, 0);
     }
 };

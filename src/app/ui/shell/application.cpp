@@ -76,8 +76,6 @@ int runShell(const StartOptions &options, SingleInstance &instance)
 
 int run(int &argc, char **argv, const StartOptions &options)
 {
-    // The description pages share the window's graphics context.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     // The platform's style, with outlines that stay legible on a dark palette.
     QApplication::setStyle(new ControlStyle(QStyleFactory::create(QApplication::style()->name())));
