@@ -1,10 +1,9 @@
 #pragma once
 
-#include "error.h"
-
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <exception>
 #include <optional>
 #include <type_traits>
 
@@ -23,6 +22,12 @@ struct Settled<void>
     std::optional<QString> failure;
 };
 
+// The text a user sees for `failure`: an Error's own description, a standard exception's
+// message, or a general sentence for anything else that was thrown.
+QString failureText(std::exception_ptr failure);
+
+// Awaits `task` and keeps whatever it threw as text: every exception, not only the system's
+// own errors, so that a caller waiting on it always gets to run its ending.
 template<class T>
 QCoro::Task<Settled<T>> settle(QCoro::Task<T> task)
 {
@@ -32,8 +37,8 @@ QCoro::Task<Settled<T>> settle(QCoro::Task<T> task)
             co_await std::move(task);
         else
             settled.value = co_await std::move(task);
-    } catch (const Error &error) {
-        settled.failure = error.description();
+    } catch (...) {
+        settled.failure = failureText(std::current_exception());
     }
     co_return settled;
 }

@@ -1,31 +1,12 @@
 #include "mergetoolbarbutton.h"
 
 #include "appmodel.h"
-#include "error.h"
+#include "awaittask.h"
 #include "mergepopover.h"
 #include "palette.h"
 #include "plaintext.h"
 #include "shortcutwatch.h"
 #include "symbols.h"
-
-namespace {
-
-QCoro::Task<> watchMerge(QPointer<MergeToolbarButton> button, QCoro::Task<> merge,
-    std::function<void(MergeToolbarButton *, std::optional<QString>)> done)
-{
-    std::optional<QString> failure;
-    try {
-        co_await std::move(merge);
-    } catch (const Error &error) {
-        failure = error.description();
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
-    }
-    if (button)
-        done(button, failure);
-}
-
-}
 
 MergeToolbarButton::MergeToolbarButton(AppModel *model, PullRequest pr, QWidget *parent)
     : QToolButton(parent)
@@ -95,8 +76,9 @@ void MergeToolbarButton::merge(MergeMethod method)
     m_busy = true;
     m_error.reset();
     Q_EMIT stateChanged();
-    watchMerge(this, m_model->merge(m_pr, method),
-        [](MergeToolbarButton *button, std::optional<QString> failure) { button->finished(failure); });
+    awaitTask(
+        this, m_model->merge(m_pr, method), [this] { finished(std::nullopt); },
+        [this](const QString &failure) { finished(failure); });
 }
 
 void MergeToolbarButton::finished(std::optional<QString> error)

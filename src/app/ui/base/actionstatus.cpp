@@ -1,69 +1,12 @@
 #include "actionstatus.h"
 
-#include "error.h"
+#include "awaittask.h"
 #include "palette.h"
 #include "spinner.h"
 #include "textstyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
-
-namespace {
-
-QString failureText(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const Error &error) {
-        return error.description();
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("Something went wrong.");
-    }
-}
-
-QCoro::Task<> watch(QPointer<ActionStatus> status, QCoro::Task<> action, std::function<void()> onSuccess)
-{
-    std::exception_ptr failure;
-    try {
-        co_await std::move(action);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!status)
-        co_return;
-    if (failure) {
-        status->fail(failureText(failure));
-        co_return;
-    }
-    status->finish();
-    if (onSuccess)
-        onSuccess();
-}
-
-QCoro::Task<> watchReporting(
-    QPointer<ActionStatus> status, QCoro::Task<std::optional<QString>> action, std::function<void()> onSuccess)
-{
-    std::optional<QString> message;
-    try {
-        message = co_await std::move(action);
-    } catch (...) {
-        message = failureText(std::current_exception());
-    }
-    if (!status)
-        co_return;
-    if (message) {
-        status->fail(*message);
-        co_return;
-    }
-    status->finish();
-    if (onSuccess)
-        onSuccess();
-}
-
-}
 
 ActionStatus::ActionStatus(QWidget *parent)
     : QWidget(parent)
@@ -87,13 +30,31 @@ ActionStatus::ActionStatus(QWidget *parent)
 void ActionStatus::run(QCoro::Task<> action, std::function<void()> onSuccess)
 {
     begin();
-    watch(QPointer<ActionStatus>(this), std::move(action), std::move(onSuccess));
+    awaitTask(
+        this, std::move(action),
+        [this, onSuccess = std::move(onSuccess)] {
+            finish();
+            if (onSuccess)
+                onSuccess();
+        },
+        [this](const QString &failure) { fail(failure); });
 }
 
 void ActionStatus::runReporting(QCoro::Task<std::optional<QString>> action, std::function<void()> onSuccess)
 {
     begin();
-    watchReporting(QPointer<ActionStatus>(this), std::move(action), std::move(onSuccess));
+    awaitTask(
+        this, std::move(action),
+        [this, onSuccess = std::move(onSuccess)](const std::optional<QString> &failure) {
+            if (failure) {
+                fail(*failure);
+                return;
+            }
+            finish();
+            if (onSuccess)
+                onSuccess();
+        },
+        [this](const QString &failure) { fail(failure); });
 }
 
 void ActionStatus::begin()

@@ -2,9 +2,9 @@
 
 #include "actionstatus.h"
 #include "appmodel.h"
+#include "awaittask.h"
 #include "descriptionsummary.h"
 #include "elidedlabel.h"
-#include "error.h"
 #include "labels.h"
 #include "markdownpages.h"
 #include "markdownpageview.h"
@@ -42,22 +42,6 @@ constexpr int emptyIndex = 0;
 constexpr int spinnerIndex = 1;
 constexpr int pageIndex = 2;
 constexpr int plainIndex = 3;
-
-QCoro::Task<> renderPreviewTask(QPointer<PRDescriptionView> view, QCoro::Task<QString> render,
-    std::function<void(PRDescriptionView *, std::optional<QString>, QString)> done)
-{
-    std::optional<QString> html;
-    QString failure;
-    try {
-        html = co_await std::move(render);
-    } catch (const Error &error) {
-        failure = error.description();
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
-    }
-    if (view)
-        done(view, std::move(html), failure);
-}
 
 }
 
@@ -415,23 +399,25 @@ void PRDescriptionView::renderPreview()
         return;
     m_previewHTML.reset();
     refresh();
-    QCoro::Task<QString> render = [](AppModel *model, QString text, PullRequest pr) -> QCoro::Task<QString> {
-        co_return co_await model->renderDescription(std::move(text), std::move(pr));
-    }(m_model, *m_draft, m_editing.value_or(m_pr));
-    renderPreviewTask(
-        this, std::move(render), [generation](PRDescriptionView *view, std::optional<QString> html, QString failure) {
-            if (generation != view->m_previewGeneration)
+    // A preview asked for later, or the end of editing, makes this one stale.
+    const auto current = [this, generation] { return generation == m_previewGeneration; };
+    awaitTask(
+        this, m_model->renderDescription(*m_draft, m_editing.value_or(m_pr)),
+        [this, current](QString html) {
+            if (!current())
                 return;
-            if (html) {
-                view->m_previewHTML = std::move(html);
-                if (MarkdownPageView *preview = view->previewView())
-                    preview->setFragment(*view->m_previewHTML);
-                else
-                    view->m_status->fail(previewFailure());
-            } else {
-                view->m_status->fail(failure);
-            }
-            view->refresh();
+            m_previewHTML = std::move(html);
+            if (MarkdownPageView *preview = previewView())
+                preview->setFragment(*m_previewHTML);
+            else
+                m_status->fail(previewFailure());
+            refresh();
+        },
+        [this, current](const QString &failure) {
+            if (!current())
+                return;
+            m_status->fail(failure);
+            refresh();
         });
 }
 

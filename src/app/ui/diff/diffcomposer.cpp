@@ -3,9 +3,7 @@
 
 #include "diffcontroller.h"
 
-#include "error.h"
-
-#include <QPointer>
+#include "awaittask.h"
 
 void DiffController::openComposer(ComposerTarget target, const QString &text)
 {
@@ -115,29 +113,21 @@ void DiffController::send(std::function<QCoro::Task<>()> operation)
 {
     m_composerState->setBusy(true);
     m_composerState->setError(std::nullopt);
-    runSend(std::move(operation), m_composerGeneration);
-}
-
-QCoro::Task<> DiffController::runSend(std::function<QCoro::Task<>()> operation, quint64 generation)
-{
-    const QPointer<DiffController> self(this);
-    std::optional<QString> failure;
-    try {
-        co_await operation();
-    } catch (const Error &error) {
-        failure = error.description();
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
-    }
     // A composer opened while the send ran is another comment: the send leaves it alone.
-    if (!self || generation != m_composerGeneration)
-        co_return;
-    if (failure) {
-        m_composerState->setError(failure);
-        m_composerState->setBusy(false);
-        co_return;
-    }
-    m_composer.reset();
-    m_composerState->setBusy(false);
-    rebuild();
+    const auto current = [this, generation = m_composerGeneration] { return generation == m_composerGeneration; };
+    awaitTask(
+        this, operation(),
+        [this, current] {
+            if (!current())
+                return;
+            m_composer.reset();
+            m_composerState->setBusy(false);
+            rebuild();
+        },
+        [this, current](const QString &failure) {
+            if (!current())
+                return;
+            m_composerState->setError(failure);
+            m_composerState->setBusy(false);
+        });
 }

@@ -235,8 +235,8 @@ private:
     QString measureKey(const Row &row) const;
     void appendFileRows(int file, const struct Annotations &annotations);
     void openComposer(ComposerTarget target, const QString &text = {});
+    // Sends the open composer's comment: busy until it is sent, then closed, or its failure shown.
     void send(std::function<QCoro::Task<>()> operation);
-    QCoro::Task<> runSend(std::function<QCoro::Task<>()> operation, quint64 generation);
     std::optional<TextRange> changedRange(const LineKey &key);
     QList<QTextLayout::FormatRange> formatsFor(const LineKey &key, const QString &text);
 

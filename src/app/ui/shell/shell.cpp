@@ -4,6 +4,7 @@
 #include "palette.h"
 #include "reviewwindow.h"
 #include "trayimage.h"
+#include "updateprompt.h"
 #include "updater.h"
 
 #include <QAction>
@@ -27,6 +28,8 @@ Shell::Shell(AppModel *model, Options options, QObject *parent)
     , m_trayMenu(new QMenu)
 {
     m_window->setAttribute(Qt::WA_QuitOnClose, true);
+    if (m_options.updater)
+        new UpdatePrompt(m_options.updater.get(), this);
     TrayMenu::fill(m_trayMenu, trayActions(), this);
     m_trayPoll.setInterval(trayPollInterval);
     connect(&m_trayPoll, &QTimer::timeout, this, &Shell::lookForTray);

@@ -11,10 +11,11 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 
-// Checks a signed release feed and offers to open the release page; it never downloads or
-// runs code. It exists only when the application is packaged with an update key: compiled in
-// (the CMake variables NIMBREL_UPDATE_PUBLIC_KEY and NIMBREL_UPDATE_FEED_URL) or in a file
-// "update-key" beside the executable (the key on the first line, the feed on the second).
+// Checks a signed release feed for a newer release; it never fetches or runs a release, and it
+// shows nothing: a view tells the user what a check found. It exists only when the application
+// is packaged with an update key: compiled in (the CMake variables NIMBREL_UPDATE_PUBLIC_KEY and
+// NIMBREL_UPDATE_FEED_URL) or in a file "update-key" beside the executable (the key on the
+// first line, the feed on the second).
 //
 // The feed is a JSON object {"version": "1.2.0", "page": "https://..."} served over https; its
 // Ed25519 signature, base64-encoded, is served at the feed's address followed by ".sig".
@@ -43,21 +44,27 @@ public:
     // The release a verified feed announces; nothing when it is malformed or its page is not https.
     static std::optional<Release> parseFeed(const QByteArray &feed);
 
+    // Whether `release` is newer than the running application.
+    static bool isNewer(const Release &release);
+
     explicit Updater(Key key, QObject *parent = nullptr);
 
-    // Fetches and verifies the feed, then tells the user (a newer release: offers its page).
+    // Fetches and verifies the feed, then reports what it found with `checked`. A check asked
+    // for while one runs is the same check.
     void checkForUpdates();
 
 Q_SIGNALS:
-    // The outcome of a check, for tests: the release found (newer or not), or the error text.
+    // The outcome of a check: the release the feed announces (newer or not), or the text that
+    // says what failed.
     void checked(std::optional<Updater::Release> release, QString error);
 
 private:
     // What went wrong downloading the feed or its signature; empty when both arrived.
     static QString downloadFailure(const QNetworkReply *feed, const QNetworkReply *signature);
+    // Reports what a verified feed announces, or why it announces nothing.
+    void finish(const QByteArray &feed, const QByteArray &signature);
     // Reports a check that failed, saying what failed.
     void fail(const QString &error);
-    void finish(const QByteArray &feed, const QByteArray &signature);
 
     Key m_key;
     QNetworkAccessManager *m_network;

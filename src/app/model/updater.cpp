@@ -1,16 +1,12 @@
 #include "updater.h"
 
-#include "links.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPushButton>
 
 #include <openssl/evp.h>
 
@@ -91,6 +87,11 @@ std::optional<Updater::Release> Updater::parseFeed(const QByteArray &feed)
     return Release { version, page };
 }
 
+bool Updater::isNewer(const Release &release)
+{
+    return release.version > QVersionNumber::fromString(QCoreApplication::applicationVersion());
+}
+
 Updater::Updater(Key key, QObject *parent)
     : QObject(parent)
     , m_key(std::move(key))
@@ -137,19 +138,6 @@ QString Updater::downloadFailure(const QNetworkReply *feed, const QNetworkReply 
     return {};
 }
 
-void Updater::fail(const QString &error)
-{
-    Q_EMIT checked(std::nullopt, error);
-    // Not modal: the check was asked for from a menu, and the application goes on meanwhile.
-    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Check for Updates"),
-        QStringLiteral("Nimbrel couldn't check for updates."), QMessageBox::Ok);
-    box->setObjectName(QStringLiteral("updateFailure"));
-    box->setTextFormat(Qt::PlainText);
-    box->setInformativeText(error);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->show();
-}
-
 void Updater::finish(const QByteArray &feed, const QByteArray &signature)
 {
     if (!verify(m_key.publicKey, feed, signature))
@@ -159,19 +147,9 @@ void Updater::finish(const QByteArray &feed, const QByteArray &signature)
         return fail(QStringLiteral("The update feed is signed, but it does not name a version and an https release "
                                    "page."));
     Q_EMIT checked(release, QString());
-    const QVersionNumber current = QVersionNumber::fromString(QCoreApplication::applicationVersion());
-    QMessageBox box;
-    box.setWindowTitle(QStringLiteral("Check for Updates"));
-    box.setTextFormat(Qt::PlainText);
-    if (release->version <= current) {
-        box.setText(QStringLiteral("Nimbrel is up to date."));
-        box.exec();
-        return;
-    }
-    box.setText(QStringLiteral("Nimbrel ") + release->version.toString() + QStringLiteral(" is available."));
-    QPushButton *open = box.addButton(QStringLiteral("Open Release Page"), QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
-    box.exec();
-    if (box.clickedButton() == open)
-        Links::openWebLink(release->page);
+}
+
+void Updater::fail(const QString &error)
+{
+    Q_EMIT checked(std::nullopt, error);
 }
