@@ -174,7 +174,6 @@ public:
     static QString messageText(Message message);
     // Colours follow the palette: drop what was drawn with the old one.
     void clearRenderCache();
-    qsizetype renderCacheSize() const { return m_render.size(); }
     const LinePartners &partners() const { return m_partners; }
     // Whether the fonts of the diff's scripts are still being looked up.
     bool isWarmingFonts() const { return m_fallbackFonts.isWarming(); }

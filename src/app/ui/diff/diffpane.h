@@ -34,7 +34,6 @@ public:
     // The content y at the top of the viewport, and the first row that shows there.
     qint64 scrollY() const;
     int firstVisibleRow() const;
-    int hoveredRow() const { return m_hoveredRow; }
     // The file whose header is pinned at the top, or -1.
     int floatingFile() const { return m_floatingFile; }
     QWidget *floatingHeader() const { return m_floating; }

@@ -44,7 +44,6 @@ public:
     ReviewWindow *window() const { return m_window; }
     QSystemTrayIcon *tray() const { return m_tray; }
     QMenu *trayMenu() const { return m_trayMenu; }
-    bool hasUpdater() const { return m_options.updater != nullptr; }
     // The callbacks behind the tray menu's entries.
     TrayMenuActions trayActions();
 
