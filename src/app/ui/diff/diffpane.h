@@ -5,9 +5,9 @@
 #include <QAbstractScrollArea>
 #include <QHash>
 #include <QPointer>
+#include <QPushButton>
 
 class CommentComposer;
-#include <QPushButton>
 
 // The diff pane: one scrolling surface that draws the rows of its DiffController by hand
 // (only those that meet the viewport), pins the current file's header at the top, and places
