@@ -319,6 +319,7 @@ TEST(FileList, TheFilterIgnoresCaseAndAccents)
         { u"docs/Main.md", u"MAIN", true },
         { u"Ångström/Łódź.txt", u"angstrom/łodz", true },
         { u"src/ÜBER.c", u"über", true },
+        { u"src/x\U0001D167y.c", u"xy", true }, // a combining mark outside the basic plane
         { u"src/cafe.swift", u"caff", false },
         { u"a b", u" ", true },
         { u"ab", u" ", false },

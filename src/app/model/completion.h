@@ -11,8 +11,6 @@ class Completion : public QObject
     Q_OBJECT
 
 public:
-    bool isDone() const { return m_done; }
-
     void finish()
     {
         m_done = true;

@@ -19,7 +19,7 @@ struct EnumCases<PRShortcut>
 namespace PRShortcuts {
 // "Approve", "Merge", "Set Reviewers".
 QString title(PRShortcut shortcut);
-// The key pressed with Command and Shift: "a", "m", "r".
+// The key pressed with Ctrl and Shift: "a", "m", "r".
 QChar key(PRShortcut shortcut);
 }
 

@@ -28,8 +28,3 @@ QDateTime Date::toDateTime() const
 {
     return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(toUnix() * 1000.0)), Qt::UTC);
 }
-
-QString Date::toIso8601() const
-{
-    return toDateTime().toString(Qt::ISODate);
-}

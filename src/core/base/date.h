@@ -25,7 +25,6 @@ struct Date
 
     double toUnix() const { return secondsSinceReferenceDate + unixOffset; }
     QDateTime toDateTime() const;
-    QString toIso8601() const;
 
     Date addingSeconds(double seconds) const { return Date { secondsSinceReferenceDate + seconds }; }
     double secondsSince(Date other) const { return secondsSinceReferenceDate - other.secondsSinceReferenceDate; }

@@ -177,13 +177,6 @@ double JsonReader::number(QStringView key) const
     return v.toDouble();
 }
 
-std::optional<double> JsonReader::optionalNumber(QStringView key) const
-{
-    if (!has(key))
-        return std::nullopt;
-    return number(key);
-}
-
 bool JsonReader::boolean(QStringView key) const
 {
     const QJsonValue v = required(key);

@@ -51,7 +51,6 @@ public:
     qint64 integer(QStringView key) const;
     std::optional<qint64> optionalInteger(QStringView key) const;
     double number(QStringView key) const;
-    std::optional<double> optionalNumber(QStringView key) const;
     bool boolean(QStringView key) const;
     std::optional<bool> optionalBoolean(QStringView key) const;
     // Seconds since 2001-01-01 UTC, as a number.

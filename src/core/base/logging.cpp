@@ -1,7 +1,5 @@
 #include "logging.h"
 
 Q_LOGGING_CATEGORY(lcStore, "nimbrel.store")
-Q_LOGGING_CATEGORY(lcGitHub, "nimbrel.github")
 Q_LOGGING_CATEGORY(lcLinear, "nimbrel.linear")
-Q_LOGGING_CATEGORY(lcAgent, "nimbrel.agent")
 Q_LOGGING_CATEGORY(lcModel, "nimbrel.model")

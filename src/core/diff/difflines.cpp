@@ -72,11 +72,6 @@ bool DiffLines::operator==(const DiffLines &other) const
     return true;
 }
 
-qsizetype DiffLines::heapBytes() const
-{
-    return m_lines.capacity() * qsizetype(sizeof(Packed)) + m_wide.capacity() * qsizetype(sizeof(WideNumbers));
-}
-
 DiffLines DiffLines::Builder::take()
 {
     DiffLines lines;

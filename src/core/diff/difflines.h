@@ -81,8 +81,6 @@ public:
     DiffLine operator[](qsizetype i) const { return at(i); }
     DiffLine first() const { return at(0); }
     DiffLine last() const { return at(size() - 1); }
-    DiffLine constFirst() const { return first(); }
-    DiffLine constLast() const { return last(); }
     // The kind of line i without making the whole value.
     DiffLine::Kind kind(qsizetype i) const { return DiffLine::Kind((m_lines[i].bits >> kindShift) & 3); }
 
@@ -104,9 +102,6 @@ public:
 
     // Line by line, as the values read.
     bool operator==(const DiffLines &other) const;
-
-    // The heap the lines hold, for measurements.
-    qsizetype heapBytes() const;
 
     class Builder;
 

@@ -44,7 +44,6 @@ public:
     { }
 
     bool atEnd() const { return m_next > m_size; }
-    qsizetype position() const { return m_next; }
 
     Line next()
     {

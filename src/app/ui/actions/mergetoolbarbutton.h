@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mergepopover.h"
 #include "pullrequest.h"
 
 #include <QPointer>
@@ -8,7 +9,6 @@
 #include <optional>
 
 class AppModel;
-#include "mergepopover.h"
 
 // The merge button of the detail pane's toolbar, for the user's own pull request: the popover
 // shows the merge status, lets the user pick one of the methods the repository allows and

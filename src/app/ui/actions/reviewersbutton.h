@@ -1,12 +1,12 @@
 #pragma once
 
 #include "pullrequest.h"
+#include "reviewerspopover.h"
 #include "statustile.h"
 
 #include <QPointer>
 
 class AppModel;
-#include "reviewerspopover.h"
 
 // The reviewers tile of the header: the review status (or "No reviewers"); a click or the
 // Set Reviewers command opens the reviewers popover under it.

@@ -2,13 +2,13 @@
 
 #include "pullrequest.h"
 #include "reviewenums.h"
+#include "submitreviewpopover.h"
 
 #include <QPointer>
 #include <QToolButton>
 
 class AppModel;
 class PRDetail;
-#include "submitreviewpopover.h"
 
 // The detail pane's review button: "Review (n)" with the drafts counted, its symbol and help
 // saying where review comments on this pull request go. A click opens the submission popover

@@ -9,11 +9,18 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace {
+
+// The widest a wrapped title or description asks to be.
+constexpr int readableWidth = 420;
+
+}
+
 EmptyState::EmptyState(QWidget *parent)
     : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setContentsMargins(margin, margin, margin, margin);
     layout->setSpacing(8);
     layout->addStretch(1);
     m_icon = new QLabel(this);
@@ -43,8 +50,9 @@ void EmptyState::set(const QString &symbol, const QString &title, const QString 
     m_description->setVisible(!description.isEmpty());
     // Wrapped labels would otherwise ask for a narrow column when the state is shown at its
     // own size: keep short texts on one line and long ones at a readable width.
-    m_title->setMinimumWidth(qMin(QFontMetrics(m_title->font()).horizontalAdvance(title) + 2, 420));
-    m_description->setMinimumWidth(qMin(QFontMetrics(m_description->font()).horizontalAdvance(description) + 2, 420));
+    m_title->setMinimumWidth(qMin(QFontMetrics(m_title->font()).horizontalAdvance(title) + 2, readableWidth));
+    m_description->setMinimumWidth(
+        qMin(QFontMetrics(m_description->font()).horizontalAdvance(description) + 2, readableWidth));
     restyle();
 }
 

@@ -12,6 +12,9 @@ class EmptyState : public QWidget
     Q_OBJECT
 
 public:
+    // The room kept free on every side of the content.
+    static constexpr int margin = 24;
+
     explicit EmptyState(QWidget *parent = nullptr);
 
     void set(const QString &symbol, const QString &title, const QString &description = {});

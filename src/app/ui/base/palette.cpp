@@ -83,10 +83,6 @@ QColor blue()
 {
     return pick(0x007AFF, 0x0A84FF);
 }
-QColor purple()
-{
-    return pick(0xAF52DE, 0xBF5AF2);
-}
 QColor gray()
 {
     return pick(0x8E8E93, 0x98989D);

@@ -18,7 +18,6 @@ QColor green();
 QColor orange();
 QColor yellow();
 QColor blue();
-QColor purple();
 QColor gray();
 
 // Hierarchical styles: the text colour at decreasing strength.

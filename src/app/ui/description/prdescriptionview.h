@@ -40,7 +40,6 @@ public:
     void setExpanded(bool expanded);
     bool isEditing() const { return m_draft.has_value(); }
     const std::optional<QString> &draft() const { return m_draft; }
-    bool isPreviewing() const { return m_previewing; }
     // The rendered page's height as shown: its reported height, at least 24, at most maxHeight.
     int renderedHeight() const;
     // Whether the description shows as plain text because its page could not be shown.

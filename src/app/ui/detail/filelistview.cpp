@@ -5,6 +5,7 @@
 #include "palette.h"
 #include "plaintext.h"
 #include "symbols.h"
+#include "text.h"
 #include "textstyle.h"
 
 #include <QHBoxLayout>
@@ -17,18 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString folded(const QString &text)
-{
-    const QString decomposed = text.normalized(QString::NormalizationForm_D);
-    QString result;
-    result.reserve(decomposed.size());
-    for (QChar c : decomposed) {
-        if (!c.isMark())
-            result += c;
-    }
-    return result.toCaseFolded();
-}
 
 // Paints one file row: status letter, name over folder, comment badge, counts.
 class FileRowDelegate : public QStyledItemDelegate
@@ -138,7 +127,7 @@ protected:
 
 bool FileListModel::matches(const QString &path, const QString &filter)
 {
-    return filter.isEmpty() || folded(path).contains(folded(filter));
+    return Text::containsIgnoringCaseAndDiacritics(path, filter);
 }
 
 void FileListModel::setFiles(

@@ -382,7 +382,8 @@ void DiffController::measureRows(const QList<int> &rows)
         if (isMeasured(r))
             continue;
         const Row &row = m_rows[size_t(r)];
-        const int height = std::max(m_measure ? m_measure(row, measureWidth()) : 40, 40);
+        constexpr int least = DiffMetrics::minimumCardRowHeight;
+        const int height = std::max(m_measure ? m_measure(row, measureWidth()) : least, least);
         m_commentHeights.insert(measureKey(row), height);
         first = first < 0 ? r : std::min(first, r);
     }

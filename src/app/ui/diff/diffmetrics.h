@@ -16,6 +16,8 @@ struct DiffMetrics
     static constexpr int hunkHeaderHeight = 24;
     static constexpr int messageHeight = 30;
     static constexpr int composerHeight = 150;
+    // The least height of a row that holds a comment card or the composer.
+    static constexpr int minimumCardRowHeight = 40;
 
     QFont font; // the fixed-pitch system font, 12 px
     QFont numberFont; // fixed-pitch digits for the line numbers

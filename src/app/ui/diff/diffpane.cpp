@@ -243,14 +243,14 @@ int DiffPane::measure(const Row &row, int width)
     if (m_measuringVisible) {
         QWidget *widget = makeCommentWidget(row);
         if (!widget)
-            return 40;
+            return DiffMetrics::minimumCardRowHeight;
         widget->setParent(viewport());
         m_widgets.insert(widgetKey(row), widget);
         return heightForWidth(widget, width);
     }
     std::unique_ptr<QWidget> widget(makeCommentWidget(row));
     if (!widget)
-        return 40;
+        return DiffMetrics::minimumCardRowHeight;
     widget->setParent(m_sizer);
     return heightForWidth(widget.get(), width);
 }
@@ -297,7 +297,8 @@ void DiffPane::remeasureShownCards()
         QWidget *widget = m_widgets.value(widgetKey(row));
         if ((row.kind != Row::Kind::thread && row.kind != Row::Kind::draft) || !widget || !m_controller->isMeasured(r))
             continue;
-        if (std::max(heightForWidth(widget, m_controller->measureWidth()), 40) != m_controller->rowHeight(r)) {
+        if (std::max(heightForWidth(widget, m_controller->measureWidth()), DiffMetrics::minimumCardRowHeight)
+            != m_controller->rowHeight(r)) {
             m_controller->forgetMeasure(r);
             changed.append(r);
         }
@@ -388,6 +389,13 @@ QColor over(const QColor &top, const QColor &base)
         float(top.greenF() * a + base.greenF() * (1 - a)), float(top.blueF() * a + base.blueF() * (1 - a)));
 }
 
+// The file header's columns: the chevron, the status letter and the path from the left; the
+// counts from the right, kept as far from the path as from the edge.
+constexpr int headerChevronX = 12;
+constexpr int headerLetterX = 30;
+constexpr int headerTitleX = 48;
+constexpr int headerCountsInset = 16;
+
 } // namespace
 
 void DiffPane::paintEvent(QPaintEvent *event)
@@ -460,7 +468,7 @@ void DiffPane::paintFileHeader(QPainter &painter, const QRect &rect, int index) 
     painter.fillRect(0, 0, width, height, Palette::windowBackground());
     painter.fillRect(0, 0, width, 1, Palette::separator());
     painter.fillRect(0, height - 1, width, 1, Palette::separator());
-    Symbols::paint(&painter, QRectF(12, middle - 5, 10, 10),
+    Symbols::paint(&painter, QRectF(headerChevronX, middle - 5, 10, 10),
         collapsed ? QStringLiteral("chevron.right") : QStringLiteral("chevron.down"), Palette::secondary());
     QFont letterFont = m_controller->metrics().font;
     letterFont.setPixelSize(11);
@@ -468,7 +476,8 @@ void DiffPane::paintFileHeader(QPainter &painter, const QRect &rect, int index) 
     painter.setFont(letterFont);
     painter.setPen(FileStatus::color(file.status));
     const QRect textBand(0, middle - 8, width, 17);
-    painter.drawText(textBand.adjusted(30, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, FileStatus::letter(file.status));
+    painter.drawText(
+        textBand.adjusted(headerLetterX, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, FileStatus::letter(file.status));
 
     QFont countFont = m_controller->metrics().font;
     countFont.setPixelSize(11);
@@ -478,7 +487,7 @@ void DiffPane::paintFileHeader(QPainter &painter, const QRect &rect, int index) 
     const QString added = QStringLiteral("+%1  ").arg(file.additions);
     const QString removed = QStringLiteral("\u2212%1").arg(file.deletions);
     const int countWidth = countMetrics.horizontalAdvance(added) + countMetrics.horizontalAdvance(removed);
-    const int countX = width - countWidth - 16;
+    const int countX = width - countWidth - headerCountsInset;
     painter.setPen(Palette::green());
     painter.drawText(
         QRect(countX, textBand.top(), countWidth, textBand.height()), Qt::AlignLeft | Qt::AlignVCenter, added);
@@ -500,12 +509,12 @@ void DiffPane::paintFileHeader(QPainter &painter, const QRect &rect, int index) 
     painter.setFont(titleFont);
     painter.setPen(Palette::primary());
     const QFontMetrics titleMetrics(titleFont);
-    const int titleWidth = std::max(0, width - countWidth - 80);
+    const int titleWidth = std::max(0, width - countWidth - headerTitleX - 2 * headerCountsInset);
     // A long path loses its beginning; the note always shows.
     const int noteWidth = titleMetrics.horizontalAdvance(note);
     const QString shown = titleMetrics.elidedText(title, Qt::ElideLeft, std::max(0, titleWidth - noteWidth)) + note;
-    painter.drawText(
-        QRect(48, textBand.top(), titleWidth, 18), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    painter.drawText(QRect(headerTitleX, textBand.top(), titleWidth, 18),
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     painter.restore();
 }
 

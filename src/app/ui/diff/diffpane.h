@@ -5,9 +5,9 @@
 #include <QAbstractScrollArea>
 #include <QHash>
 #include <QPointer>
+#include <QPushButton>
 
 class CommentComposer;
-#include <QPushButton>
 
 // The diff pane: one scrolling surface that draws the rows of its DiffController by hand
 // (only those that meet the viewport), pins the current file's header at the top, and places
@@ -34,7 +34,6 @@ public:
     // The content y at the top of the viewport, and the first row that shows there.
     qint64 scrollY() const;
     int firstVisibleRow() const;
-    int hoveredRow() const { return m_hoveredRow; }
     // The file whose header is pinned at the top, or -1.
     int floatingFile() const { return m_floatingFile; }
     QWidget *floatingHeader() const { return m_floating; }

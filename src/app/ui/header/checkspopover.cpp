@@ -24,7 +24,10 @@ QList<CheckRun> ChecksPopover::ordered(const QList<CheckRun> &runs)
 
 int ChecksPopover::listHeight(qsizetype runs)
 {
-    return int(std::min<qsizetype>(24 * runs + 30, 420));
+    constexpr int runHeight = 24;
+    constexpr int padding = 30;
+    constexpr int maximumHeight = 420;
+    return int(std::min<qsizetype>(runHeight * runs + padding, maximumHeight));
 }
 
 ChecksPopover::ChecksPopover(const CheckSummary &checks, QWidget *parent)

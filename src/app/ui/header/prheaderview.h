@@ -1,12 +1,12 @@
 #pragma once
 
+#include "checkspopover.h"
 #include "pullrequest.h"
 
 #include <QPointer>
 #include <QWidget>
 
 class AppModel;
-#include "checkspopover.h"
 class PRDetail;
 class QHBoxLayout;
 class QVBoxLayout;

@@ -29,26 +29,40 @@ qsizetype count(const QList<PRStack> &stacks)
     return total;
 }
 
+namespace {
+
+// The estimate's parts: the list before the first data arrives, the base (taller with a
+// pinned section), a section that shows its empty text, one pull request and one stack header.
+constexpr int loadingHeight = 80;
+constexpr int baseHeight = 214;
+constexpr int baseHeightWithPinned = 244;
+constexpr int emptySectionHeight = 24;
+constexpr int pullRequestHeight = 38;
+constexpr int stackHeaderHeight = 26;
+constexpr int maximumHeight = 520;
+
+}
+
 int estimatedHeight(const AppModel &model, const QSet<QString> &collapsed)
 {
     if (!model.dashboard())
-        return 80;
-    qsizetype height = model.pinnedStacks().isEmpty() ? 214 : 244;
+        return loadingHeight;
+    qsizetype height = model.pinnedStacks().isEmpty() ? baseHeight : baseHeightWithPinned;
     for (const Section &section : all()) {
         const QList<PRStack> &stacks = model.stacks(section.section);
         if (collapsed.contains(section.title))
             continue;
         if (stacks.isEmpty()) {
-            height += 24;
+            height += emptySectionHeight;
             continue;
         }
-        height += 38 * count(stacks);
+        height += pullRequestHeight * count(stacks);
         for (const PRStack &stack : stacks)
-            height += stack.isStack() ? 26 : 0;
-        if (height >= 520)
-            return 520;
+            height += stack.isStack() ? stackHeaderHeight : 0;
+        if (height >= maximumHeight)
+            return maximumHeight;
     }
-    return int(std::min<qsizetype>(height, 520));
+    return int(std::min<qsizetype>(height, maximumHeight));
 }
 
 }

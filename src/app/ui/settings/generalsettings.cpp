@@ -74,7 +74,7 @@ GeneralSettings::GeneralSettings(AppModel *model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
 {
-    setMinimumWidth(520);
+    setMinimumWidth(tabWidth);
     auto *form = new QFormLayout(this);
     form->setContentsMargins(20, 20, 20, 20);
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignTop);

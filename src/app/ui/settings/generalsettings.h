@@ -20,6 +20,9 @@ class GeneralSettings : public QWidget
     Q_OBJECT
 
 public:
+    // The tab's width in the settings window.
+    static constexpr int tabWidth = 520;
+
     explicit GeneralSettings(AppModel *model, QWidget *parent = nullptr);
 
     // The caption under the agent picker.

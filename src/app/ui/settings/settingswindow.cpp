@@ -90,7 +90,7 @@ void SettingsWindow::fitToTab()
     if (m_tabs->currentIndex() == 0) {
         const int available = availableArea().height() - 80 - bar;
         // Wrapped captions are as tall as the tab's width makes them, not as their hint says.
-        const int width = 520;
+        const int width = GeneralSettings::tabWidth;
         const int height
             = m_general->hasHeightForWidth() ? m_general->heightForWidth(width) : m_general->sizeHint().height();
         // Room for the scroll bar when the screen is too low for the whole tab.

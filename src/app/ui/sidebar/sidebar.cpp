@@ -125,7 +125,7 @@ void Sidebar::updateOverlay()
     m_noResults->setVisible(m_model->noResults());
     if (m_model->noResults())
         m_noResults->set(QStringLiteral("magnifyingglass"),
-            noResultsTitle(m_model->query(), m_noResults->titleFont(), m_list->width() - 2 * 24),
+            noResultsTitle(m_model->query(), m_noResults->titleFont(), m_list->width() - 2 * EmptyState::margin),
             QStringLiteral("Check the spelling or try a new search."));
 }
 
