@@ -1,4 +1,3 @@
-#include "hoverrow.h"
 #include "menubarpanel.h"
 #include "panellist.h"
 #include "panelplacement.h"
@@ -9,7 +8,6 @@
 #include "uitest.h"
 
 #include <QApplication>
-#include <QEnterEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -140,8 +138,8 @@ protected:
     // Whether a row on screen shows the pull request.
     static bool lists(MenuBarPanel &shown, const QString &prID)
     {
-        const auto rows = shown.list()->liveRows();
-        return std::any_of(rows.cbegin(), rows.cend(), [&](const auto &row) { return row.second.id == prID; });
+        const auto rows = shown.list()->visibleRows();
+        return std::any_of(rows.cbegin(), rows.cend(), [&](const auto &row) { return row.pr.id == prID; });
     }
 
     QStringList titles(MenuBarPanel &shown)
@@ -207,7 +205,7 @@ TEST_F(PanelTest, TheSampleDashboardShowsItsSectionsAndStacks)
         ASSERT_NE(found, PanelSections::all().cend());
         EXPECT_EQ(view.count, PanelSections::count(model.stacks(found->section))) << qPrintable(view.title);
     }
-    EXPECT_FALSE(shown.list()->liveRows().isEmpty());
+    EXPECT_FALSE(shown.list()->visibleRows().isEmpty());
     EXPECT_LE(shown.list()->height(), 520);
     EXPECT_EQ(shown.tiles()->shown().first().count, model.reviewQueue().size());
 }
@@ -299,11 +297,11 @@ TEST_F(PanelTest, ARowClickOpensTheReviewWindowOnItsPullRequest)
     AppModel &model = sampleModel();
     MenuBarPanel &shown = panel(model);
     present(shown);
-    const auto rows = shown.list()->liveRows();
+    const auto rows = shown.list()->visibleRows();
     ASSERT_GE(rows.size(), 2);
-    HoverRow *row = rows[1].first;
-    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(2, row->height() - 1));
-    EXPECT_EQ(opened, QStringList { rows[1].second.id });
+    const QRect row = rows[1].rect;
+    QTest::mouseClick(shown.list()->viewport(), Qt::LeftButton, {}, row.topLeft() + QPoint(2, row.height() - 1));
+    EXPECT_EQ(opened, QStringList { rows[1].pr.id });
     EXPECT_FALSE(shown.isVisible());
 }
 
@@ -312,9 +310,10 @@ TEST_F(PanelTest, ARowMenuActsOnThatPullRequest)
     AppModel &model = sampleModel();
     MenuBarPanel &shown = panel(model);
     present(shown);
-    const auto rows = shown.list()->liveRows();
+    const auto rows = shown.list()->visibleRows();
     ASSERT_FALSE(rows.isEmpty());
-    std::unique_ptr<QMenu> menu(rows.first().first->makeMenu());
+    std::unique_ptr<QMenu> menu(shown.list()->contextMenuAt(rows.first().rect.center()));
+    ASSERT_TRUE(menu);
     QStringList texts;
     for (QAction *action : menu->actions())
         texts.append(action->text());
@@ -322,7 +321,7 @@ TEST_F(PanelTest, ARowMenuActsOnThatPullRequest)
         menu->actions().cbegin(), menu->actions().cend(), [](QAction *action) { return action->text() == u"Pin"; });
     ASSERT_NE(pin, menu->actions().cend()) << qPrintable(texts.join(u", "));
     (*pin)->trigger();
-    EXPECT_TRUE(model.pinned().contains(rows.first().second.id));
+    EXPECT_TRUE(model.pinned().contains(rows.first().pr.id));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return titles(shown).contains(u"Pinned"); }));
     EXPECT_EQ(PanelSections::estimatedHeight(model, {}) <= 520, true);
 }
@@ -407,18 +406,18 @@ TEST_F(PanelTest, AStacksRowsJoinIntoOneRail)
     AppModel &model = sampleModel();
     MenuBarPanel &shown = panel(model);
     present(shown);
-    QList<HoverRow *> entries;
-    for (const auto &row : shown.list()->liveRows()) {
-        if (row.second.id == u"PR_r5"_qs || row.second.id == u"PR_r6"_qs)
-            entries.append(row.first);
+    QList<PanelList::Row> entries;
+    for (const auto &row : shown.list()->visibleRows()) {
+        if (row.pr.id == u"PR_r5"_qs || row.pr.id == u"PR_r6"_qs)
+            entries.append(row);
     }
     ASSERT_EQ(entries.size(), 2);
-    std::sort(entries.begin(), entries.end(), [](HoverRow *a, HoverRow *b) { return a->y() < b->y(); });
-    EXPECT_EQ(entries[0]->geometry().bottom() + 1, entries[1]->y()) << "the rows touch";
-    for (HoverRow *row : entries) {
+    std::sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return a.rect.y() < b.rect.y(); });
+    EXPECT_EQ(entries[0].rect.bottom() + 1, entries[1].rect.y()) << "the rows touch";
+    for (const PanelList::Row &row : entries) {
         // The row's drawing (with its rail) covers the whole row, top to bottom.
-        EXPECT_EQ(row->label()->y(), 0);
-        EXPECT_EQ(row->label()->height(), row->height());
+        EXPECT_EQ(row.label.y(), row.rect.y());
+        EXPECT_EQ(row.label.height(), row.rect.height());
     }
 }
 
@@ -427,43 +426,67 @@ TEST_F(PanelTest, ARefreshWhileShownKeepsTheRowsOfUnchangedPullRequests)
     AppModel &model = sampleModel();
     MenuBarPanel &shown = panel(model);
     present(shown);
-    const auto before = shown.list()->liveRows();
+    const auto before = shown.list()->visibleRows();
     ASSERT_FALSE(before.isEmpty());
+    // A line the model keeps keeps its index; one removed and made again would lose it.
+    const QPersistentModelIndex first(before.first().index);
     const qsizetype searched = github.searchCount();
     TestSupport::runTask(model.refresh());
     ASSERT_EQ(github.searchCount(), searched + 1);
     // Collapsing a section later in the list rebuilds the list without touching the rows above.
     shown.toggle(QStringLiteral("All pull requests"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return section(shown, QStringLiteral("All pull requests")).collapsed; }));
-    const auto after = shown.list()->liveRows();
+    const auto after = shown.list()->visibleRows();
     ASSERT_FALSE(after.isEmpty());
-    EXPECT_EQ(after.first().first, before.first().first);
-    EXPECT_EQ(after.first().second.id, before.first().second.id);
+    EXPECT_EQ(QModelIndex(first), after.first().index);
+    EXPECT_EQ(after.first().pr.id, before.first().pr.id);
 }
 
 }
 
 namespace {
 
-TEST(HoverRow, HighlightsWhileThePointerIsOverItAndClicksAnywhereInItsPadding)
+// The colour of the list's viewport at a point, as drawn now.
+QColor colourAt(PanelList *list, QPoint point)
 {
-    int clicks = 0;
-    auto *label = new QLabel(QStringLiteral("label"));
-    HoverRow row(3, label, [&] { ++clicks; });
-    row.resize(300, 30);
-    row.show();
-    EXPECT_EQ(label->geometry().top(), 3);
-    EXPECT_EQ(row.height() - label->geometry().bottom() - 1, 3);
-    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-    QApplication::sendEvent(&row, &enter);
-    EXPECT_TRUE(row.hovering());
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(&row, &leave);
-    EXPECT_FALSE(row.hovering());
-    QTest::mouseClick(&row, Qt::LeftButton, {}, QPoint(1, 1));
-    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(2, 2));
-    QTest::mouseClick(&row, Qt::RightButton, {}, QPoint(1, 1));
-    EXPECT_EQ(clicks, 2);
+    return list->viewport()->grab().toImage().pixelColor(point * list->viewport()->devicePixelRatioF());
+}
+
+TEST_F(PanelTest, ARowHighlightsWhileThePointerIsOverItAndClicksAnywhereInItsPadding)
+{
+    AppModel &model = sampleModel();
+    MenuBarPanel &shown = panel(model);
+    present(shown);
+    PanelList *list = shown.list();
+    const auto rows = list->visibleRows();
+    const auto single = std::find_if(rows.cbegin(), rows.cend(),
+        [&](const PanelList::Row &row) { return !model.stackContaining(row.pr).has_value(); });
+    ASSERT_NE(single, rows.cend());
+    const PanelList::Row row = *single;
+    // A pull request that stands alone: its label padded 8 points at the sides, 3 above and below.
+    EXPECT_EQ(row.label.top() - row.rect.top(), 3);
+    EXPECT_EQ(row.rect.bottom() - row.label.bottom(), 3);
+    EXPECT_EQ(row.label.left() - row.rect.left(), 8);
+
+    // In the padding above the label, where the label draws nothing.
+    const QPoint padding(row.rect.center().x(), row.rect.top() + 1);
+    const QColor plain = colourAt(list, padding);
+    QTest::mouseMove(list->viewport(), padding);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return list->hoveredIndex() == row.index; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return colourAt(list, padding) != plain; })) << "highlighted";
+    QTest::mouseMove(list->viewport(), QPoint(2, list->headerRect(u"Review requested"_qs).center().y()));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return list->hoveredIndex() != row.index; }));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return colourAt(list, padding) == plain; })) << "no longer highlighted";
+
+    // A click beside the row and a right click open nothing; a click in the padding opens it.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.rect.left() - 2, padding.y()));
+    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, padding);
+    EXPECT_TRUE(opened.isEmpty());
+    if (QWidget *menu = QApplication::activePopupWidget(); menu && menu != &shown)
+        menu->close();
+    ASSERT_TRUE(shown.isVisible());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.rect.topLeft() + QPoint(1, 1));
+    EXPECT_EQ(opened, QStringList { row.pr.id });
 }
 
 }
