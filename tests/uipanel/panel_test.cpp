@@ -2,14 +2,17 @@
 #include "panellist.h"
 #include "panelplacement.h"
 #include "panelsections.h"
+#include "prrowpainter.h"
 #include "sidebarmodel.h"
 #include "spinner.h"
+#include "stackpainter.h"
 #include "summarytiles.h"
 #include "uitest.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -487,6 +490,76 @@ TEST_F(PanelTest, ARowHighlightsWhileThePointerIsOverItAndClicksAnywhereInItsPad
     ASSERT_TRUE(shown.isVisible());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.rect.topLeft() + QPoint(1, 1));
     EXPECT_EQ(opened, QStringList { row.pr.id });
+}
+
+}
+
+namespace {
+
+// The model's item behind a row on screen.
+const PanelItem &itemOf(PanelList *list, const PanelList::Row &row)
+{
+    return list->panelModel()->item(row.index.row());
+}
+
+TEST_F(PanelTest, RowsTakeTheirLabelsHeightAlsoAfterTheListChangesWidth)
+{
+    AppModel &model = sampleModel();
+    MenuBarPanel &shown = panel(model);
+    present(shown);
+    PanelList *list = shown.list();
+    const auto natural = [&] {
+        for (const PanelList::Row &row : list->visibleRows()) {
+            const PanelItem &item = itemOf(list, row);
+            const int label = item.entry ? StackEntryRow::height(*item.entry, *item.content, row.label.width())
+                                         : PRRowPainter::height(*item.content, row.label.width());
+            if (row.label.height() != label || row.rect.height() != label + 2 * item.padding)
+                return false;
+        }
+        return !list->visibleRows().isEmpty();
+    };
+    ASSERT_TRUE(list->verticalScrollBar()->isVisible()) << "the sample dashboard scrolls";
+    EXPECT_TRUE(natural());
+    const int scrollingWidth = list->viewport()->width();
+    // Collapsing the long sections leaves the list without a scroll bar, and wider.
+    model.settings()->setMenuCollapsed(u"All pull requests|Open, unassigned|Review requested"_qs);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return list->viewport()->width() > scrollingWidth; }));
+    EXPECT_TRUE(TestSupport::waitUntil(natural));
+}
+
+TEST_F(PanelTest, AnOwnConflictingRowsFixButtonFollowsTheAgentAndHandsItTheConflict)
+{
+    FakePR own = minePR(u"M"_qs, 1);
+    own.mergeable = u"CONFLICTING"_qs;
+    github.setDashboard(u"me"_qs, { own }, {});
+    AppModel &model = startedModel();
+    MenuBarPanel &shown = panel(model);
+    present(shown);
+    PanelList *list = shown.list();
+    const auto ownRow = [&]() -> std::optional<PanelList::Row> {
+        for (const PanelList::Row &row : list->visibleRows()) {
+            if (row.pr.id == u"M"_qs)
+                return row;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(ownRow());
+    EXPECT_EQ(itemOf(list, *ownRow()).content->fixTitle, u"Fix with Amp"_qs);
+    // The rows follow the chosen agent while the panel shows, at once rather than with the
+    // next periodic refresh (a minute after the start).
+    model.setHarness(Harness::codex);
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return ownRow() && itemOf(list, *ownRow()).content->fixTitle == u"Fix with Codex"_qs; }, 20000));
+
+    const PanelList::Row row = *ownRow();
+    const auto button = PRRowPainter::layout(*itemOf(list, row).content, row.label).fixButton;
+    ASSERT_TRUE(button.has_value());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, button->center());
+    ASSERT_TRUE(model.agentRun().has_value());
+    EXPECT_EQ(model.agentRun()->prID, u"M"_qs);
+    EXPECT_TRUE(opened.isEmpty()) << "the fix button does not open the pull request";
+    EXPECT_TRUE(shown.isVisible());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return model.agentRun()->state.kind != AgentRun::State::Kind::running; }));
 }
 
 }
