@@ -562,4 +562,14 @@ TEST_F(PanelTest, AnOwnConflictingRowsFixButtonFollowsTheAgentAndHandsItTheConfl
     ASSERT_TRUE(TestSupport::waitUntil([&] { return model.agentRun()->state.kind != AgentRun::State::Kind::running; }));
 }
 
+TEST_F(PanelTest, EscapeInTheListClosesThePanel)
+{
+    AppModel &model = sampleModel();
+    MenuBarPanel &shown = panel(model);
+    present(shown);
+    QTest::keyClick(shown.list(), Qt::Key_Escape);
+    EXPECT_FALSE(shown.isVisible());
+    EXPECT_TRUE(opened.isEmpty());
+}
+
 }
