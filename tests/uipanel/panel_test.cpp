@@ -572,4 +572,39 @@ TEST_F(PanelTest, EscapeInTheListClosesThePanel)
     EXPECT_TRUE(opened.isEmpty());
 }
 
+TEST_F(PanelTest, AnIdThatLooksLikeAStacksKeyKeepsTheListRightAcrossRefreshes)
+{
+    // A stack of A and B, and a pull request whose id is what a stack's key could be made of.
+    FakePR a = minePR(u"A"_qs, 1);
+    FakePR b = minePR(u"B"_qs, 2);
+    b.baseRef = a.headRef;
+    FakePR lookalike = minePR(u"stack-A"_qs, 3);
+    github.setDashboard(u"me"_qs, { a, b, lookalike }, {});
+    AppModel &model = startedModel();
+    MenuBarPanel &shown = panel(model);
+    present(shown);
+    // The lines of "All pull requests": the stack headers' count and the rows' ids, sorted.
+    const auto mine = [&] {
+        QStringList rows;
+        int stackHeaders = 0;
+        bool inMine = false;
+        for (const PanelItem &item : shown.list()->panelModel()->items()) {
+            if (item.kind == PanelItem::Kind::header)
+                inMine = item.title == u"All pull requests"_qs;
+            else if (inMine && item.kind == PanelItem::Kind::stackHeader)
+                ++stackHeaders;
+            else if (inMine && item.kind == PanelItem::Kind::row)
+                rows.append(item.pr()->id);
+        }
+        rows.sort();
+        return std::make_pair(stackHeaders, rows);
+    };
+    EXPECT_EQ(mine(), std::make_pair(1, QStringList { u"A"_qs, u"B"_qs, u"stack-A"_qs }));
+
+    github.setDashboard(u"me"_qs, { a, b }, {});
+    TestSupport::runTask(model.refresh());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return section(shown, u"All pull requests"_qs).count == 2; }));
+    EXPECT_EQ(mine(), std::make_pair(1, QStringList { u"A"_qs, u"B"_qs }));
+}
+
 }

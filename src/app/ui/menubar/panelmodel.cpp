@@ -106,7 +106,9 @@ void PanelModel::addSection(Items &items, int index, const QList<PRStack> &stack
 PanelModel::Items PanelModel::makeSection(int index, const QList<PRStack> &stacks, bool collapsed, int spaceAbove)
 {
     const PanelSections::Section &section = PanelSections::all()[index];
-    const QString prefix = rawValue(section.section) + u'/';
+    // Each kind of line has a prefix of its own, so that no id a server sends makes one line's
+    // key another's.
+    const QString rowPrefix = QStringLiteral("row/") + rawValue(section.section) + u'/';
     Items items;
     PanelItem header;
     header.kind = PanelItem::Kind::header;
@@ -133,20 +135,20 @@ PanelModel::Items PanelModel::makeSection(int index, const QList<PRStack> &stack
         row.kind = PanelItem::Kind::row;
         row.section = section.section;
         if (!stack.isStack()) {
-            row.key = prefix + stack.root().id;
+            row.key = rowPrefix + stack.root().id;
             row.padding = 3;
             addRow(items, std::move(row), stack.root(), PRRowOptions { true, section.showAuthor, std::nullopt });
             continue;
         }
         PanelItem header;
         header.kind = PanelItem::Kind::stackHeader;
-        header.key = prefix + QStringLiteral("stack-") + stack.id();
+        header.key = QStringLiteral("stack/") + rawValue(section.section) + u'/' + stack.id();
         header.section = section.section;
         header.stack = stack;
         items.append(std::make_shared<const PanelItem>(std::move(header)));
         for (const PRStack::Entry &entry : stack.entries) {
             PanelItem entryRow = row;
-            entryRow.key = prefix + entry.pr.id;
+            entryRow.key = rowPrefix + entry.pr.id;
             entryRow.stack = stack;
             entryRow.entry = entry;
             addRow(
