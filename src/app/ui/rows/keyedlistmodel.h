@@ -12,7 +12,8 @@
 // A flat list model of lines that each carry a `key`, unique in the list and stable across
 // rebuilds, and compare with ==. A rebuild hands the whole fresh list to apply(), which brings
 // the model there by removing, moving and inserting rows and by reporting changed rows (never
-// by a reset), so selection, hover and scroll position survive a periodic refresh.
+// by a reset), so selection, hover and scroll position survive a periodic refresh. Keys should
+// be unique; a list with a repeated key is shown by a reset.
 template<typename Item>
 class KeyedListModel : public QAbstractListModel
 {
@@ -53,6 +54,16 @@ protected:
         place.reserve(fresh.size());
         for (int i = 0; i < fresh.size(); ++i)
             place.insert(fresh.at(i)->key, i);
+        const bool repeated = place.size() != fresh.size();
+        if (repeated || m_repeated) {
+            // Lines whose keys repeat (from ids a server made up), in the list shown or in the
+            // fresh one, cannot be followed one by one: the list is shown anew instead.
+            this->beginResetModel();
+            m_items = std::move(fresh);
+            m_repeated = repeated;
+            this->endResetModel();
+            return;
+        }
         removeGone(place);
         moveStaying(place);
         insertAndUpdate(fresh);
@@ -146,4 +157,6 @@ private:
     }
 
     Items m_items;
+    // Whether a key repeats in m_items.
+    bool m_repeated = false;
 };
