@@ -607,4 +607,23 @@ TEST_F(PanelTest, AnIdThatLooksLikeAStacksKeyKeepsTheListRightAcrossRefreshes)
     EXPECT_EQ(mine(), std::make_pair(1, QStringList { u"A"_qs, u"B"_qs }));
 }
 
+TEST_F(PanelTest, AStacksHeaderNeitherOpensNorHasAMenu)
+{
+    AppModel &model = sampleModel();
+    MenuBarPanel &shown = panel(model);
+    present(shown);
+    PanelList *list = shown.list();
+    QRect header;
+    for (int row = 0; row < list->panelModel()->rowCount() && header.isEmpty(); ++row) {
+        if (list->panelModel()->item(row).kind == PanelItem::Kind::stackHeader)
+            header = list->visualRect(list->panelModel()->index(row));
+    }
+    ASSERT_FALSE(header.isEmpty());
+    ASSERT_TRUE(list->viewport()->rect().contains(header.center())) << "the sample's stack shows at the start";
+    EXPECT_EQ(list->contextMenuAt(header.center()), nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, header.center());
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(shown.isVisible());
+}
+
 }
