@@ -67,6 +67,18 @@ NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("panel-error"), QSize(420, 720),
     },
     &listed });
 
+// Before the first dashboard: the spinner in the middle of the list.
+NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("panel-loading"), QSize(420, 300),
+    [](TourWorld &w) -> QWidget * {
+        w.github.holdSearches(true);
+        w.makeModel();
+        return framedPanel(w);
+    },
+    [](QWidget *widget) {
+        const PanelList *list = widget->findChild<PanelList *>();
+        return list && list->showsSpinner();
+    } });
+
 NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("settings-general"), QSize(520, 760), [](TourWorld &w) -> QWidget * {
                                   w.sampleModel();
                                   w.model->settings()->setRepos(QStringLiteral("acme\nacme/web"));

@@ -1,17 +1,18 @@
-#include "hoverrow.h"
 #include "menubarpanel.h"
 #include "panellist.h"
 #include "panelplacement.h"
 #include "panelsections.h"
+#include "prrowpainter.h"
 #include "sidebarmodel.h"
 #include "spinner.h"
+#include "stackpainter.h"
 #include "summarytiles.h"
 #include "uitest.h"
 
 #include <QApplication>
-#include <QEnterEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -140,8 +141,8 @@ protected:
     // Whether a row on screen shows the pull request.
     static bool lists(MenuBarPanel &shown, const QString &prID)
     {
-        const auto rows = shown.list()->liveRows();
-        return std::any_of(rows.cbegin(), rows.cend(), [&](const auto &row) { return row.second.id == prID; });
+        const auto rows = shown.list()->visibleRows();
+        return std::any_of(rows.cbegin(), rows.cend(), [&](const auto &row) { return row.pr.id == prID; });
     }
 
     QStringList titles(MenuBarPanel &shown)
@@ -207,7 +208,7 @@ TEST_F(PanelTest, TheSampleDashboardShowsItsSectionsAndStacks)
         ASSERT_NE(found, PanelSections::all().cend());
         EXPECT_EQ(view.count, PanelSections::count(model.stacks(found->section))) << qPrintable(view.title);
     }
-    EXPECT_FALSE(shown.list()->liveRows().isEmpty());
+    EXPECT_FALSE(shown.list()->visibleRows().isEmpty());
     EXPECT_LE(shown.list()->height(), 520);
     EXPECT_EQ(shown.tiles()->shown().first().count, model.reviewQueue().size());
 }
@@ -299,11 +300,11 @@ TEST_F(PanelTest, ARowClickOpensTheReviewWindowOnItsPullRequest)
     AppModel &model = sampleModel();
     MenuBarPanel &shown = panel(model);
     present(shown);
-    const auto rows = shown.list()->liveRows();
+    const auto rows = shown.list()->visibleRows();
     ASSERT_GE(rows.size(), 2);
-    HoverRow *row = rows[1].first;
-    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(2, row->height() - 1));
-    EXPECT_EQ(opened, QStringList { rows[1].second.id });
+    const QRect row = rows[1].rect;
+    QTest::mouseClick(shown.list()->viewport(), Qt::LeftButton, {}, row.topLeft() + QPoint(2, row.height() - 1));
+    EXPECT_EQ(opened, QStringList { rows[1].pr.id });
     EXPECT_FALSE(shown.isVisible());
 }
 
@@ -312,9 +313,10 @@ TEST_F(PanelTest, ARowMenuActsOnThatPullRequest)
     AppModel &model = sampleModel();
     MenuBarPanel &shown = panel(model);
     present(shown);
-    const auto rows = shown.list()->liveRows();
+    const auto rows = shown.list()->visibleRows();
     ASSERT_FALSE(rows.isEmpty());
-    std::unique_ptr<QMenu> menu(rows.first().first->makeMenu());
+    std::unique_ptr<QMenu> menu(shown.list()->contextMenuAt(rows.first().rect.center()));
+    ASSERT_TRUE(menu);
     QStringList texts;
     for (QAction *action : menu->actions())
         texts.append(action->text());
@@ -322,7 +324,7 @@ TEST_F(PanelTest, ARowMenuActsOnThatPullRequest)
         menu->actions().cbegin(), menu->actions().cend(), [](QAction *action) { return action->text() == u"Pin"; });
     ASSERT_NE(pin, menu->actions().cend()) << qPrintable(texts.join(u", "));
     (*pin)->trigger();
-    EXPECT_TRUE(model.pinned().contains(rows.first().second.id));
+    EXPECT_TRUE(model.pinned().contains(rows.first().pr.id));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return titles(shown).contains(u"Pinned"); }));
     EXPECT_EQ(PanelSections::estimatedHeight(model, {}) <= 520, true);
 }
@@ -407,18 +409,18 @@ TEST_F(PanelTest, AStacksRowsJoinIntoOneRail)
     AppModel &model = sampleModel();
     MenuBarPanel &shown = panel(model);
     present(shown);
-    QList<HoverRow *> entries;
-    for (const auto &row : shown.list()->liveRows()) {
-        if (row.second.id == u"PR_r5"_qs || row.second.id == u"PR_r6"_qs)
-            entries.append(row.first);
+    QList<PanelList::Row> entries;
+    for (const auto &row : shown.list()->visibleRows()) {
+        if (row.pr.id == u"PR_r5"_qs || row.pr.id == u"PR_r6"_qs)
+            entries.append(row);
     }
     ASSERT_EQ(entries.size(), 2);
-    std::sort(entries.begin(), entries.end(), [](HoverRow *a, HoverRow *b) { return a->y() < b->y(); });
-    EXPECT_EQ(entries[0]->geometry().bottom() + 1, entries[1]->y()) << "the rows touch";
-    for (HoverRow *row : entries) {
+    std::sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return a.rect.y() < b.rect.y(); });
+    EXPECT_EQ(entries[0].rect.bottom() + 1, entries[1].rect.y()) << "the rows touch";
+    for (const PanelList::Row &row : entries) {
         // The row's drawing (with its rail) covers the whole row, top to bottom.
-        EXPECT_EQ(row->label()->y(), 0);
-        EXPECT_EQ(row->label()->height(), row->height());
+        EXPECT_EQ(row.label.y(), row.rect.y());
+        EXPECT_EQ(row.label.height(), row.rect.height());
     }
 }
 
@@ -427,43 +429,201 @@ TEST_F(PanelTest, ARefreshWhileShownKeepsTheRowsOfUnchangedPullRequests)
     AppModel &model = sampleModel();
     MenuBarPanel &shown = panel(model);
     present(shown);
-    const auto before = shown.list()->liveRows();
+    const auto before = shown.list()->visibleRows();
     ASSERT_FALSE(before.isEmpty());
+    // A line the model keeps keeps its index; one removed and made again would lose it.
+    const QPersistentModelIndex first(before.first().index);
     const qsizetype searched = github.searchCount();
     TestSupport::runTask(model.refresh());
     ASSERT_EQ(github.searchCount(), searched + 1);
     // Collapsing a section later in the list rebuilds the list without touching the rows above.
     shown.toggle(QStringLiteral("All pull requests"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return section(shown, QStringLiteral("All pull requests")).collapsed; }));
-    const auto after = shown.list()->liveRows();
+    const auto after = shown.list()->visibleRows();
     ASSERT_FALSE(after.isEmpty());
-    EXPECT_EQ(after.first().first, before.first().first);
-    EXPECT_EQ(after.first().second.id, before.first().second.id);
+    EXPECT_EQ(QModelIndex(first), after.first().index);
+    EXPECT_EQ(after.first().pr.id, before.first().pr.id);
 }
 
 }
 
 namespace {
 
-TEST(HoverRow, HighlightsWhileThePointerIsOverItAndClicksAnywhereInItsPadding)
+// The colour of the list's viewport at a point, as drawn now.
+QColor colourAt(PanelList *list, QPoint point)
 {
-    int clicks = 0;
-    auto *label = new QLabel(QStringLiteral("label"));
-    HoverRow row(3, label, [&] { ++clicks; });
-    row.resize(300, 30);
-    row.show();
-    EXPECT_EQ(label->geometry().top(), 3);
-    EXPECT_EQ(row.height() - label->geometry().bottom() - 1, 3);
-    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-    QApplication::sendEvent(&row, &enter);
-    EXPECT_TRUE(row.hovering());
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(&row, &leave);
-    EXPECT_FALSE(row.hovering());
-    QTest::mouseClick(&row, Qt::LeftButton, {}, QPoint(1, 1));
-    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(2, 2));
-    QTest::mouseClick(&row, Qt::RightButton, {}, QPoint(1, 1));
-    EXPECT_EQ(clicks, 2);
+    return list->viewport()->grab().toImage().pixelColor(point * list->viewport()->devicePixelRatioF());
+}
+
+TEST_F(PanelTest, ARowHighlightsWhileThePointerIsOverItAndClicksAnywhereInItsPadding)
+{
+    AppModel &model = sampleModel();
+    MenuBarPanel &shown = panel(model);
+    present(shown);
+    PanelList *list = shown.list();
+    const auto rows = list->visibleRows();
+    const auto single = std::find_if(rows.cbegin(), rows.cend(),
+        [&](const PanelList::Row &row) { return !model.stackContaining(row.pr).has_value(); });
+    ASSERT_NE(single, rows.cend());
+    const PanelList::Row row = *single;
+    // A pull request that stands alone: its label padded 8 points at the sides, 3 above and below.
+    EXPECT_EQ(row.label.top() - row.rect.top(), 3);
+    EXPECT_EQ(row.rect.bottom() - row.label.bottom(), 3);
+    EXPECT_EQ(row.label.left() - row.rect.left(), 8);
+
+    // In the padding above the label, where the label draws nothing.
+    const QPoint padding(row.rect.center().x(), row.rect.top() + 1);
+    const QColor plain = colourAt(list, padding);
+    QTest::mouseMove(list->viewport(), padding);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return list->hoveredIndex() == row.index; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return colourAt(list, padding) != plain; })) << "highlighted";
+    QTest::mouseMove(list->viewport(), QPoint(2, list->headerRect(u"Review requested"_qs).center().y()));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return list->hoveredIndex() != row.index; }));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return colourAt(list, padding) == plain; })) << "no longer highlighted";
+
+    // A click beside the row and a right click open nothing; a click in the padding opens it.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.rect.left() - 2, padding.y()));
+    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, padding);
+    EXPECT_TRUE(opened.isEmpty());
+    if (QWidget *menu = QApplication::activePopupWidget(); menu && menu != &shown)
+        menu->close();
+    ASSERT_TRUE(shown.isVisible());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.rect.topLeft() + QPoint(1, 1));
+    EXPECT_EQ(opened, QStringList { row.pr.id });
+}
+
+}
+
+namespace {
+
+// The model's item behind a row on screen.
+const PanelItem &itemOf(PanelList *list, const PanelList::Row &row)
+{
+    return list->panelModel()->item(row.index.row());
+}
+
+TEST_F(PanelTest, RowsTakeTheirLabelsHeightAlsoAfterTheListChangesWidth)
+{
+    AppModel &model = sampleModel();
+    MenuBarPanel &shown = panel(model);
+    present(shown);
+    PanelList *list = shown.list();
+    const auto natural = [&] {
+        for (const PanelList::Row &row : list->visibleRows()) {
+            const PanelItem &item = itemOf(list, row);
+            const int label = item.entry ? StackEntryRow::height(*item.entry, *item.content, row.label.width())
+                                         : PRRowPainter::height(*item.content, row.label.width());
+            if (row.label.height() != label || row.rect.height() != label + 2 * item.padding)
+                return false;
+        }
+        return !list->visibleRows().isEmpty();
+    };
+    ASSERT_TRUE(list->verticalScrollBar()->isVisible()) << "the sample dashboard scrolls";
+    EXPECT_TRUE(natural());
+    const int scrollingWidth = list->viewport()->width();
+    // Collapsing the long sections leaves the list without a scroll bar, and wider.
+    model.settings()->setMenuCollapsed(u"All pull requests|Open, unassigned|Review requested"_qs);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return list->viewport()->width() > scrollingWidth; }));
+    EXPECT_TRUE(TestSupport::waitUntil(natural));
+}
+
+TEST_F(PanelTest, AnOwnConflictingRowsFixButtonFollowsTheAgentAndHandsItTheConflict)
+{
+    FakePR own = minePR(u"M"_qs, 1);
+    own.mergeable = u"CONFLICTING"_qs;
+    github.setDashboard(u"me"_qs, { own }, {});
+    AppModel &model = startedModel();
+    MenuBarPanel &shown = panel(model);
+    present(shown);
+    PanelList *list = shown.list();
+    const auto ownRow = [&]() -> std::optional<PanelList::Row> {
+        for (const PanelList::Row &row : list->visibleRows()) {
+            if (row.pr.id == u"M"_qs)
+                return row;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(ownRow());
+    EXPECT_EQ(itemOf(list, *ownRow()).content->fixTitle, u"Fix with Amp"_qs);
+    // The rows follow the chosen agent while the panel shows, at once rather than with the
+    // next periodic refresh (a minute after the start).
+    model.setHarness(Harness::codex);
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return ownRow() && itemOf(list, *ownRow()).content->fixTitle == u"Fix with Codex"_qs; }, 20000));
+
+    const PanelList::Row row = *ownRow();
+    const auto button = PRRowPainter::layout(*itemOf(list, row).content, row.label).fixButton;
+    ASSERT_TRUE(button.has_value());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, button->center());
+    ASSERT_TRUE(model.agentRun().has_value());
+    EXPECT_EQ(model.agentRun()->prID, u"M"_qs);
+    EXPECT_TRUE(opened.isEmpty()) << "the fix button does not open the pull request";
+    EXPECT_TRUE(shown.isVisible());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return model.agentRun()->state.kind != AgentRun::State::Kind::running; }));
+}
+
+TEST_F(PanelTest, EscapeInTheListClosesThePanel)
+{
+    AppModel &model = sampleModel();
+    MenuBarPanel &shown = panel(model);
+    present(shown);
+    QTest::keyClick(shown.list(), Qt::Key_Escape);
+    EXPECT_FALSE(shown.isVisible());
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(PanelTest, AnIdThatLooksLikeAStacksKeyKeepsTheListRightAcrossRefreshes)
+{
+    // A stack of A and B, and a pull request whose id is what a stack's key could be made of.
+    FakePR a = minePR(u"A"_qs, 1);
+    FakePR b = minePR(u"B"_qs, 2);
+    b.baseRef = a.headRef;
+    FakePR lookalike = minePR(u"stack-A"_qs, 3);
+    github.setDashboard(u"me"_qs, { a, b, lookalike }, {});
+    AppModel &model = startedModel();
+    MenuBarPanel &shown = panel(model);
+    present(shown);
+    // The lines of "All pull requests": the stack headers' count and the rows' ids, sorted.
+    const auto mine = [&] {
+        QStringList rows;
+        int stackHeaders = 0;
+        bool inMine = false;
+        for (const PanelItem &item : shown.list()->panelModel()->items()) {
+            if (item.kind == PanelItem::Kind::header)
+                inMine = item.title == u"All pull requests"_qs;
+            else if (inMine && item.kind == PanelItem::Kind::stackHeader)
+                ++stackHeaders;
+            else if (inMine && item.kind == PanelItem::Kind::row)
+                rows.append(item.pr()->id);
+        }
+        rows.sort();
+        return std::make_pair(stackHeaders, rows);
+    };
+    EXPECT_EQ(mine(), std::make_pair(1, QStringList { u"A"_qs, u"B"_qs, u"stack-A"_qs }));
+
+    github.setDashboard(u"me"_qs, { a, b }, {});
+    TestSupport::runTask(model.refresh());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return section(shown, u"All pull requests"_qs).count == 2; }));
+    EXPECT_EQ(mine(), std::make_pair(1, QStringList { u"A"_qs, u"B"_qs }));
+}
+
+TEST_F(PanelTest, AStacksHeaderNeitherOpensNorHasAMenu)
+{
+    AppModel &model = sampleModel();
+    MenuBarPanel &shown = panel(model);
+    present(shown);
+    PanelList *list = shown.list();
+    QRect header;
+    for (int row = 0; row < list->panelModel()->rowCount() && header.isEmpty(); ++row) {
+        if (list->panelModel()->item(row).kind == PanelItem::Kind::stackHeader)
+            header = list->visualRect(list->panelModel()->index(row));
+    }
+    ASSERT_FALSE(header.isEmpty());
+    ASSERT_TRUE(list->viewport()->rect().contains(header.center())) << "the sample's stack shows at the start";
+    EXPECT_EQ(list->contextMenuAt(header.center()), nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, header.center());
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(shown.isVisible());
 }
 
 }

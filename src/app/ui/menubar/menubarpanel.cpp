@@ -89,7 +89,8 @@ MenuBarPanel::MenuBarPanel(
 
     for (auto changed : { &AppModel::dashboardChanged, &AppModel::errorChanged, &AppModel::pinnedStacksChanged,
              &AppModel::reviewStacksChanged, &AppModel::approvedStacksChanged, &AppModel::waitingStacksChanged,
-             &AppModel::unassignedStacksChanged, &AppModel::myStacksChanged, &AppModel::approvedChanged })
+             &AppModel::unassignedStacksChanged, &AppModel::myStacksChanged, &AppModel::approvedChanged,
+             &AppModel::harnessChanged, &AppModel::linearIssuesChanged })
         connect(model, changed, this, &MenuBarPanel::scheduleRebuild);
     connect(model, &AppModel::lastRefreshChanged, this, &MenuBarPanel::refreshFooter);
     connect(model, &AppModel::isRefreshingChanged, this, &MenuBarPanel::refreshFooter);

@@ -13,7 +13,8 @@ class QPainter;
 // Draws one pull-request row into a rectangle: the check glyph, the title (two lines, one when
 // compact), the detail line (position, repository and number, author, age, +/− counts) and the
 // pills with the fix button. The same layout answers the hit tests, so a click lands where the
-// button is drawn. Used by the sidebar's delegate and by the row widgets.
+// button is drawn. Used by the delegates of the sidebar and the dashboard panel, and by the row
+// widgets.
 namespace PRRowPainter {
 
 struct Layout

@@ -11,10 +11,11 @@
 class AppModel;
 class DescriptionPrefetch;
 
-// A pull-request row as a widget, for lists built of widgets (the dashboard panel): the row of
-// one pull request, or, given its stack, the entry row with the rail and the position. It
-// follows the model's dashboard, agent and Linear issues, prefetches the description when the
-// pointer rests on it, and hands the fix button's click to the agent.
+// A pull-request row as a widget, for a page laid out of widgets (the lists draw their rows
+// through delegates instead): the row of one pull request, or, given its stack, the entry row
+// with the rail and the position. It follows the model's dashboard, agent and Linear issues,
+// prefetches the description when the pointer rests on it, and hands the fix button's click to
+// the agent.
 class PRRowWidget : public QWidget
 {
     Q_OBJECT

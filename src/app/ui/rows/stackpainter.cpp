@@ -150,4 +150,10 @@ QString planToolTip()
     return QStringLiteral("Open the Amp artifact linked from this stack");
 }
 
+QString toolTipAt(const PRStack &stack, const QRect &rect, QPoint point)
+{
+    const auto plan = planRect(stack, rect);
+    return plan && plan->contains(point) ? planToolTip() : QString();
+}
+
 }

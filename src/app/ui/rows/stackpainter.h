@@ -40,5 +40,7 @@ void paint(QPainter *painter, const QRect &rect, const PRStack &stack, bool plan
 // Where the "Plan" link is drawn; absent without an artifact link.
 std::optional<QRect> planRect(const PRStack &stack, const QRect &rect);
 QString planToolTip();
+// The tooltip under the point: the "Plan" link's; empty elsewhere.
+QString toolTipAt(const PRStack &stack, const QRect &rect, QPoint point);
 
 }

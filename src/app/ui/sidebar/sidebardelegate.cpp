@@ -3,8 +3,8 @@
 #include "fixwithagent.h"
 #include "links.h"
 #include "palette.h"
-#include "plaintext.h"
 #include "prrowpainter.h"
+#include "rowlistview.h"
 #include "sidebarlist.h"
 #include "sidebarmodel.h"
 #include "stackpainter.h"
@@ -16,7 +16,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QToolTip>
 
 namespace {
 
@@ -249,14 +248,8 @@ bool SidebarDelegate::helpEvent(
             rect = StackEntryRow::rowRect(*item.row.entry, rect);
         tip = PRRowPainter::toolTipAt(*item.content, rect, event->pos());
     } else if (item.kind == SidebarItem::Kind::stack) {
-        const auto plan = StackHeader::planRect(*item.stack, contentRect(item, option.rect));
-        if (plan && plan->contains(event->pos()))
-            tip = StackHeader::planToolTip();
+        tip = StackHeader::toolTipAt(*item.stack, contentRect(item, option.rect), event->pos());
     }
-    if (tip.isEmpty()) {
-        QToolTip::hideText();
-        return true;
-    }
-    QToolTip::showText(event->globalPos(), PlainText::toolTip(tip), view);
+    RowListView::showToolTip(event, view, tip);
     return true;
 }

@@ -1,7 +1,6 @@
 #include "sidebarlist.h"
 
 #include "appmodel.h"
-#include "descriptionprefetch.h"
 #include "sidebarcontextmenu.h"
 #include "sidebardelegate.h"
 #include "sidebarmodel.h"
@@ -13,9 +12,8 @@
 #include <QScrollBar>
 
 SidebarList::SidebarList(SidebarModel *model, QWidget *parent)
-    : QListView(parent)
+    : RowListView(model->appModel(), parent)
     , m_model(model)
-    , m_prefetch(new DescriptionPrefetch(model->appModel(), this))
 {
     setModel(model);
     setItemDelegate(new SidebarDelegate(this));
@@ -24,15 +22,6 @@ SidebarList::SidebarList(SidebarModel *model, QWidget *parent)
     setDragDropOverwriteMode(false);
     setDefaultDropAction(Qt::MoveAction);
     setDropIndicatorShown(true);
-    setMouseTracking(true);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setResizeMode(QListView::Adjust);
-    setUniformItemSizes(false);
-    setFrameShape(QFrame::NoFrame);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setContextMenuPolicy(Qt::DefaultContextMenu);
-    viewport()->setAttribute(Qt::WA_Hover);
 }
 
 QMenu *SidebarList::contextMenuAt(QPoint pos)
@@ -70,12 +59,6 @@ QMenu *SidebarList::contextMenuAt(QPoint pos)
     return menu;
 }
 
-void SidebarList::contextMenuEvent(QContextMenuEvent *event)
-{
-    if (QMenu *menu = contextMenuAt(event->pos()))
-        menu->popup(event->globalPos());
-}
-
 void SidebarList::renameGroup(int row)
 {
     if (row >= m_model->rowCount() || m_model->item(row).kind != SidebarItem::Kind::group)
@@ -92,28 +75,10 @@ void SidebarList::renameGroup(int row)
         m_model->renameGroup(group.id, dialog.textValue());
 }
 
-void SidebarList::hover(const QModelIndex &index)
+const PullRequest *SidebarList::pullRequestAt(const QModelIndex &index) const
 {
-    if (QPersistentModelIndex(index) == m_hovered)
-        return;
-    m_hovered = index;
-    const QString *id = index.isValid() ? m_model->item(index.row()).prID() : nullptr;
-    if (id)
-        m_prefetch->enter(m_model->item(index.row()).row.entry->pr);
-    else
-        m_prefetch->leave();
-}
-
-void SidebarList::mouseMoveEvent(QMouseEvent *event)
-{
-    hover(indexAt(event->position().toPoint()));
-    QListView::mouseMoveEvent(event);
-}
-
-void SidebarList::leaveEvent(QEvent *event)
-{
-    hover({});
-    QListView::leaveEvent(event);
+    const SidebarItem &item = m_model->item(index.row());
+    return item.row.entry ? &item.row.entry->pr : nullptr;
 }
 
 void SidebarList::setDropTarget(const QString &key)
@@ -152,10 +117,4 @@ void SidebarList::dropEvent(QDropEvent *event)
 {
     setDropTarget({});
     QListView::dropEvent(event);
-}
-
-void SidebarList::resizeEvent(QResizeEvent *event)
-{
-    QListView::resizeEvent(event);
-    scheduleDelayedItemsLayout();
 }

@@ -1,7 +1,7 @@
 #include "sidebarmodel.h"
 
 #include "appmodel.h"
-#include "relativetime.h"
+#include "prrowcontents.h"
 #include "stackpainter.h"
 #include "text.h"
 
@@ -11,7 +11,6 @@
 #include <QMimeData>
 
 #include <algorithm>
-#include <numeric>
 
 namespace {
 
@@ -37,20 +36,11 @@ QString SidebarModel::mimeType()
 }
 
 SidebarModel::SidebarModel(AppModel *model, QObject *parent)
-    : QAbstractListModel(parent)
+    : KeyedListModel<SidebarItem>(parent)
     , m_model(model)
+    , m_contents(new PRRowContents(model, this))
 {
     const auto later = [this] { scheduleRebuild(); };
-    // What a row shows besides its pull request: the viewer, the agent, the Linear issues.
-    const auto forget = [this] { m_contents.clear(); };
-    connect(model, &AppModel::harnessChanged, this, forget);
-    connect(model, &AppModel::linearIssuesChanged, this, forget);
-    connect(model, &AppModel::dashboardChanged, this, [this, forget] {
-        const QString viewer = m_model->dashboard() ? m_model->dashboard()->viewer : QString();
-        if (viewer != m_viewer)
-            forget();
-        m_viewer = viewer;
-    });
     for (auto signal : { &AppModel::dashboardChanged, &AppModel::pinnedStacksChanged, &AppModel::reviewStacksChanged,
              &AppModel::approvedStacksChanged, &AppModel::waitingStacksChanged, &AppModel::unassignedStacksChanged,
              &AppModel::myStacksChanged, &AppModel::groupsChanged, &AppModel::harnessChanged,
@@ -58,15 +48,6 @@ SidebarModel::SidebarModel(AppModel *model, QObject *parent)
         connect(model, signal, this, later);
     connect(model->settings(), &AppSettings::sidebarCollapsedChanged, this, later);
     rebuild();
-}
-
-QList<SidebarItem> SidebarModel::items() const
-{
-    QList<SidebarItem> items;
-    items.reserve(m_items.size());
-    for (const auto &item : m_items)
-        items.append(*item);
-    return items;
 }
 
 AppModel *SidebarModel::appModel() const
@@ -77,20 +58,11 @@ AppModel *SidebarModel::appModel() const
 QList<int> SidebarModel::rowsOf(const QString &prID) const
 {
     QList<int> rows;
-    for (int i = 0; i < m_items.size(); ++i) {
+    for (int i = 0; i < rowCount(); ++i) {
         if (const QString *id = item(i).prID(); id && *id == prID)
             rows.append(i);
     }
     return rows;
-}
-
-int SidebarModel::rowOfKey(const QString &key) const
-{
-    for (int i = 0; i < m_items.size(); ++i) {
-        if (item(i).key == key)
-            return i;
-    }
-    return -1;
 }
 
 void SidebarModel::setQuery(const QString &query)
@@ -170,19 +142,6 @@ void SidebarModel::rebuild()
     apply(build());
     m_rebuilding = false;
     Q_EMIT rebuilt();
-}
-
-PRRowContent SidebarModel::content(const PullRequest &pr, const PRRowOptions &options, const QString &key)
-{
-    const auto found = m_contents.constFind(key);
-    if (found != m_contents.cend() && found->pr == pr && found->options == options) {
-        PRRowContent kept = *found;
-        kept.updated = RelativeTime::text(pr.updatedAt, Date::now());
-        return kept;
-    }
-    PRRowContent made = PRRowContent::make(*m_model, pr, options);
-    m_contents.insert(key, made);
-    return made;
 }
 
 QStringList SidebarModel::searchTexts(const PullRequest &pr, QHash<QString, Searchable> &next) const
@@ -274,7 +233,7 @@ SidebarModel::Items SidebarModel::build()
                     item.stack = stack;
                     options = StackEntryRow::options(stack, *row.entry, false, showAuthor);
                 }
-                item.content = content(row.entry->pr, options, item.key);
+                item.content = m_contents->get(row.entry->pr, options, item.key);
             } else {
                 item.kind = SidebarItem::Kind::stack;
                 item.stack = stack;
@@ -288,98 +247,9 @@ SidebarModel::Items SidebarModel::build()
     return items;
 }
 
-void SidebarModel::apply(Items fresh)
-{
-    QHash<QString, int> place;
-    place.reserve(fresh.size());
-    for (int i = 0; i < fresh.size(); ++i)
-        place.insert(fresh.at(i)->key, i);
-
-    // Rows that went, bottom up, in runs.
-    for (int end = int(m_items.size()) - 1; end >= 0;) {
-        if (place.contains(item(end).key)) {
-            --end;
-            continue;
-        }
-        int start = end;
-        while (start > 0 && !place.contains(item(start - 1).key))
-            --start;
-        beginRemoveRows({}, start, end);
-        m_items.remove(start, end - start + 1);
-        endRemoveRows();
-        end = start - 1;
-    }
-
-    // Rows that stay but changed places: one layout change that carries the selection along.
-    bool inOrder = true;
-    for (int i = 1; i < m_items.size() && inOrder; ++i)
-        inOrder = place.value(item(i - 1).key) < place.value(item(i).key);
-    if (!inOrder) {
-        Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-        QList<int> target(m_items.size());
-        for (int i = 0; i < m_items.size(); ++i)
-            target[i] = place.value(item(i).key);
-        QList<int> order(m_items.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(), [&](int a, int b) { return target.at(a) < target.at(b); });
-        QList<int> moved(m_items.size());
-        Items reordered;
-        reordered.reserve(m_items.size());
-        for (int i = 0; i < order.size(); ++i) {
-            moved[order.at(i)] = i;
-            reordered.append(std::move(m_items[order.at(i)]));
-        }
-        m_items = std::move(reordered);
-        const QModelIndexList from = persistentIndexList();
-        QModelIndexList to;
-        to.reserve(from.size());
-        for (const QModelIndex &index : from)
-            to.append(index.isValid() ? this->index(moved.at(index.row())) : QModelIndex());
-        changePersistentIndexList(from, to);
-        Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-    }
-
-    // The staying rows are now in the fresh order: insert the new ones in runs, update the rest.
-    int changedFrom = -1;
-    const auto flushChanged = [&](int end) {
-        if (changedFrom >= 0)
-            Q_EMIT dataChanged(index(changedFrom), index(end - 1));
-        changedFrom = -1;
-    };
-    for (int i = 0; i < fresh.size();) {
-        if (i < m_items.size() && item(i).key == fresh.at(i)->key) {
-            if (!(item(i) == *fresh.at(i))) {
-                m_items[i] = std::move(fresh[i]);
-                if (changedFrom < 0)
-                    changedFrom = i;
-            } else {
-                flushChanged(i);
-            }
-            ++i;
-            continue;
-        }
-        flushChanged(i);
-        int end = i;
-        while (end < fresh.size() && (i >= m_items.size() || fresh.at(end)->key != item(i).key))
-            ++end;
-        beginInsertRows({}, i, end - 1);
-        m_items.insert(i, end - i, nullptr);
-        for (int k = i; k < end; ++k)
-            m_items[k] = std::move(fresh[k]);
-        endInsertRows();
-        i = end;
-    }
-    flushChanged(int(m_items.size()));
-}
-
-int SidebarModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_items.size());
-}
-
 QVariant SidebarModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_items.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
     const SidebarItem &item = this->item(index.row());
     switch (role) {
@@ -512,11 +382,11 @@ std::optional<SidebarModel::Drop> SidebarModel::drop(const Payload &payload, int
     }
     if (searching())
         return std::nullopt;
-    if (row < 0 || row > m_items.size())
-        row = int(m_items.size());
+    if (row < 0 || row > rowCount())
+        row = rowCount();
     // Before a section header means the end of the section above it.
     int anchor = row;
-    if (row == m_items.size() || item(row).kind == SidebarItem::Kind::section)
+    if (row == rowCount() || item(row).kind == SidebarItem::Kind::section)
         anchor = row - 1;
     if (anchor < 0)
         return std::nullopt;
@@ -558,7 +428,7 @@ bool SidebarModel::reorder(const Payload &payload, FocusSection section, int off
     const QList<PRStack> &stacks = m_ordered[sectionIndex(section)];
     // The section's rows as shown, to map the destination offset to a stack.
     QList<const SidebarItem *> rows;
-    for (const auto &item : m_items) {
+    for (const auto &item : lines()) {
         if (item->section == section && item->kind != SidebarItem::Kind::section)
             rows.append(item.get());
     }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "keyedlistmodel.h"
 #include "sidebaritem.h"
 
-#include <QAbstractListModel>
 #include <QHash>
 #include <QMimeData>
 #include <QPointer>
@@ -14,6 +14,7 @@
 #include <memory>
 
 class AppModel;
+class PRRowContents;
 
 // The sidebar's list: the six sections with their group headers, stack headers and
 // pull-request rows, built from the model's sections and groups, the search text and the
@@ -21,7 +22,7 @@ class AppModel;
 // (never by a reset), so selection and scroll position survive the periodic refresh.
 // Pull-request rows can be dragged (as our own MIME type) onto group headers and, while not
 // searching, to another place in their section, which saves the section's order.
-class SidebarModel : public QAbstractListModel
+class SidebarModel : public KeyedListModel<SidebarItem>
 {
     Q_OBJECT
 
@@ -33,11 +34,8 @@ public:
     explicit SidebarModel(AppModel *model, QObject *parent = nullptr);
 
     AppModel *appModel() const;
-    QList<SidebarItem> items() const;
-    const SidebarItem &item(int row) const { return *m_items.at(row); }
     // The rows of the pull request (one per section that lists it).
     QList<int> rowsOf(const QString &prID) const;
-    int rowOfKey(const QString &key) const;
 
     const QString &query() const { return m_query; }
     void setQuery(const QString &query);
@@ -67,7 +65,6 @@ public:
     bool dropMimeData(
         const QMimeData *data, Qt::DropAction action, int row, int column, const QModelIndex &parent) override;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
@@ -89,12 +86,7 @@ private:
         int offset = 0; // the destination, counted in the section's rows
     };
 
-    // The rows, shared with the list just built: moving one is moving a pointer.
-    using Items = QList<std::shared_ptr<const SidebarItem>>;
-
     void scheduleRebuild();
-    // A pull-request row's content, kept from the last build while its pull request is the same.
-    PRRowContent content(const PullRequest &pr, const PRRowOptions &options, const QString &key);
     Items build();
     // The pull request's folded search texts, kept from the last search while the texts they
     // come from are the same.
@@ -107,19 +99,16 @@ private:
         QStringList texts;
     };
     QStringList searchTexts(const PullRequest &pr, QHash<QString, Searchable> &next) const;
-    void apply(Items fresh);
     std::optional<Payload> payload(const QMimeData *data) const;
     static qsizetype maxPayloadBytes(qsizetype pullRequests, qsizetype longestID);
     std::optional<Drop> drop(const Payload &payload, int row, const QModelIndex &parent) const;
     bool reorder(const Payload &payload, FocusSection section, int offset);
 
     QPointer<AppModel> m_model;
-    Items m_items;
     bool m_rebuilding = false;
     std::array<QList<PRStack>, 6> m_ordered; // each section's ordered stacks, as last built
-    QHash<QString, PRRowContent> m_contents;
+    PRRowContents *m_contents;
     QHash<QString, Searchable> m_searchable;
-    QString m_viewer;
     QString m_query;
     bool m_noResults = false;
     bool m_pending = false;

@@ -1,0 +1,37 @@
+#include "prrowcontents.h"
+
+#include "appmodel.h"
+#include "relativetime.h"
+
+PRRowContents::PRRowContents(AppModel *model, QObject *parent)
+    : QObject(parent)
+    , m_model(model)
+{
+    connect(model, &AppModel::harnessChanged, this, &PRRowContents::forget);
+    connect(model, &AppModel::linearIssuesChanged, this, &PRRowContents::forget);
+    connect(model, &AppModel::dashboardChanged, this, [this] {
+        const QString viewer = m_model->dashboard() ? m_model->dashboard()->viewer : QString();
+        if (viewer != m_viewer)
+            forget();
+        m_viewer = viewer;
+    });
+}
+
+void PRRowContents::forget()
+{
+    m_contents.clear();
+    ++m_generation;
+}
+
+PRRowContent PRRowContents::get(const PullRequest &pr, const PRRowOptions &options, const QString &key)
+{
+    const auto found = m_contents.constFind(key);
+    if (found != m_contents.cend() && found->pr == pr && found->options == options) {
+        PRRowContent kept = *found;
+        kept.updated = RelativeTime::text(pr.updatedAt, Date::now());
+        return kept;
+    }
+    PRRowContent made = PRRowContent::make(*m_model, pr, options);
+    m_contents.insert(key, made);
+    return made;
+}
