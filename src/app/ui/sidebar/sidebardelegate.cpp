@@ -187,9 +187,9 @@ void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         break;
     case SidebarItem::Kind::pullRequest:
         if (item.stack)
-            StackEntryRow::paint(painter, rect, *item.stack, *item.row.entry, *item.content);
+            StackEntryRow::paint(painter, rect, *item.stack, *item.row.entry, *item.content, false, &m_texts);
         else
-            PRRowPainter::paint(painter, rect, *item.content);
+            PRRowPainter::paint(painter, rect, *item.content, false, &m_texts);
         break;
     }
     painter->restore();
