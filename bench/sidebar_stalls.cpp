@@ -123,6 +123,27 @@ int main(int argc, char **argv)
         out << what << ": longest stall, median of " << stalls.size() << " runs " << stalls.at(stalls.size() / 2)
             << " ms (least " << stalls.first() << " ms, most " << stalls.last() << " ms)\n";
     };
+    // Where a keystroke's time goes: the list's rebuild (run by the field's change), then the
+    // view's layout and paint.
+    for (const QString &text : { QStringLiteral("4"), QString() }) {
+        QList<double> lists;
+        QList<double> paints;
+        for (int run = 0; run < runs; ++run) {
+            sidebar->searchField()->setText(text.isEmpty() ? QStringLiteral("4") : QString());
+            QCoreApplication::processEvents();
+            QElapsedTimer part;
+            part.start();
+            sidebar->searchField()->setText(text);
+            lists.append(part.nsecsElapsed() / 1e6);
+            part.restart();
+            QCoreApplication::processEvents();
+            paints.append(part.nsecsElapsed() / 1e6);
+        }
+        std::sort(lists.begin(), lists.end());
+        std::sort(paints.begin(), paints.end());
+        out << (text.isEmpty() ? "  clearing" : "  typing") << ", median: list " << lists.at(lists.size() / 2)
+            << " ms, layout and paint " << paints.at(paints.size() / 2) << " ms\n";
+    }
     report("rebuild after reordering every section", rebuilds);
     report("typing one character into the search", typed);
     report("clearing the search", cleared);
