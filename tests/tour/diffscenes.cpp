@@ -4,6 +4,7 @@
 #include "filelistview.h"
 #include "prdetailview.h"
 #include "tour.h"
+#include "viewfactories.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -121,7 +122,7 @@ QWidget *detailScene(TourWorld &w)
     w.sampleModel();
     const FakePR fake = SampleDashboard::toReview().first();
     Tour::serveSampleDetail(w);
-    auto *view = new PRDetailView(w.model.get(), w.pr(fake.id));
+    auto *view = new PRDetailView(w.model.get(), w.pr(fake.id), ViewFactories::detailParts());
     view->detail()->setDrafts({ DraftComment::make(QStringLiteral("src/parser/tokenizer.cpp"), 21, 20, DiffSide::right,
         QStringLiteral("Could `isSpace` be *constexpr*?")) });
     return view;

@@ -8,6 +8,7 @@
 #include "sidebarmodel.h"
 #include "stackheaderwidget.h"
 #include "tour.h"
+#include "viewfactories.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
@@ -40,16 +41,17 @@ bool listed(QWidget *widget)
 }
 
 NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("review-window"), windowSize,
-    [](TourWorld &w) -> QWidget * { return new ReviewWindow(&groupedModel(w)); }, listed });
+    [](TourWorld &w) -> QWidget * { return new ReviewWindow(&groupedModel(w), ViewFactories::detailPane()); },
+    listed });
 
 NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("review-window-search"), windowSize, [](TourWorld &w) -> QWidget * {
-                                  auto *window = new ReviewWindow(&groupedModel(w));
+                                  auto *window = new ReviewWindow(&groupedModel(w), ViewFactories::detailPane());
                                   window->sidebar()->searchField()->setText(QStringLiteral("tokenizer"));
                                   return window;
                               } });
 
 NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("review-window-no-results"), windowSize, [](TourWorld &w) -> QWidget * {
-                                  auto *window = new ReviewWindow(&w.sampleModel());
+                                  auto *window = new ReviewWindow(&w.sampleModel(), ViewFactories::detailPane());
                                   window->sidebar()->searchField()->setText(QStringLiteral("nothing like this"));
                                   return window;
                               } });
@@ -57,7 +59,7 @@ NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("review-window-no-results"), windo
 NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("review-window-error"), windowSize, [](TourWorld &w) -> QWidget * {
                                   w.github.setSearchReply(
                                       TestSupport::FakeReply::json(QByteArray(R"({"message":"Server Error"})"), 502));
-                                  return new ReviewWindow(&w.startedModel());
+                                  return new ReviewWindow(&w.startedModel(), ViewFactories::detailPane());
                               } });
 
 // GitHub went away after the dashboard was shown: the sidebar's top says so.
@@ -67,7 +69,7 @@ NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("review-window-offline"), windowSi
         w.github.setSearchReply(TestSupport::FakeReply::json(QByteArray(R"({"message":"Server Error"})"), 502));
         w.world->now = w.world->now.addingSeconds(25 * 60);
         model.refresh();
-        return new ReviewWindow(&model);
+        return new ReviewWindow(&model, ViewFactories::detailPane());
     },
     [](QWidget *widget) {
         const auto *banner = widget->findChild<RefreshErrorBanner *>();
@@ -76,7 +78,7 @@ NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("review-window-offline"), windowSi
 
 NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("review-window-loading"), windowSize, [](TourWorld &w) -> QWidget * {
                                   w.github.holdSearches(true);
-                                  return new ReviewWindow(&w.makeModel());
+                                  return new ReviewWindow(&w.makeModel(), ViewFactories::detailPane());
                               } });
 
 NIMBREL_TOUR_SCENE(
@@ -143,7 +145,7 @@ NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("review-window-hints"), windowSize
     [](TourWorld &w) -> QWidget * {
         AppModel &model = groupedModel(w);
         model.setSelection(QStringLiteral("PR_r1"));
-        auto *window = new ReviewWindow(&model);
+        auto *window = new ReviewWindow(&model, ViewFactories::detailPane());
         window->commandHold()->setHoldDelay(std::chrono::milliseconds(0));
         return window;
     },

@@ -1,4 +1,3 @@
-#include "application.h"
 #include "controlstyle.h"
 #include "palette.h"
 #include "taskrunner.h"
@@ -62,7 +61,6 @@ int main(int argc, char **argv)
     QApplication::setStyle(new ControlStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    Application::installViews();
     QCommandLineParser parser;
     parser.addOption({ QStringLiteral("out"), QStringLiteral("Folder of the pictures."), QStringLiteral("folder"),
         QStringLiteral("screenshots") });

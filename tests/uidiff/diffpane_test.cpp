@@ -373,7 +373,14 @@ protected:
         github.serveDiff(fake, FakeGitHub::diff(2, u"changed"));
         github.serveComments(fake, { FakeGitHub::comment(10, u"question"_qs) });
         startedModel();
-        view = std::make_unique<PRDetailView>(model.get(), this->pr(fake.id));
+        makeView({});
+    }
+
+    // The pane of the pull request, with `parts` in place of the placeholders.
+    void makeView(const DetailParts &parts)
+    {
+        view.reset();
+        view = std::make_unique<PRDetailView>(model.get(), this->pr(fake.id), parts);
         view->resize(1100, 700);
         view->show();
         ASSERT_TRUE(TestSupport::waitUntil([&] { return !view->detail()->files().isEmpty(); }));
@@ -531,9 +538,7 @@ TEST_F(ComposerSendTest, TheRunBannerShowsOnlyForThisPullRequestAndPartsComeFrom
         EXPECT_TRUE(detail);
         return new QLabel(u"header"_qs, parent);
     };
-    DetailParts::install(parts);
-    PRDetailView second(model.get(), this->pr(fake.id));
-    DetailParts::install(DetailParts::placeholders());
+    PRDetailView second(model.get(), this->pr(fake.id), parts);
     EXPECT_EQ(headers, 1);
     EXPECT_TRUE(second.findChild<QWidget *>(u"reviewButtonSlot"_qs));
 }
@@ -544,13 +549,12 @@ TEST_F(ComposerSendTest, TheRunBannerStandsCentredAtTheBottomAtMost640Wide)
     parts.runBanner = [](AppModel *model, const AgentRun &run, std::function<void()> dismiss, QWidget *parent) {
         return new AgentRunBanner(model, run, std::move(dismiss), parent);
     };
-    DetailParts::install(parts);
+    makeView(parts);
     AgentRun run;
     run.id = QUuid::createUuid();
     run.prID = fake.id;
     run.title = u"Address review comments on the sidebar refresh "_qs.repeated(4);
     model->setAgentRun(run);
-    DetailParts::install(DetailParts::placeholders());
     QWidget *banner = view->runBanner();
     ASSERT_TRUE(banner);
     const auto placed = [&](int width) {

@@ -1,14 +1,13 @@
 #include "entrylist.h"
 #include "entryrow.h"
 #include "generalsettings.h"
-#include "installpanel.h"
 #include "linearsettings.h"
 #include "menubarpanel.h"
+#include "panelwindows.h"
 #include "repofiltereditor.h"
 #include "reviewergroupform.h"
 #include "reviewergroupssettings.h"
 #include "settingswindow.h"
-#include "shellhooks.h"
 #include "tonelabel.h"
 #include "uitest.h"
 
@@ -432,29 +431,27 @@ TEST_F(SettingsTest, AGroupMadeHereIsRequestedAutomaticallyByTheNextRefresh)
     EXPECT_EQ(sent.first().json().value(u"reviewers").toArray(), QJsonArray { QStringLiteral("alice") });
 }
 
-TEST_F(SettingsTest, TheShellHooksOpenOnePanelAndOneSettingsWindow)
+TEST_F(SettingsTest, TheShellOpensOnePanelAndOneSettingsWindow)
 {
     AppModel &model = makeModel();
     QList<std::optional<PullRequest>> opened;
-    installPanelAndSettings(&model, [&](std::optional<PullRequest> pr) { opened.append(pr); });
-    ASSERT_TRUE(shellHooks().showSettings);
-    ASSERT_TRUE(shellHooks().showDashboardPanel);
-    shellHooks().showSettings();
-    SettingsWindow *window = settingsWindow(&model);
+    PanelWindows windows(&model, [&](std::optional<PullRequest> pr) { opened.append(pr); });
+    windows.showSettings();
+    SettingsWindow *window = windows.settings();
     EXPECT_TRUE(window->isVisible());
-    shellHooks().showSettings();
-    EXPECT_EQ(settingsWindow(&model), window);
+    windows.showSettings();
+    EXPECT_EQ(windows.settings(), window);
 
-    shellHooks().showDashboardPanel(QRect());
-    QPointer<MenuBarPanel> panel = dashboardPanel(&model, {});
+    windows.showPanel(QRect());
+    QPointer<MenuBarPanel> panel = windows.panel();
     EXPECT_TRUE(panel->isVisible());
 
     const QPointer<SettingsWindow> alive(window);
     destroyModel();
     EXPECT_FALSE(alive);
     EXPECT_FALSE(panel);
-    shellHooks().showSettings(); // the model is gone: nothing happens
-    shellHooks() = {};
+    windows.showSettings(); // the model is gone: nothing happens
+    EXPECT_EQ(windows.settings(), nullptr);
 }
 
 }

@@ -3,7 +3,6 @@
 #include "panelplacement.h"
 #include "reviewwindow.h"
 #include "shell.h"
-#include "shellhooks.h"
 #include "singleinstance.h"
 #include "trayimage.h"
 #include "traymenu.h"
@@ -204,7 +203,14 @@ class ShellTest : public UiTest
 TEST_F(ShellTest, WithoutATrayTheWindowShowsAndCarriesTheTrayEntries)
 {
     AppModel &m = sampleModel();
-    Shell shell(&m, Shell::Options { nullptr, std::chrono::milliseconds(0) });
+    int panels = 0;
+    QRect anchor;
+    Shell::Options options { nullptr, std::chrono::milliseconds(0) };
+    options.showDashboardPanel = [&](QRect place) {
+        ++panels;
+        anchor = place;
+    };
+    Shell shell(&m, options);
     shell.start();
     EXPECT_EQ(shell.tray(), nullptr);
     EXPECT_TRUE(shell.window()->isVisible());
@@ -217,15 +223,7 @@ TEST_F(ShellTest, WithoutATrayTheWindowShowsAndCarriesTheTrayEntries)
     EXPECT_EQ(shell.trayMenu()->actions().size(), 6);
 
     // Without a tray the dashboard panel opens from the window's menu, under that menu's title.
-    const ShellHooks saved = shellHooks();
-    int panels = 0;
-    QRect anchor;
-    shellHooks().showDashboardPanel = [&](QRect place) {
-        ++panels;
-        anchor = place;
-    };
     shell.window()->applicationMenu()->actions().at(0)->trigger();
-    shellHooks() = saved;
     EXPECT_EQ(panels, 1);
     const QMenuBar *bar = shell.window()->menuBar();
     const QRect title = bar->actionGeometry(shell.window()->applicationMenu()->menuAction());

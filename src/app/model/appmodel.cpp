@@ -1,6 +1,8 @@
 #include "appmodel.h"
 
 #include "completion.h"
+#include "githubclient.h"
+#include "linearclient.h"
 #include "observed.h"
 #include "store.h"
 

@@ -9,12 +9,11 @@
 #include "focusgroup.h"
 #include "focussection.h"
 #include "focussections.h"
-#include "githubclient.h"
 #include "harness.h"
-#include "linearclient.h"
 #include "linearissue.h"
 #include "prdetail.h"
 #include "prstack.h"
+#include "reviewenums.h"
 #include "reviewergroup.h"
 #include "shortcutrequest.h"
 
@@ -30,6 +29,8 @@
 #include <optional>
 
 class Completion;
+class GitHubClient;
+class LinearClient;
 class Store;
 
 // The one observable application state: the dashboard and the six focus sections built from
@@ -313,8 +314,8 @@ private:
 
     QHash<QString, PRDetail *> m_details;
     QHash<QString, std::shared_ptr<Completion>> m_descriptionLoads;
-    std::optional<GitHubClient> m_client;
-    std::optional<LinearClient> m_linear;
+    std::unique_ptr<GitHubClient> m_client;
+    std::unique_ptr<LinearClient> m_linear;
     bool m_linearKeyRead = false;
     std::unique_ptr<Store> m_store;
     QTimer *m_timer = nullptr;

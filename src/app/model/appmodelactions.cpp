@@ -2,6 +2,7 @@
 
 #include "appmodel.h"
 
+#include "githubclient.h"
 #include "githuberror.h"
 #include "logging.h"
 #include "networkerror.h"

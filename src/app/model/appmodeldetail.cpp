@@ -5,6 +5,7 @@
 #include "background.h"
 #include "completion.h"
 #include "diffparser.h"
+#include "githubclient.h"
 #include "logging.h"
 #include "settled.h"
 #include "store.h"

@@ -81,7 +81,7 @@ QCoro::Task<> AppModel::discoverLinearKey(bool keychain)
     if (!alive)
         co_return;
     if (key)
-        m_linear.emplace(*key);
+        m_linear = std::make_unique<LinearClient>(*key);
     else
         m_linear.reset();
 }

@@ -4,6 +4,7 @@
 
 #include "background.h"
 #include "focusgroups.h"
+#include "githubclient.h"
 #include "githuberror.h"
 #include "logging.h"
 #include "observed.h"
@@ -99,7 +100,7 @@ QCoro::Task<bool> AppModel::findGitHubToken()
         co_return false;
     // A lookup that overlapped another keeps the client already in use.
     if (!m_client)
-        m_client.emplace(*token, m_environment.githubOrigin);
+        m_client = std::make_unique<GitHubClient>(*token, m_environment.githubOrigin);
     co_return true;
 }
 

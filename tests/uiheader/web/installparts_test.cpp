@@ -1,26 +1,23 @@
 #include "detailparts.h"
-#include "installheaderparts.h"
 #include "mergetoolbarbutton.h"
 #include "prdescriptionview.h"
 #include "prdetailview.h"
 #include "prheaderview.h"
 #include "reviewtoolbarbutton.h"
 #include "uitest.h"
+#include "viewfactories.h"
 
 using TestSupport::waitUntil;
 
 class InstallPartsTest : public UiTest
 {
-protected:
-    ~InstallPartsTest() override { DetailParts::install(DetailParts::placeholders()); }
 };
 
 TEST_F(InstallPartsTest, TheDetailPaneShowsThisAreasParts)
 {
     qputenv("NIMBREL_CDN_URL", "http://127.0.0.1:9");
     sampleModel();
-    installHeaderParts();
-    PRDetailView mine(model.get(), pr(QStringLiteral("PR_m1")));
+    PRDetailView mine(model.get(), pr(QStringLiteral("PR_m1")), ViewFactories::detailParts());
     mine.resize(1000, 700);
     mine.show();
     EXPECT_NE(mine.findChild<PRHeaderView *>(), nullptr);

@@ -10,12 +10,6 @@ QWidget *placeholder(const char *name, QWidget *parent)
     return widget;
 }
 
-DetailParts &current()
-{
-    static DetailParts parts = DetailParts::placeholders();
-    return parts;
-}
-
 } // namespace
 
 DetailParts DetailParts::placeholders()
@@ -25,7 +19,7 @@ DetailParts DetailParts::placeholders()
         return placeholder("headerSlot", parent);
     };
     parts.description = [](AppModel *, const PullRequest &, PRDetail *, QWidget *parent) {
-        return placeholder("descriptionSlot", parent);
+        return DescriptionSection { placeholder("descriptionSlot", parent), {} };
     };
     parts.reviewButton = [](AppModel *, const PullRequest &, PRDetail *, QWidget *parent) {
         return placeholder("reviewButtonSlot", parent);
@@ -38,18 +32,18 @@ DetailParts DetailParts::placeholders()
     return parts;
 }
 
-const DetailParts &DetailParts::installed()
+DetailParts DetailParts::orPlaceholders() const
 {
-    return current();
-}
-
-void DetailParts::install(DetailParts parts)
-{
-    const DetailParts defaults = placeholders();
-    DetailParts &target = current();
-    target.header = parts.header ? std::move(parts.header) : defaults.header;
-    target.description = parts.description ? std::move(parts.description) : defaults.description;
-    target.reviewButton = parts.reviewButton ? std::move(parts.reviewButton) : defaults.reviewButton;
-    target.mergeButton = parts.mergeButton ? std::move(parts.mergeButton) : defaults.mergeButton;
-    target.runBanner = parts.runBanner ? std::move(parts.runBanner) : defaults.runBanner;
+    DetailParts parts = placeholders();
+    if (header)
+        parts.header = header;
+    if (description)
+        parts.description = description;
+    if (reviewButton)
+        parts.reviewButton = reviewButton;
+    if (mergeButton)
+        parts.mergeButton = mergeButton;
+    if (runBanner)
+        parts.runBanner = runBanner;
+    return parts;
 }

@@ -10,23 +10,32 @@
 class AppModel;
 class PRDetail;
 
+// The description section above the diff, and how the pane limits its height.
+struct DescriptionSection
+{
+    QWidget *widget = nullptr;
+    // Limits the section to `height`; when unset, the pane sets the widget's maximum height.
+    std::function<void(int height)> setMaxHeight;
+};
+
 // The parts of the detail pane that other areas of the views provide: the header above the
 // files, the description above the diff, the review and merge buttons of the pane's toolbar and
-// the banner of the current agent run. The pane makes each through the installed factories;
-// until an area installs its own, every factory gives an empty placeholder widget.
+// the banner of the current agent run. Whoever makes the pane passes the factories (the
+// application's start passes the real parts); an empty factory gives an empty placeholder.
 struct DetailParts
 {
     using PartFactory
         = std::function<QWidget *(AppModel *model, const PullRequest &pr, PRDetail *detail, QWidget *parent)>;
+    using DescriptionFactory
+        = std::function<DescriptionSection(AppModel *model, const PullRequest &pr, PRDetail *detail, QWidget *parent)>;
     using MergeFactory = std::function<QWidget *(AppModel *model, const PullRequest &pr, QWidget *parent)>;
     using BannerFactory = std::function<QWidget *(
         AppModel *model, const AgentRun &run, std::function<void()> dismiss, QWidget *parent)>;
 
     // The header at the top of the pane.
     PartFactory header;
-    // The description above the diff. When the widget has a slot `setMaxHeight(int)` the pane
-    // calls it with the height limit, else it sets the widget's maximum height.
-    PartFactory description;
+    // The description above the diff.
+    DescriptionFactory description;
     // The review button of the toolbar.
     PartFactory reviewButton;
     // The merge button of the toolbar, shown on the viewer's own pull request only.
@@ -38,8 +47,6 @@ struct DetailParts
     // part is missing ("headerSlot", "descriptionSlot", "reviewButtonSlot", "mergeButtonSlot",
     // "runBannerSlot").
     static DetailParts placeholders();
-    // The parts every new detail pane uses: the placeholders until install() is called.
-    static const DetailParts &installed();
-    // Replaces the parts for panes made from now on; an empty factory keeps the placeholder.
-    static void install(DetailParts parts);
+    // These parts with the placeholder in place of each empty factory.
+    DetailParts orPlaceholders() const;
 };

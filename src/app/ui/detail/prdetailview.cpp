@@ -1,7 +1,6 @@
 #include "prdetailview.h"
 
 #include "appmodel.h"
-#include "detailparts.h"
 #include "diffpane.h"
 #include "discard.h"
 #include "emptystate.h"
@@ -39,14 +38,14 @@ QFrame *divider(QWidget *parent)
 
 } // namespace
 
-PRDetailView::PRDetailView(AppModel *model, PullRequest pr, QWidget *parent)
+PRDetailView::PRDetailView(AppModel *model, PullRequest pr, DetailParts parts, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_pr(std::move(pr))
+    , m_parts(parts.orPlaceholders())
     , m_detail(model->detail(m_pr))
 {
     setWindowTitle(title() + QStringLiteral(" \u2014 ") + m_pr.author);
-    const DetailParts &parts = DetailParts::installed();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -68,13 +67,13 @@ PRDetailView::PRDetailView(AppModel *model, PullRequest pr, QWidget *parent)
     m_mergeSpacer = new QWidget(m_toolbar);
     m_mergeSpacer->setFixedWidth(12);
     toolbar->addWidget(m_mergeSpacer);
-    m_merge = parts.mergeButton(m_model, m_pr, m_toolbar);
+    m_merge = m_parts.mergeButton(m_model, m_pr, m_toolbar);
     toolbar->addWidget(m_merge);
-    m_review = parts.reviewButton(m_model, m_pr, m_detail, m_toolbar);
+    m_review = m_parts.reviewButton(m_model, m_pr, m_detail, m_toolbar);
     toolbar->addWidget(m_review);
     layout->addWidget(m_toolbar);
 
-    m_header = parts.header(m_model, m_pr, m_detail, this);
+    m_header = m_parts.header(m_model, m_pr, m_detail, this);
     layout->addWidget(m_header);
     layout->addWidget(divider(this));
 
@@ -97,8 +96,8 @@ PRDetailView::PRDetailView(AppModel *model, PullRequest pr, QWidget *parent)
     auto *right = new QVBoxLayout(m_rightColumn);
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(0);
-    m_description = parts.description(m_model, m_pr, m_detail, m_rightColumn);
-    right->addWidget(m_description);
+    m_description = m_parts.description(m_model, m_pr, m_detail, m_rightColumn);
+    right->addWidget(m_description.widget);
     right->addWidget(divider(m_rightColumn));
     auto *diffArea = new QWidget(m_rightColumn);
     auto *grid = new QGridLayout(diffArea);
@@ -255,7 +254,7 @@ void PRDetailView::refreshBanner()
     if (!ours)
         return;
     AppModel *model = m_model;
-    m_banner = DetailParts::installed().runBanner(
+    m_banner = m_parts.runBanner(
         m_model, *run, [model] { model->setAgentRun(std::nullopt); }, this);
     placeBanner();
     m_banner->raise();
@@ -307,10 +306,10 @@ QRect PRDetailView::bannerGeometry(const QRect &pane, const QWidget &banner)
 void PRDetailView::applyDescriptionLimit()
 {
     const int limit = descriptionLimit(m_rightColumn->height() > 0 && isVisible() ? m_rightColumn->height() : 800);
-    if (m_description->metaObject()->indexOfSlot("setMaxHeight(int)") >= 0)
-        QMetaObject::invokeMethod(m_description, "setMaxHeight", Q_ARG(int, limit));
+    if (m_description.setMaxHeight)
+        m_description.setMaxHeight(limit);
     else
-        m_description->setMaximumHeight(limit);
+        m_description.widget->setMaximumHeight(limit);
 }
 
 void PRDetailView::showEvent(QShowEvent *event)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "detailparts.h"
 #include "diffactions.h"
+#include "prdetail.h"
 #include "pullrequest.h"
 
 #include <QPointer>
@@ -10,7 +12,6 @@ class AppModel;
 class DiffPane;
 class EmptyState;
 class FileListView;
-#include "prdetail.h"
 class QLabel;
 class QPropertyAnimation;
 class QSplitter;
@@ -26,7 +27,8 @@ class PRDetailView : public QWidget
     Q_OBJECT
 
 public:
-    PRDetailView(AppModel *model, PullRequest pr, QWidget *parent = nullptr);
+    // The header, description, buttons and banner come from `parts` (placeholders where empty).
+    PRDetailView(AppModel *model, PullRequest pr, DetailParts parts = {}, QWidget *parent = nullptr);
     ~PRDetailView() override;
 
     const PullRequest &pr() const { return m_pr; }
@@ -36,7 +38,6 @@ public:
     QSplitter *splitter() const { return m_splitter; }
     // "name #number", and the author.
     QString title() const;
-    QString subtitle() const { return m_pr.author; }
     // The diff area's state: "Loading diff…", the error, or nothing.
     QWidget *loadingState() const { return m_loading; }
     EmptyState *errorState() const { return m_error; }
@@ -69,6 +70,7 @@ private:
 
     AppModel *m_model;
     PullRequest m_pr;
+    DetailParts m_parts;
     QPointer<PRDetail> m_detail;
     QString m_loadedSha;
     QWidget *m_toolbar;
@@ -77,7 +79,7 @@ private:
     QWidget *m_merge = nullptr;
     QWidget *m_review;
     QWidget *m_header;
-    QWidget *m_description;
+    DescriptionSection m_description;
     QWidget *m_rightColumn;
     QSplitter *m_splitter;
     FileListView *m_files;

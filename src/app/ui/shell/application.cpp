@@ -2,16 +2,14 @@
 
 #include "appmodel.h"
 #include "controlstyle.h"
-#include "detailpanefactory.h"
-#include "installheaderparts.h"
-#include "installpanel.h"
 #include "links.h"
 #include "nimbrelversion.h"
-#include "prdetailview.h"
+#include "panelwindows.h"
 #include "shell.h"
 #include "singleinstance.h"
 #include "uilog.h"
 #include "updater.h"
+#include "viewfactories.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -26,14 +24,6 @@
 #include <unistd.h>
 
 namespace Application {
-
-void installViews()
-{
-    installHeaderParts();
-    DetailPanes::install([](AppModel *model, const PullRequest &pr, QWidget *parent) -> QWidget * {
-        return new PRDetailView(model, pr, parent);
-    });
-}
 
 namespace {
 
@@ -64,13 +54,16 @@ int runShell(const StartOptions &options, SingleInstance &instance)
             shell->presentReviewWindow();
     };
     AppModel model(environment);
+    PanelWindows windows(&model, [&model](std::optional<PullRequest> pr) { model.showReviewWindow(pr); });
 
     Shell::Options shellOptions;
     if (const auto key = Updater::installedKey(QApplication::applicationDirPath()))
         shellOptions.updater = std::make_shared<Updater>(*key);
+    shellOptions.detailPane = ViewFactories::detailPane();
+    shellOptions.showDashboardPanel = [&windows](QRect iconGeometry) { windows.showPanel(iconGeometry); };
+    shellOptions.showSettings = [&windows] { windows.showSettings(); };
     Shell main(&model, shellOptions);
     shell = &main;
-    installPanelAndSettings(&model, [&model](std::optional<PullRequest> pr) { model.showReviewWindow(pr); });
     QObject::connect(&instance, &SingleInstance::showRequested, &main, &Shell::presentReviewWindow);
     if (options.started)
         options.started(main);
@@ -108,7 +101,6 @@ int run(int &argc, char **argv, const StartOptions &options)
         }
     }
 
-    installViews();
     const int status = runShell(options, instance);
     // Objects handed to deleteLater (network replies, their threads) go before the
     // application object does.

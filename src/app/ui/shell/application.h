@@ -24,8 +24,4 @@ int run(int &argc, char **argv, const StartOptions &options = {});
 // normally, so that their leak check runs.
 [[noreturn]] void endProcess(int status);
 
-// Installs the views that the review window builds for a pull request (the detail pane with
-// its header, description and actions); run() does it before the window exists.
-void installViews();
-
 }

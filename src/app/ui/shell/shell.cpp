@@ -3,7 +3,6 @@
 #include "appmodel.h"
 #include "palette.h"
 #include "reviewwindow.h"
-#include "shellhooks.h"
 #include "trayimage.h"
 #include "updater.h"
 
@@ -24,7 +23,7 @@ Shell::Shell(AppModel *model, Options options, QObject *parent)
     : QObject(parent)
     , m_model(model)
     , m_options(std::move(options))
-    , m_window(new ReviewWindow(model))
+    , m_window(new ReviewWindow(model, m_options.detailPane))
     , m_trayMenu(new QMenu)
 {
     m_window->setAttribute(Qt::WA_QuitOnClose, true);
@@ -51,9 +50,9 @@ TrayMenuActions Shell::trayActions()
         if (m_model)
             m_model->showReviewWindow(std::nullopt);
     };
-    actions.showSettings = [] {
-        if (shellHooks().showSettings)
-            shellHooks().showSettings();
+    actions.showSettings = [this] {
+        if (m_options.showSettings)
+            m_options.showSettings();
     };
     if (m_options.updater) {
         std::shared_ptr<Updater> updater = m_options.updater;
@@ -93,8 +92,8 @@ void Shell::lookForTray()
         // The dashboard panel that a tray click would open.
         auto *dashboard = new QAction(QStringLiteral("Show Dashboard"), menu);
         connect(dashboard, &QAction::triggered, this, [this, menu] {
-            if (shellHooks().showDashboardPanel)
-                shellHooks().showDashboardPanel(menuTitleOnScreen(menu));
+            if (m_options.showDashboardPanel)
+                m_options.showDashboardPanel(menuTitleOnScreen(menu));
         });
         menu->insertAction(menu->actions().value(0), dashboard);
         menu->menuAction()->setVisible(true);
@@ -124,10 +123,10 @@ void Shell::useTray()
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason != QSystemTrayIcon::Trigger)
             return;
-        if (shellHooks().showDashboardPanel) {
+        if (m_options.showDashboardPanel) {
             // Some tray hosts do not tell where the icon is: the pointer is on it.
             const QRect icon = m_tray->geometry();
-            shellHooks().showDashboardPanel(icon.isEmpty() ? QRect(QCursor::pos(), QSize(1, 1)) : icon);
+            m_options.showDashboardPanel(icon.isEmpty() ? QRect(QCursor::pos(), QSize(1, 1)) : icon);
         } else
             presentReviewWindow();
     });

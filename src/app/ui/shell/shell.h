@@ -1,5 +1,6 @@
 #pragma once
 
+#include "detailpanefactory.h"
 #include "traymenu.h"
 
 #include <QObject>
@@ -7,6 +8,7 @@
 #include <QRect>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class AppModel;
@@ -31,6 +33,13 @@ public:
         std::shared_ptr<Updater> updater;
         // How long to wait for a tray to appear after start.
         std::chrono::milliseconds trayWait { std::chrono::seconds(5) };
+        // The review window's detail pane for a pull request.
+        DetailPaneFactory detailPane;
+        // Opens the dashboard panel at the tray icon's place on screen (which may be empty) on a
+        // plain click of the icon; without it, the click opens the review window.
+        std::function<void(QRect iconGeometry)> showDashboardPanel;
+        // Opens the settings window.
+        std::function<void()> showSettings;
     };
 
     Shell(AppModel *model, Options options, QObject *parent = nullptr);
@@ -44,7 +53,6 @@ public:
     ReviewWindow *window() const { return m_window; }
     QSystemTrayIcon *tray() const { return m_tray; }
     QMenu *trayMenu() const { return m_trayMenu; }
-    bool hasUpdater() const { return m_options.updater != nullptr; }
     // The callbacks behind the tray menu's entries.
     TrayMenuActions trayActions();
 

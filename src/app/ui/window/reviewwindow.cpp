@@ -40,10 +40,10 @@ QWidget *placeholderPane(const PullRequest &pr, QWidget *parent)
 
 }
 
-ReviewWindow::ReviewWindow(AppModel *model, QWidget *parent)
+ReviewWindow::ReviewWindow(AppModel *model, DetailPaneFactory factory, QWidget *parent)
     : QMainWindow(parent)
     , m_model(model)
-    , m_factory(DetailPanes::installed())
+    , m_factory(std::move(factory))
     , m_sidebar(new Sidebar(model))
     , m_splitter(new QSplitter(Qt::Horizontal))
     , m_splitView(new SplitView(m_splitter))

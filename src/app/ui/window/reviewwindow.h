@@ -27,7 +27,9 @@ class ReviewWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit ReviewWindow(AppModel *model, QWidget *parent = nullptr);
+    // The detail column shows the pane `factory` makes for the selected pull request (a
+    // placeholder without one).
+    explicit ReviewWindow(AppModel *model, DetailPaneFactory factory = {}, QWidget *parent = nullptr);
     ~ReviewWindow() override;
 
     void setDetailPaneFactory(DetailPaneFactory factory);

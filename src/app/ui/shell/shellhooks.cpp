@@ -1,7 +1,0 @@
-#include "shellhooks.h"
-
-ShellHooks &shellHooks()
-{
-    static ShellHooks hooks;
-    return hooks;
-}
