@@ -233,7 +233,8 @@ NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("description-expanded"), QSize(760
     [](TourWorld &w) { return expandedDescription(w, descriptionHTML); },
     [](QWidget *stage) {
         auto *view = stage->findChild<PRDescriptionView *>();
-        return view && view->renderedView()->reportedHeight() > 0;
+        const MarkdownWebView *page = view ? MarkdownWebView::of(view->renderedView()) : nullptr;
+        return page && page->reportedHeight() > 0 && page->knowsEngineAppearance();
     } });
 
 // A description whose page cannot be shown (nesting deep enough to end the render process).

@@ -17,6 +17,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("NIMBREL_CDN_URL"))
         qputenv("NIMBREL_CDN_URL", "http://127.0.0.1:9");
     QApplication::setStyle(new ControlStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+    // As the application does: description pages load their engine after the application object.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setPalette(Palette::light());
     ::testing::InitGoogleTest(&argc, argv);

@@ -53,13 +53,14 @@ TEST_F(DescriptionTest, ShowsTheSummaryCollapsedAndThePageExpandedWithinItsHeigh
     ASSERT_TRUE(waitUntil([&] { return model->detail(pr(QStringLiteral("M")))->descriptionHTML().has_value(); }));
     view->setMaxHeight(160);
     view->setExpanded(true);
-    ASSERT_TRUE(waitUntil([&] { return view->renderedView()->reportedHeight() > 0; }));
-    EXPECT_EQ(view->renderedView()->fragment(), QStringLiteral("<h2>Faster parsing</h2><p>Details.</p>"));
-    EXPECT_EQ(
-        view->renderedHeight(), std::min(160, std::max(24, int(std::ceil(view->renderedView()->reportedHeight())))));
+    ASSERT_TRUE(waitUntil([&] { return MarkdownWebView::of(view->renderedView())->reportedHeight() > 0; }));
+    EXPECT_EQ(MarkdownWebView::of(view->renderedView())->fragment(),
+        QStringLiteral("<h2>Faster parsing</h2><p>Details.</p>"));
+    EXPECT_EQ(view->renderedHeight(),
+        std::min(160, std::max(24, int(std::ceil(MarkdownWebView::of(view->renderedView())->reportedHeight())))));
     view->setMaxHeight(30);
     EXPECT_EQ(view->renderedHeight(), 30);
-    EXPECT_EQ(view->renderedView()->height(), 30);
+    EXPECT_EQ(MarkdownWebView::of(view->renderedView())->height(), 30);
 }
 
 // The web engine starts only for a page that shows: a collapsed section, or an edit not
@@ -96,7 +97,8 @@ TEST_F(DescriptionTest, EditsPreviewsAndSaves)
     view->setDraftText(QStringLiteral("*new*"));
 
     view->setPreviewing(true);
-    ASSERT_TRUE(waitUntil([&] { return view->previewView()->fragment() == QStringLiteral("<p><em>new</em></p>"); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return MarkdownWebView::of(view->previewView())->fragment() == QStringLiteral("<p><em>new</em></p>"); }));
     EXPECT_EQ(githubServer.requests("POST", QStringLiteral("/markdown")).first().json().value(u"text").toString(),
         QStringLiteral("*new*"));
     view->setPreviewing(false);
@@ -171,14 +173,16 @@ TEST_F(DescriptionTest, ADescriptionThatAsksToGoElsewhereStays)
     const auto view = section(QStringLiteral("M"));
     ASSERT_TRUE(waitUntil([&] { return model->detail(pr(QStringLiteral("M")))->descriptionHTML().has_value(); }));
     QList<QUrl> refused;
-    QObject::connect(qobject_cast<MarkdownWebPage *>(view->renderedView()->page()), &MarkdownWebPage::navigationRefused,
-        view.get(), [&](const QUrl &url) { refused.append(url); });
+    QObject::connect(qobject_cast<MarkdownWebPage *>(MarkdownWebView::of(view->renderedView())->page()),
+        &MarkdownWebPage::navigationRefused, view.get(), [&](const QUrl &url) { refused.append(url); });
     view->setExpanded(true);
     ASSERT_TRUE(waitUntil([&] { return refused.contains(stranger); }, 20000));
     EXPECT_TRUE(githubServer.requests("GET", QStringLiteral("/stranger")).isEmpty());
     std::optional<QVariant> own;
-    view->renderedView()->page()->runJavaScript(QStringLiteral("document.getElementById('own').textContent"),
-        QWebEngineScript::ApplicationWorld, [&](const QVariant &value) { own = value; });
+    MarkdownWebView::of(view->renderedView())
+        ->page()
+        ->runJavaScript(QStringLiteral("document.getElementById('own').textContent"),
+            QWebEngineScript::ApplicationWorld, [&](const QVariant &value) { own = value; });
     ASSERT_TRUE(waitUntil([&] { return own.has_value(); }));
     EXPECT_EQ(own->toString(), QStringLiteral("Details."));
     EXPECT_FALSE(view->showsPlainText());
@@ -200,8 +204,8 @@ TEST_F(DescriptionTest, ADescriptionWhosePageFailsShowsItsTextAndTheNextPageShow
     ASSERT_TRUE(waitUntil([&] { return model->detail(pr(QStringLiteral("N")))->descriptionHTML().has_value(); }));
     view->setExpanded(true);
     EXPECT_FALSE(view->showsPlainText());
-    EXPECT_TRUE(waitUntil([&] { return view->renderedView()->reportedHeight() > 0; }, 20000));
-    EXPECT_EQ(view->renderedView()->fragment(), QStringLiteral("<p>Second</p>"));
+    EXPECT_TRUE(waitUntil([&] { return MarkdownWebView::of(view->renderedView())->reportedHeight() > 0; }, 20000));
+    EXPECT_EQ(MarkdownWebView::of(view->renderedView())->fragment(), QStringLiteral("<p>Second</p>"));
     EXPECT_FALSE(view->showsPlainText());
 }
 
@@ -212,18 +216,21 @@ TEST_F(DescriptionTest, AHugeReportedHeightIsShownAtTheLimit)
     ASSERT_TRUE(waitUntil([&] { return model->detail(pr(QStringLiteral("M")))->descriptionHTML().has_value(); }));
     view->setMaxHeight(400);
     view->setExpanded(true);
-    ASSERT_TRUE(waitUntil([&] { return view->renderedView()->reportedHeight() > 0; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return MarkdownWebView::of(view->renderedView())->reportedHeight() > 0; }, 20000));
     // The height as shown when each report arrived (the section takes it first).
     QHash<double, std::pair<int, int>> shown;
-    QObject::connect(view->renderedView(), &MarkdownWebView::heightReported, view.get(), [&](double height) {
-        shown.insert(height, { view->renderedHeight(), view->renderedView()->height() });
-    });
+    QObject::connect(
+        MarkdownWebView::of(view->renderedView()), &MarkdownWebView::heightReported, view.get(), [&](double height) {
+            shown.insert(height, { view->renderedHeight(), MarkdownWebView::of(view->renderedView())->height() });
+        });
     for (const QString &height :
         { QStringLiteral("2147483648"), QStringLiteral("3e9"), QStringLiteral("1e10"), QStringLiteral("1e308") }) {
         SCOPED_TRACE(height.toStdString());
-        view->renderedView()->page()->runJavaScript(
-            QStringLiteral("window.webkit.messageHandlers.height.postMessage(") + height + QStringLiteral(")"),
-            QWebEngineScript::MainWorld);
+        MarkdownWebView::of(view->renderedView())
+            ->page()
+            ->runJavaScript(
+                QStringLiteral("window.webkit.messageHandlers.height.postMessage(") + height + QStringLiteral(")"),
+                QWebEngineScript::MainWorld);
         ASSERT_TRUE(waitUntil([&] { return shown.contains(height.toDouble()); }));
         EXPECT_EQ(shown.value(height.toDouble()), std::make_pair(400, 400));
     }

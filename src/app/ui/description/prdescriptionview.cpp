@@ -6,7 +6,8 @@
 #include "elidedlabel.h"
 #include "error.h"
 #include "labels.h"
-#include "markdownwebview.h"
+#include "markdownpages.h"
+#include "markdownpageview.h"
 #include "palette.h"
 #include "plaintext.h"
 #include "spinner.h"
@@ -29,6 +30,12 @@
 namespace {
 
 constexpr int minimumPageHeight = 24;
+
+QString previewFailure()
+{
+    return QStringLiteral("The preview could not be displayed.");
+}
+
 constexpr int editorHeight = 260;
 // The rendered description's place in its stack.
 constexpr int emptyIndex = 0;
@@ -150,42 +157,51 @@ void PRDescriptionView::buildRendered()
     m_content->layout()->addWidget(m_renderedStack);
 }
 
-MarkdownWebView *PRDescriptionView::renderedView()
+MarkdownPageView *PRDescriptionView::renderedView()
 {
     if (m_rendered)
         return m_rendered;
-    m_rendered = new MarkdownWebView(m_renderedStack);
-    m_rendered->setObjectName(QStringLiteral("renderedDescription"));
-    connect(m_rendered, &MarkdownWebView::heightReported, this, [this](double height) {
-        m_height = height;
-        applyHeights();
-    });
-    connect(m_rendered, &MarkdownWebView::failed, this, &PRDescriptionView::refresh);
+    m_rendered = MarkdownPages::make(m_renderedStack);
+    if (!m_rendered)
+        return nullptr;
+    QWidget *page = m_rendered->widget();
+    page->setObjectName(QStringLiteral("renderedDescription"));
+    m_rendered->observe(
+        this,
+        [this](double height) {
+            m_height = height;
+            applyHeights();
+        },
+        [this] { refresh(); });
     const int shown = m_renderedStack->currentIndex();
     QWidget *stand = m_renderedStack->widget(pageIndex);
     m_renderedStack->removeWidget(stand);
     delete stand;
-    m_renderedStack->insertWidget(pageIndex, m_rendered);
+    m_renderedStack->insertWidget(pageIndex, page);
     m_renderedStack->setCurrentIndex(shown);
-    m_rendered->setFixedHeight(renderedHeight());
+    page->setFixedHeight(renderedHeight());
     return m_rendered;
 }
 
-MarkdownWebView *PRDescriptionView::previewView()
+MarkdownPageView *PRDescriptionView::previewView()
 {
     if (m_preview)
         return m_preview;
-    m_preview = new MarkdownWebView(m_previewBox);
-    m_preview->setObjectName(QStringLiteral("descriptionPreview"));
-    m_previewBox->layout()->addWidget(m_preview);
-    connect(m_preview, &MarkdownWebView::heightReported, this, [this](double height) {
-        m_previewHeight = height;
-        applyHeights();
-    });
-    connect(m_preview, &MarkdownWebView::failed, this,
-        [this] { m_status->fail(QStringLiteral("The preview could not be displayed.")); });
-    m_preview->setVisible(m_previewHTML.has_value());
-    m_preview->setFixedHeight(shownHeight(m_previewHeight));
+    m_preview = MarkdownPages::make(m_previewBox);
+    if (!m_preview)
+        return nullptr;
+    QWidget *page = m_preview->widget();
+    page->setObjectName(QStringLiteral("descriptionPreview"));
+    m_previewBox->layout()->addWidget(page);
+    m_preview->observe(
+        this,
+        [this](double height) {
+            m_previewHeight = height;
+            applyHeights();
+        },
+        [this] { m_status->fail(previewFailure()); });
+    page->setVisible(m_previewHTML.has_value());
+    page->setFixedHeight(shownHeight(m_previewHeight));
     return m_preview;
 }
 
@@ -341,9 +357,9 @@ bool PRDescriptionView::showsPlainText() const
 void PRDescriptionView::applyHeights()
 {
     if (m_rendered)
-        m_rendered->setFixedHeight(renderedHeight());
+        m_rendered->widget()->setFixedHeight(renderedHeight());
     if (m_preview)
-        m_preview->setFixedHeight(shownHeight(m_previewHeight));
+        m_preview->widget()->setFixedHeight(shownHeight(m_previewHeight));
     m_text->setFixedHeight(std::min(m_maxHeight, editorHeight));
     if (showsPlainText()) {
         // The text's wrapped height at the width it has (about, before the first layout).
@@ -408,7 +424,10 @@ void PRDescriptionView::renderPreview()
                 return;
             if (html) {
                 view->m_previewHTML = std::move(html);
-                view->previewView()->setFragment(*view->m_previewHTML);
+                if (MarkdownPageView *preview = view->previewView())
+                    preview->setFragment(*view->m_previewHTML);
+                else
+                    view->m_status->fail(previewFailure());
             } else {
                 view->m_status->fail(failure);
             }
@@ -468,9 +487,10 @@ void PRDescriptionView::refreshRendered()
         m_renderedStack->setCurrentIndex(spinnerIndex);
     } else {
         // The page (and with it the web engine) is made when it first shows.
-        if (m_expanded && !m_draft)
-            renderedView()->setFragment(*html);
-        const bool failed = m_rendered && m_rendered->hasFailed() && m_rendered->fragment() == *html;
+        MarkdownPageView *page = m_expanded && !m_draft ? renderedView() : m_rendered;
+        if (page && m_expanded && !m_draft)
+            page->setFragment(*html);
+        const bool failed = page ? page->hasFailed() && page->fragment() == *html : m_expanded && !m_draft;
         if (failed && m_plainText->toPlainText() != m_pr.body)
             m_plainText->setPlainText(m_pr.body);
         m_renderedStack->setCurrentIndex(failed ? plainIndex : pageIndex);
@@ -505,7 +525,7 @@ void PRDescriptionView::refresh()
         m_editArea->setCurrentIndex(m_previewing ? 1 : 0);
         m_previewSpinner->setVisible(!m_previewHTML);
         if (m_preview)
-            m_preview->setVisible(m_previewHTML.has_value());
+            m_preview->widget()->setVisible(m_previewHTML.has_value());
         m_save->setEnabled(!m_status->busy() && *m_draft != (m_editing ? m_editing->body : m_pr.body));
     }
     applyHeights();

@@ -10,7 +10,7 @@
 class ActionStatus;
 class AppModel;
 class ElidedLabel;
-class MarkdownWebView;
+class MarkdownPageView;
 class PRDetail;
 class QLabel;
 class QPlainTextEdit;
@@ -54,8 +54,10 @@ public:
 
     // The pages of the rendered description and of the preview, made on first use: no web
     // engine starts before a description is expanded.
-    MarkdownWebView *renderedView();
-    MarkdownWebView *previewView();
+    // Null when the page module cannot be loaded: the description then shows as plain text, and
+    // the preview says it could not be displayed.
+    MarkdownPageView *renderedView();
+    MarkdownPageView *previewView();
     ActionStatus *status() const { return m_status; }
     QPushButton *saveButton() const { return m_save; }
 
@@ -102,7 +104,7 @@ private:
     QStackedWidget *m_renderedStack;
     QLabel *m_empty;
     Spinner *m_renderedSpinner;
-    MarkdownWebView *m_rendered = nullptr;
+    MarkdownPageView *m_rendered = nullptr;
     QWidget *m_plain;
     QPlainTextEdit *m_plainText;
     QWidget *m_editor;
@@ -111,7 +113,7 @@ private:
     QPlainTextEdit *m_text;
     Spinner *m_previewSpinner;
     QWidget *m_previewBox;
-    MarkdownWebView *m_preview = nullptr;
+    MarkdownPageView *m_preview = nullptr;
     ActionStatus *m_status;
     QPushButton *m_save;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "markdownpageview.h"
+
 #include <QTimer>
 #include <QUrl>
 #include <QWebEngineView>
@@ -21,7 +23,7 @@ class QWebEngineProfile;
 // A page whose render process ends, or that reports no height within a bound, has failed: the
 // view says so (`failed`), lets its render process go and shows the next distinct fragment
 // on a fresh page.
-class MarkdownWebView : public QWebEngineView
+class MarkdownWebView : public QWebEngineView, public MarkdownPageView
 {
     Q_OBJECT
 
@@ -29,14 +31,22 @@ public:
     explicit MarkdownWebView(QWidget *parent = nullptr);
     ~MarkdownWebView() override;
 
-    void setFragment(const QString &html);
-    const QString &fragment() const { return m_fragment; }
+    // The web view behind a page view (null for null).
+    static MarkdownWebView *of(MarkdownPageView *page) { return static_cast<MarkdownWebView *>(page); }
+
+    QWidget *widget() override { return this; }
+    void setFragment(const QString &html) override;
+    const QString &fragment() const override { return m_fragment; }
     // The last height the page reported (CSS pixels); 0 before the first report.
     double reportedHeight() const { return m_height; }
     // How many pages were loaded.
     int loadCount() const { return m_loads; }
+    // Whether the page has told which appearance (light or dark) the engine gives it, and so
+    // which background the view draws.
+    bool knowsEngineAppearance() const { return m_engineDark.has_value(); }
     // Whether the page of the current fragment failed.
-    bool hasFailed() const { return m_failed; }
+    bool hasFailed() const override { return m_failed; }
+    void observe(QObject *context, std::function<void(double height)> reported, std::function<void()> failed) override;
     // How long a page shown on screen may take to report its first height.
     void setHeightBound(std::chrono::milliseconds bound) { m_heightBound = bound; }
 

@@ -169,6 +169,13 @@ void MarkdownWebView::setOpenExternal(std::function<void(const QUrl &)> open)
     m_page->setOpenExternal(std::move(open));
 }
 
+void MarkdownWebView::observe(
+    QObject *context, std::function<void(double height)> reported, std::function<void()> failed)
+{
+    connect(this, &MarkdownWebView::heightReported, context, std::move(reported));
+    connect(this, &MarkdownWebView::failed, context, std::move(failed));
+}
+
 void MarkdownWebView::setFragment(const QString &html)
 {
     if (m_hasFragment && html == m_fragment)
