@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 class RowsTest : public UiTest
@@ -165,6 +167,40 @@ TEST_F(RowsTest, TheMeasuredHeightIsTheHeightOfTheLayout)
                         PRRowPainter::layout(content, QRect(0, 0, width, 0)).height)
                         << id.toStdString() << compact << width << title.toStdString();
             }
+        }
+    }
+}
+
+// Lists keep a row's height while what it is measured from stays: a change elsewhere keeps it,
+// a change of the title, the badges or the form measures again.
+TEST_F(RowsTest, RowsOfTheSameMeasureHaveTheSameHeight)
+{
+    AppModel &m = conflictModel();
+    const PRRowContent base = PRRowContent::make(m, pr(u"M"_qs), { false, true, {} });
+    const struct
+    {
+        const char *change;
+        std::function<void(PRRowContent &)> apply;
+        bool same;
+    } cases[] = {
+        { "age", [](PRRowContent &c) { c.updated = u"5 min. ago"_qs; }, true },
+        { "author", [](PRRowContent &c) { c.pr.author = u"someone"_qs; }, true },
+        { "counts", [](PRRowContent &c) { c.pr.additions += 100000; }, true },
+        { "position", [](PRRowContent &c) { c.options.position = u"2/3"_qs; }, true },
+        { "title", [](PRRowContent &c) { c.pr.title = QString(u"A much longer title "_qs).repeated(6); }, false },
+        { "compact", [](PRRowContent &c) { c.options.compact = true; }, false },
+        { "pill", [](PRRowContent &c) { c.pills.last().text = u"A much longer pill text than before"_qs; }, false },
+        { "no pills", [](PRRowContent &c) { c.pills.clear(); }, false },
+        { "fix button", [](PRRowContent &c) { c.fixable = false; }, false },
+        { "fix title", [](PRRowContent &c) { c.fixTitle = u"Fix with another agent of a long name"_qs; }, false },
+    };
+    for (const auto &c : cases) {
+        PRRowContent changed = base;
+        c.apply(changed);
+        EXPECT_EQ(PRRowPainter::sameHeight(base, changed), c.same) << c.change;
+        if (c.same) {
+            for (const int width : { 160, 300 })
+                EXPECT_EQ(PRRowPainter::height(changed, width), PRRowPainter::height(base, width)) << c.change;
         }
     }
 }

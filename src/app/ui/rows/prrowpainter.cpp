@@ -242,6 +242,18 @@ int height(const PRRowContent &content, int width)
     return total;
 }
 
+bool sameHeight(const PRRowContent &a, const PRRowContent &b)
+{
+    if (a.options.compact != b.options.compact || a.fixable != b.fixable || a.pills.size() != b.pills.size()
+        || a.pr.title != b.pr.title || a.fixTitle != b.fixTitle)
+        return false;
+    for (qsizetype i = 0; i < a.pills.size(); ++i) {
+        if (a.pills.at(i).text != b.pills.at(i).text)
+            return false;
+    }
+    return true;
+}
+
 }
 
 namespace {

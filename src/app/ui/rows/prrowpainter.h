@@ -33,6 +33,9 @@ struct Layout
 // hit tests need only their number).
 Layout layout(const PRRowContent &content, const QRect &rect, bool measureOnly = false);
 int height(const PRRowContent &content, int width);
+// Whether the two contents have the same height at every width (what height() reads is the same):
+// cheaper than comparing them whole, for lists that keep their rows' heights.
+bool sameHeight(const PRRowContent &a, const PRRowContent &b);
 
 // Rows laid out, elided and shaped for drawing, kept per content, width and font: a list that
 // paints the same rows again and again (scrolling, hovering, a rebuild that moves them) does
