@@ -175,15 +175,15 @@ void SidebarModel::rebuild()
     Q_EMIT rebuilt();
 }
 
-PRRowContent SidebarModel::content(const PullRequest &pr, const PRRowOptions &options, const QString &key)
+PRRowContent SidebarModel::content(const PullRequest &pr, const PRRowOptions &options, const QString &key, Date now)
 {
     const auto found = m_contents.constFind(key);
     if (found != m_contents.cend() && found->pr == pr && found->options == options) {
         PRRowContent kept = *found;
-        kept.updated = RelativeTime::text(pr.updatedAt, Date::now());
+        kept.updated = RelativeTime::text(pr.updatedAt, now);
         return kept;
     }
-    PRRowContent made = PRRowContent::make(*m_model, pr, options);
+    PRRowContent made = PRRowContent::make(*m_model, pr, options, now);
     m_contents.insert(key, made);
     return made;
 }
@@ -233,6 +233,8 @@ SidebarModel::Items SidebarModel::build()
 
     QHash<QString, Searchable> searchable;
     bool anyMatch = false;
+    // One moment for every row's age.
+    const Date now = Date::now();
     for (const FocusSection section : EnumCases<FocusSection>::all) {
         const QList<PRStack> shown = SidebarRows::filtered(m_model->stacks(section), m_query, owner,
             [&](const PullRequest &pr) { return searchTexts(pr, searchable); });
@@ -277,7 +279,7 @@ SidebarModel::Items SidebarModel::build()
                     item.stack = stack;
                     options = StackEntryRow::options(stack, *row.entry, false, showAuthor);
                 }
-                item.content = content(row.entry->pr, options, item.key);
+                item.content = content(row.entry->pr, options, item.key, now);
             } else {
                 item.kind = SidebarItem::Kind::stack;
                 item.stack = stack;

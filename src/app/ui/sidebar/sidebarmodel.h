@@ -94,7 +94,7 @@ private:
 
     void scheduleRebuild();
     // A pull-request row's content, kept from the last build while its pull request is the same.
-    PRRowContent content(const PullRequest &pr, const PRRowOptions &options, const QString &key);
+    PRRowContent content(const PullRequest &pr, const PRRowOptions &options, const QString &key, Date now);
     Items build();
     // The pull request's folded search texts, kept from the last search while the texts they
     // come from are the same.
