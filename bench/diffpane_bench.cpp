@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <malloc.h>
 
@@ -253,6 +254,31 @@ void warmUp(const QList<DiffFile> &files)
     }
 }
 
+// The application, timing each event it handles outside others while `timing` is on.
+class TimedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (!timing || depth > 0)
+            return QApplication::notify(receiver, event);
+        ++depth;
+        const double start = cpuMilliseconds();
+        const bool result = QApplication::notify(receiver, event);
+        longest = std::max(longest, cpuMilliseconds() - start);
+        --depth;
+        return result;
+    }
+
+    bool timing = false;
+    double longest = 0;
+
+private:
+    int depth = 0;
+};
+
 // A patch of one file whose added lines, after a screen of plain text each, are written in a
 // script: Devanagari, pointed Hebrew, emoji.
 QByteArray scriptsPatch(bool withScripts)
@@ -289,22 +315,27 @@ void fallbackFirstDraw(int idleMilliseconds)
     DiffPane pane;
     pane.resize(1200, 900);
     pane.show();
+    // The window's own first showing is done first.
+    QCoreApplication::processEvents();
     QElapsedTimer timer;
     timer.start();
     pane.showDiff(files, 0, {}, {});
     QApplication::sendPostedEvents();
     const double open = timer.nsecsElapsed() / 1e6;
-    // The longest turn of the event loop while idle: what warming the fonts there costs a frame.
-    double longestTurn = 0;
-    timer.restart();
-    while (timer.elapsed() < idleMilliseconds) {
-        const double turn = cpuMilliseconds();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        longestTurn = std::max(longestTurn, cpuMilliseconds() - turn);
-    }
+    // The longest event handled while idle: what warming the fonts costs the frame it falls in.
+    // The loop waits for events as the application's does, so that the other threads have the
+    // processor meanwhile.
+    TimedApplication &timed = static_cast<TimedApplication &>(*QCoreApplication::instance());
+    timed.longest = 0;
+    timed.timing = true;
+    QEventLoop idle;
+    QTimer::singleShot(idleMilliseconds, &idle, &QEventLoop::quit);
+    idle.exec();
+    timed.timing = false;
+    const double longestTurn = timed.longest;
     Frames first = scrollFrames(pane, pane.verticalScrollBar()->pageStep(), 1000000);
     Frames again = scrollFrames(pane, pane.verticalScrollBar()->pageStep(), 1000000);
-    std::printf("fallback fonts (Devanagari, pointed Hebrew, emoji): open %.1f ms, %d ms idle (longest event-loop turn "
+    std::printf("fallback fonts (Devanagari, pointed Hebrew, emoji): open %.1f ms, %d ms idle (longest event handled "
                 "%.1f ms), first draw: %s; again: %s\n",
         open, idleMilliseconds, longestTurn, qPrintable(first.describe("page")), qPrintable(again.describe("page")));
     std::fflush(stdout);
@@ -374,7 +405,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication::setStyle(QStringLiteral("Fusion"));
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addOption({ QStringLiteral("lines"), QStringLiteral("Diff lines of one run."), QStringLiteral("n") });
     parser.addOption({ QStringLiteral("frames"), QStringLiteral("Most page-step frames per size."), QStringLiteral("n"),

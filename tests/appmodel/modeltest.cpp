@@ -1,7 +1,9 @@
 #include "modeltest.h"
 
+#include "settingswriter.h"
 #include "store.h"
 
+#include <QFile>
 #include <QSettings>
 
 namespace {
@@ -140,4 +142,16 @@ PullRequest ModelTest::pr(const QString &id) const
     if (!found)
         throw std::runtime_error("no such pull request on the dashboard");
     return *found;
+}
+
+bool ModelTest::savesSettings(const std::function<void()> &write)
+{
+    SettingsWriter::waitForWrites();
+    const QString path = QSettings(QStringLiteral("Nimbrel"), QStringLiteral("Nimbrel")).fileName();
+    QFile::remove(path);
+    if (QFile::exists(path))
+        return false;
+    write();
+    SettingsWriter::waitForWrites();
+    return QFile::exists(path);
 }

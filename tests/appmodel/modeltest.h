@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 // An application model in a world of its own: settings and cache in a temporary folder, a
@@ -48,6 +49,9 @@ protected:
     }
 
     QString cachePath() const { return dir.path() + QStringLiteral("/data/Nimbrel/cache.sqlite"); }
+    // Whether `write` saves the settings file: the file is taken away before it, and looked for
+    // once every write handed over has finished.
+    static bool savesSettings(const std::function<void()> &write);
 
     QTemporaryDir dir;
     TestSupport::FakeHttpServer githubServer;

@@ -75,10 +75,10 @@ TEST_F(SectionsTest, APinTakesTheWholeStackToPinnedOnly)
     EXPECT_EQ(model->stackContaining(pr(u"R"_qs)), std::nullopt);
 
     // Pinning what is pinned tells nobody, yet saves and rebuilds again.
-    QSignalSpy written(model->settings(), &AppSettings::changed);
-    model->setPinned({ u"X"_qs }, true);
+    QSignalSpy stored(model->settings(), &AppSettings::pinnedChanged);
+    EXPECT_TRUE(savesSettings([&] { model->setPinned({ u"X"_qs }, true); }));
     EXPECT_EQ(pinned.count(), 1);
-    EXPECT_EQ(written.count(), 1);
+    EXPECT_EQ(stored.count(), 0);
     SettingsWriter::waitForWrites();
     EXPECT_EQ(QSettings(u"Nimbrel"_qs, u"Nimbrel"_qs).value(u"pinned"_qs).toStringList(),
         (QStringList { u"X"_qs, u"Y"_qs, u"Z"_qs }));
@@ -97,8 +97,7 @@ TEST_F(SectionsTest, SavedOrdersSortTheSectionsUntilReset)
     show({}, { a, b, c });
     EXPECT_EQ(idsOf(model->reviewStacks()), (QList<QStringList> { { u"A"_qs }, { u"B"_qs }, { u"C"_qs } }));
 
-    model->settings()->setFocusOrder(FocusSection::review, { u"B"_qs, u"A"_qs });
-    model->applyFocusOrder();
+    model->setFocusOrder(FocusSection::review, { u"B"_qs, u"A"_qs });
     EXPECT_EQ(idsOf(model->reviewStacks()), (QList<QStringList> { { u"C"_qs }, { u"B"_qs }, { u"A"_qs } }));
 
     model->resetOrder({ FocusSection::review, FocusSection::mine });
@@ -142,11 +141,9 @@ TEST_F(SectionsTest, UngroupingDropsEmptyGroupsAndAnEqualWriteStillSaves)
     const FocusGroup held { QUuid::createUuid(), u"Held"_qs, { u"R"_qs }, true };
     model->setGroups({ empty, held });
     QSignalSpy groups(model.get(), &AppModel::groupsChanged);
-    QSignalSpy written(model->settings(), &AppSettings::changed);
 
-    model->setGroups({ empty, held });
+    EXPECT_TRUE(savesSettings([&] { model->setGroups({ empty, held }); }));
     EXPECT_EQ(groups.count(), 0);
-    EXPECT_EQ(written.count(), 1);
 
     model->ungroup({ u"nobody"_qs });
     EXPECT_EQ(model->groups(), QList<FocusGroup> { held });

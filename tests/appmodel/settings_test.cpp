@@ -161,13 +161,14 @@ TEST_F(SettingsTest, TheModelSharesKeysLiveAndWritesOnEveryAssignment)
     world->token.reset();
     makeModel();
     ASSERT_TRUE(waitUntil([&] { return model->error().has_value(); }));
-    QSignalSpy changed(model->settings(), &AppSettings::changed);
+    QSignalSpy shared(model->settings(), &AppSettings::harnessChanged);
     QSignalSpy harness(model.get(), &AppModel::harnessChanged);
-    model->setHarness(Harness::amp);
+    EXPECT_TRUE(savesSettings([&] { model->setHarness(Harness::amp); }));
+    EXPECT_EQ(stored(u"harness"_qs).toString(), u"amp"_qs);
     model->setHarness(Harness::codex);
     EXPECT_EQ(harness.count(), 1);
-    EXPECT_EQ(changed.count(), 2);
-    EXPECT_EQ(changed.last().first().toString(), u"harness"_qs);
+    ASSERT_EQ(shared.count(), 1);
+    EXPECT_EQ(shared.last().first().value<Harness>(), Harness::codex);
     EXPECT_EQ(stored(u"harness"_qs).toString(), u"codex"_qs);
 
     QSignalSpy runs(model.get(), &AppModel::agentRunChanged);
@@ -182,6 +183,84 @@ TEST_F(SettingsTest, TheModelSharesKeysLiveAndWritesOnEveryAssignment)
     model->setShortcutRequest(request);
     model->setShortcutRequest(ShortcutRequest::make(PRShortcut::merge));
     EXPECT_EQ(requests.count(), 2);
+}
+
+TEST_F(SettingsTest, EachSettingAnnouncesItsOwnRealChangesWithTheNewValue)
+{
+    AppSettings settings;
+    const QSet<QString> ids { u"A"_qs, u"B"_qs };
+    const QList<FocusGroup> groups { FocusGroup { QUuid::createUuid(), u"G"_qs, { u"A"_qs }, false } };
+    const QList<ReviewerGroup> reviewers { ReviewerGroup::make(u"R"_qs, { u"ann"_qs }, {}, false) };
+    const QList<DraftComment> drafts { DraftComment::make(u"a.cpp"_qs, 3, std::nullopt, DiffSide::right, u"b"_qs) };
+    const QStringList order { u"B"_qs, u"A"_qs };
+
+    struct Case
+    {
+        const char *name;
+        std::function<std::unique_ptr<QSignalSpy>()> listen;
+        // Writes a value other than the default.
+        std::function<void()> write;
+        // The arguments the setting's signal carries after the write.
+        std::function<QVariantList()> heard;
+    };
+    const auto spy
+        = [&](auto signal) { return [&settings, signal] { return std::make_unique<QSignalSpy>(&settings, signal); }; };
+    const QList<Case> cases {
+        { "pinned", spy(&AppSettings::pinnedChanged), [&] { settings.setPinned(ids); },
+            [&] { return QVariantList { QVariant::fromValue(settings.pinned()) }; } },
+        { "focusGroups", spy(&AppSettings::focusGroupsChanged), [&] { settings.setFocusGroups(groups); },
+            [&] { return QVariantList { QVariant::fromValue(settings.focusGroups()) }; } },
+        { "reviewerGroups", spy(&AppSettings::reviewerGroupsChanged), [&] { settings.setReviewerGroups(reviewers); },
+            [&] { return QVariantList { QVariant::fromValue(settings.reviewerGroups()) }; } },
+        { "autoRequested", spy(&AppSettings::autoRequestedChanged), [&] { settings.setAutoRequested(ids); },
+            [&] { return QVariantList { QVariant::fromValue(settings.autoRequested()) }; } },
+        { "linearEnabled", spy(&AppSettings::linearEnabledChanged), [&] { settings.setLinearEnabled(true); },
+            [] { return QVariantList { true }; } },
+        { "harness", spy(&AppSettings::harnessChanged), [&] { settings.setHarness(Harness::codex); },
+            [] { return QVariantList { QVariant::fromValue(Harness::codex) }; } },
+        { "drafts", spy(&AppSettings::draftsChanged), [&] { settings.setDrafts(u"P"_qs, drafts); },
+            [&] {
+                return QVariantList { u"P"_qs, QVariant::fromValue(settings.drafts(u"P"_qs)) };
+            } },
+        { "repos", spy(&AppSettings::reposChanged), [&] { settings.setRepos(u"acme"_qs); },
+            [] { return QVariantList { u"acme"_qs }; } },
+        { "focusOrder", spy(&AppSettings::focusOrderChanged),
+            [&] { settings.setFocusOrder(FocusSection::review, order); },
+            [&] {
+                return QVariantList { QVariant::fromValue(FocusSection::review), order };
+            } },
+        { "sidebarCollapsed", spy(&AppSettings::sidebarCollapsedChanged),
+            [&] { settings.setSidebarCollapsed(u"Approved"_qs); }, [] { return QVariantList { u"Approved"_qs }; } },
+        { "menuCollapsed", spy(&AppSettings::menuCollapsedChanged), [&] { settings.setMenuCollapsed(u"Mine"_qs); },
+            [] { return QVariantList { u"Mine"_qs }; } },
+        { "commentDestination", spy(&AppSettings::commentDestinationChanged),
+            [&] { settings.setCommentDestination(CommentDestination::agent); },
+            [] { return QVariantList { QVariant::fromValue(CommentDestination::agent) }; } },
+    };
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (const Case &setting : cases)
+        spies.push_back(setting.listen());
+
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        cases[i].write();
+        // Only this setting's signal fires, once, with the value as it now reads.
+        for (qsizetype j = 0; j < cases.size(); ++j)
+            EXPECT_EQ(spies[size_t(j)]->count(), j <= i ? 1 : 0) << cases[j].name;
+        ASSERT_EQ(spies[size_t(i)]->count(), 1);
+        EXPECT_EQ(spies[size_t(i)]->first(), cases[i].heard());
+        // The same value again saves and tells nobody.
+        EXPECT_TRUE(savesSettings(cases[i].write));
+        EXPECT_EQ(spies[size_t(i)]->count(), 1);
+    }
+
+    // Forgetting a saved order is a change of it too, once.
+    const auto isOrder = [](const Case &setting) { return qstrcmp(setting.name, "focusOrder") == 0; };
+    QSignalSpy &orders = *spies[size_t(std::find_if(cases.cbegin(), cases.cend(), isOrder) - cases.cbegin())];
+    settings.removeFocusOrder(FocusSection::review);
+    settings.removeFocusOrder(FocusSection::review);
+    ASSERT_EQ(orders.count(), 2);
+    EXPECT_EQ(orders.last(), (QVariantList { QVariant::fromValue(FocusSection::review), QStringList() }));
 }
 
 TEST(RepoFilter, KeepsTrimmedLinesInOrder)

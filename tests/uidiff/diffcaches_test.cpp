@@ -148,4 +148,47 @@ TEST(FallbackFonts, OneSampleOfEachScriptIsLaidOut)
     QTest::qWait(0);
 }
 
+// A character that no font has is told apart from those a font draws; the main thread then opens
+// the families ahead of the samples, one a step, so that no step searches through all of them.
+TEST(FallbackFonts, FamiliesOpenAheadOfACharacterNoFontDraws)
+{
+    const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    EXPECT_FALSE(FallbackFonts::layOut(u"a"_qs, font));
+    EXPECT_TRUE(FallbackFonts::layOut(QString::fromUcs4(U"\U0010FFFD"), font));
+
+    using Step = FallbackFonts::Step;
+    const QStringList samples { u"\u0928"_qs, u"\u05D1"_qs };
+    const QStringList families { u"One"_qs, u"Two"_qs };
+    EXPECT_EQ(
+        FallbackFonts::steps(samples, false, families), (QList<Step> { { false, samples[0] }, { false, samples[1] } }));
+    EXPECT_EQ(FallbackFonts::steps(samples, true, families),
+        (QList<Step> { { true, families[0] }, { true, families[1] }, { false, samples[0] }, { false, samples[1] } }));
+    EXPECT_TRUE(FallbackFonts::steps({}, true, families).isEmpty());
+    QStringList many;
+    for (int i = 0; i < FallbackFonts::familyLimit + 10; ++i)
+        many.append(QString::number(i));
+    EXPECT_EQ(FallbackFonts::steps(samples, true, many).size(), FallbackFonts::familyLimit + samples.size());
+}
+
+// Drawing every line of a long diff keeps the drawing data of a bounded number of them, and the
+// lines' colour ranges share the formats of their token kinds.
+TEST(DiffRender, ViewingEveryLineKeepsABoundedNumber)
+{
+    QStringList body;
+    for (int i = 0; i < int(DiffController::renderCacheLimit) * 2; ++i)
+        body << QStringLiteral("+int value%1 = \"text\"; // note").arg(i);
+    DiffController controller;
+    controller.update(DiffSample::parse(DiffSample::file(u"a.cpp"_qs, body)), 0, {}, {});
+    QSet<QString> colours;
+    for (int l = 0; l < body.size(); ++l) {
+        const DiffController::LineRender &render = controller.render({ 0, 0, l });
+        ASSERT_FALSE(render.formats.isEmpty());
+        for (const QTextLayout::FormatRange &range : render.formats)
+            colours.insert(range.format.foreground().color().name());
+        ASSERT_LE(size_t(controller.renderCacheSize()), DiffController::renderCacheLimit);
+    }
+    EXPECT_EQ(size_t(controller.renderCacheSize()), DiffController::renderCacheLimit);
+    EXPECT_GE(colours.size(), 2);
+}
+
 }

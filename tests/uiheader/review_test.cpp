@@ -1,10 +1,13 @@
 #include "actionstatus.h"
+#include "generalsettings.h"
 #include "palette.h"
 #include "reviewtoolbarbutton.h"
 #include "submitreviewpopover.h"
 #include "uitest.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -73,6 +76,31 @@ TEST_F(ReviewTest, TheButtonCountsDraftsAndSaysWhereCommentsGo)
     // "For my PRs" sends somebody else's comments to GitHub.
     model->settings()->setCommentDestination(CommentDestination::agentForMine);
     EXPECT_EQ(review->property("symbol").toString(), QStringLiteral("checkmark.bubble"));
+}
+
+TEST_F(ReviewTest, TheDestinationChosenInOneViewReachesTheOthersLive)
+{
+    const auto review = button(QStringLiteral("R"));
+    review->openPopover(ReviewEvent::comment);
+    SubmitReviewPopover *popover = review->popover();
+    ASSERT_NE(popover, nullptr);
+    auto *picker = popover->findChild<QComboBox *>(QStringLiteral("destination"));
+    GeneralSettings settings(model.get());
+
+    // From the settings tab to the open button and popover.
+    settings.destinations()->button(int(CommentDestination::agent))->click();
+    EXPECT_EQ(review->property("symbol").toString(), QStringLiteral("sparkles"));
+    EXPECT_EQ(picker->currentData().toInt(), int(CommentDestination::agent));
+    EXPECT_TRUE(popover->sendsToAgent());
+    EXPECT_EQ(primary(popover), QStringLiteral("Send to Amp"));
+
+    // From the popover back to the settings tab and the button.
+    const int github = picker->findData(int(CommentDestination::github));
+    picker->setCurrentIndex(github);
+    Q_EMIT picker->activated(github);
+    EXPECT_TRUE(settings.destinations()->button(int(CommentDestination::github))->isChecked());
+    EXPECT_EQ(review->property("symbol").toString(), QStringLiteral("checkmark.bubble"));
+    EXPECT_EQ(primary(popover), QStringLiteral("Submit review"));
 }
 
 TEST_F(ReviewTest, ThePopoverOffersTheEventsOnlyOnOthersPullRequestsAndFollowsTheDestination)

@@ -140,6 +140,8 @@ public:
     void add(const QSet<QString> &ids, const QUuid &groupID);
     // The first group holding any pull request of the stack.
     std::optional<FocusGroup> groupOf(const PRStack &stack) const;
+    // Saves the user's order of the section's pull requests, then rebuilds the sections.
+    void setFocusOrder(FocusSection section, const QStringList &ids);
     // Forgets the saved order of each section, then rebuilds the sections.
     void resetOrder(const QList<FocusSection> &sections);
     // The sections whose lists show the pull request, in section order.

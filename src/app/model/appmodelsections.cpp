@@ -80,6 +80,12 @@ std::optional<FocusGroup> AppModel::groupOf(const PRStack &stack) const
     return FocusGroups::holding(m_groups, stack);
 }
 
+void AppModel::setFocusOrder(FocusSection section, const QStringList &ids)
+{
+    m_settings->setFocusOrder(section, ids);
+    applyFocusOrder();
+}
+
 void AppModel::resetOrder(const QList<FocusSection> &sections)
 {
     for (FocusSection section : sections)

@@ -59,7 +59,9 @@ QSet<QString> AppSettings::pinned() const
 
 void AppSettings::setPinned(const QSet<QString> &ids)
 {
+    const QSet<QString> before = pinned();
     writeSortedIds(pinnedKey, ids);
+    announce(before, pinned(), &AppSettings::pinnedChanged);
 }
 
 QList<FocusGroup> AppSettings::focusGroups() const
@@ -69,7 +71,9 @@ QList<FocusGroup> AppSettings::focusGroups() const
 
 void AppSettings::setFocusGroups(const QList<FocusGroup> &groups)
 {
+    const QList<FocusGroup> before = focusGroups();
     writeJsonList(focusGroupsKey, groups);
+    announce(before, focusGroups(), &AppSettings::focusGroupsChanged);
 }
 
 QList<ReviewerGroup> AppSettings::reviewerGroups() const
@@ -79,7 +83,9 @@ QList<ReviewerGroup> AppSettings::reviewerGroups() const
 
 void AppSettings::setReviewerGroups(const QList<ReviewerGroup> &groups)
 {
+    const QList<ReviewerGroup> before = reviewerGroups();
     writeJsonList(reviewerGroupsKey, groups);
+    announce(before, reviewerGroups(), &AppSettings::reviewerGroupsChanged);
 }
 
 QSet<QString> AppSettings::autoRequested() const
@@ -89,7 +95,9 @@ QSet<QString> AppSettings::autoRequested() const
 
 void AppSettings::setAutoRequested(const QSet<QString> &ids)
 {
+    const QSet<QString> before = autoRequested();
     writeSortedIds(autoRequestedKey, ids);
+    announce(before, autoRequested(), &AppSettings::autoRequestedChanged);
 }
 
 bool AppSettings::linearEnabled() const
@@ -100,7 +108,9 @@ bool AppSettings::linearEnabled() const
 
 void AppSettings::setLinearEnabled(bool enabled)
 {
+    const bool before = linearEnabled();
     write(linearEnabledKey, enabled);
+    announce(before, linearEnabled(), &AppSettings::linearEnabledChanged);
 }
 
 Harness AppSettings::harness() const
@@ -110,7 +120,9 @@ Harness AppSettings::harness() const
 
 void AppSettings::setHarness(Harness harness)
 {
+    const Harness before = this->harness();
     write(harnessKey, rawValue(harness));
+    announce(before, this->harness(), &AppSettings::harnessChanged);
 }
 
 QList<DraftComment> AppSettings::drafts(const QString &prID) const
@@ -120,7 +132,9 @@ QList<DraftComment> AppSettings::drafts(const QString &prID) const
 
 void AppSettings::setDrafts(const QString &prID, const QList<DraftComment> &drafts)
 {
+    const QList<DraftComment> before = this->drafts(prID);
     writeJsonList(draftsKey(prID), drafts);
+    announce(before, this->drafts(prID), &AppSettings::draftsChanged, prID);
 }
 
 QString AppSettings::repos() const
@@ -130,7 +144,9 @@ QString AppSettings::repos() const
 
 void AppSettings::setRepos(const QString &text)
 {
+    const QString before = repos();
     write(reposKey, text);
+    announce(before, repos(), &AppSettings::reposChanged);
 }
 
 QStringList AppSettings::focusOrder(FocusSection section) const
@@ -140,12 +156,16 @@ QStringList AppSettings::focusOrder(FocusSection section) const
 
 void AppSettings::setFocusOrder(FocusSection section, const QStringList &ids)
 {
+    const QStringList before = focusOrder(section);
     write(focusOrderKey(section), ids);
+    announce(before, focusOrder(section), &AppSettings::focusOrderChanged, section);
 }
 
 void AppSettings::removeFocusOrder(FocusSection section)
 {
+    const QStringList before = focusOrder(section);
     remove(focusOrderKey(section));
+    announce(before, focusOrder(section), &AppSettings::focusOrderChanged, section);
 }
 
 QString AppSettings::sidebarCollapsed() const
@@ -155,7 +175,9 @@ QString AppSettings::sidebarCollapsed() const
 
 void AppSettings::setSidebarCollapsed(const QString &text)
 {
+    const QString before = sidebarCollapsed();
     write(sidebarCollapsedKey, text);
+    announce(before, sidebarCollapsed(), &AppSettings::sidebarCollapsedChanged);
 }
 
 QString AppSettings::menuCollapsed() const
@@ -165,7 +187,9 @@ QString AppSettings::menuCollapsed() const
 
 void AppSettings::setMenuCollapsed(const QString &text)
 {
+    const QString before = menuCollapsed();
     write(menuCollapsedKey, text);
+    announce(before, menuCollapsed(), &AppSettings::menuCollapsedChanged);
 }
 
 CommentDestination AppSettings::commentDestination() const
@@ -175,7 +199,9 @@ CommentDestination AppSettings::commentDestination() const
 
 void AppSettings::setCommentDestination(CommentDestination destination)
 {
+    const CommentDestination before = commentDestination();
     write(commentDestinationKey, rawValue(destination));
+    announce(before, commentDestination(), &AppSettings::commentDestinationChanged);
 }
 
 QStringList AppSettings::stringList(const QString &key) const
@@ -206,7 +232,6 @@ void AppSettings::write(const QString &key, const QVariant &value)
 {
     m_values.insert(key, value);
     save();
-    Q_EMIT changed(key);
 }
 
 void AppSettings::writeSortedIds(const QString &key, const QSet<QString> &ids)
@@ -228,7 +253,13 @@ void AppSettings::remove(const QString &key)
 {
     m_values.remove(key);
     save();
-    Q_EMIT changed(key);
+}
+
+template<class T, class Signal, class... Leading>
+void AppSettings::announce(const T &before, const T &after, Signal signal, const Leading &...leading)
+{
+    if (after != before)
+        Q_EMIT(this->*signal)(leading..., after);
 }
 
 void AppSettings::save()

@@ -19,11 +19,12 @@ class SettingsWriter;
 
 // The user's settings: every key the application keeps, with its encoding and its default.
 // The file is read once, when the object is made; from then on the object holds the values.
-// Each write is announced with `changed` at once, so that views sharing a key see it live, and
-// replaces the file off the main thread, all or nothing (changes made meanwhile are written
-// together next). A write that cannot reach the disk keeps the values in memory and sets
-// `saveError`; the next write saves them all again. Reading is tolerant:
-// an absent or unreadable value gives the default.
+// Each setting has its own change signal, carrying the new value, emitted at once when a write
+// changes what the getter reads (an equal write still saves, and tells nobody), so that views
+// sharing a setting follow it live without knowing its key. Each write replaces the file off
+// the main thread, all or nothing (changes made meanwhile are written together next). A write
+// that cannot reach the disk keeps the values in memory and sets `saveError`; the next write
+// saves them all again. Reading is tolerant: an absent or unreadable value gives the default.
 // A stored value that cannot be read is user data we do not understand; it stays in place
 // until a non-empty value replaces it, and is never overwritten with an empty one.
 class AppSettings : public QObject
@@ -91,8 +92,19 @@ public:
     void flush();
 
 Q_SIGNALS:
-    // After every write or removal of `key`.
-    void changed(const QString &key);
+    void pinnedChanged(const QSet<QString> &ids);
+    void focusGroupsChanged(const QList<FocusGroup> &groups);
+    void reviewerGroupsChanged(const QList<ReviewerGroup> &groups);
+    void autoRequestedChanged(const QSet<QString> &ids);
+    void linearEnabledChanged(bool enabled);
+    void harnessChanged(Harness harness);
+    void draftsChanged(const QString &prID, const QList<DraftComment> &drafts);
+    void reposChanged(const QString &text);
+    // Also after a removal that took a saved order away.
+    void focusOrderChanged(FocusSection section, const QStringList &ids);
+    void sidebarCollapsedChanged(const QString &text);
+    void menuCollapsedChanged(const QString &text);
+    void commentDestinationChanged(CommentDestination destination);
     void saveErrorChanged();
 
 private:
@@ -108,6 +120,9 @@ private:
     template<class T>
     void writeJsonList(const QString &key, const QList<T> &items);
     void remove(const QString &key);
+    // Emits `signal` with the `leading` arguments and `after` when `after` differs from `before`.
+    template<class T, class Signal, class... Leading>
+    void announce(const T &before, const T &after, Signal signal, const Leading &...leading);
     void save();
     void setSaveError(const std::optional<QString> &error);
 

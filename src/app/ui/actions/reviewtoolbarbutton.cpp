@@ -22,10 +22,7 @@ ReviewToolbarButton::ReviewToolbarButton(AppModel *model, PullRequest pr, PRDeta
         connect(detail, &PRDetail::draftsChanged, this, &ReviewToolbarButton::refresh);
     connect(model, &AppModel::harnessChanged, this, &ReviewToolbarButton::refresh);
     connect(model, &AppModel::dashboardChanged, this, &ReviewToolbarButton::refresh);
-    connect(model->settings(), &AppSettings::changed, this, [this](const QString &key) {
-        if (key == QLatin1String("commentDestination"))
-            refresh();
-    });
+    connect(model->settings(), &AppSettings::commentDestinationChanged, this, &ReviewToolbarButton::refresh);
     refresh();
 }
 

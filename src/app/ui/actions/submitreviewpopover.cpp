@@ -107,11 +107,9 @@ SubmitReviewPopover::SubmitReviewPopover(
     connect(m_destination, &QComboBox::activated, this, [this](int index) {
         m_model->settings()->setCommentDestination(CommentDestination(m_destination->itemData(index).toInt()));
     });
-    connect(model->settings(), &AppSettings::changed, this, [this](const QString &key) {
-        if (key != QLatin1String("commentDestination"))
-            return;
+    connect(model->settings(), &AppSettings::commentDestinationChanged, this, [this](CommentDestination destination) {
         const QSignalBlocker block(m_destination);
-        m_destination->setCurrentIndex(m_destination->findData(int(m_model->settings()->commentDestination())));
+        m_destination->setCurrentIndex(m_destination->findData(int(destination)));
         refresh();
     });
     connect(m_summary, &QPlainTextEdit::textChanged, this, &SubmitReviewPopover::refresh);

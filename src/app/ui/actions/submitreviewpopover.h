@@ -17,7 +17,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
-// Finishing a review: an optional summary, where comments go (the shared "commentDestination"
+// Finishing a review: an optional summary, where comments go (the shared `commentDestination`
 // setting), the review event, and the buttons that submit the review to GitHub or hand the
 // drafts to the coding agent. A successful submission or hand-off closes the popover; a
 // failure shows its text and keeps the summary and the drafts.

@@ -132,10 +132,7 @@ PRDetailView::PRDetailView(AppModel *model, PullRequest pr, DetailParts parts, Q
     }
     connect(m_model, &AppModel::dashboardChanged, this, &PRDetailView::dashboardChanged);
     connect(m_model, &AppModel::harnessChanged, this, &PRDetailView::refreshActions);
-    connect(m_model->settings(), &AppSettings::changed, this, [this](const QString &key) {
-        if (key == QLatin1String("commentDestination"))
-            refreshActions();
-    });
+    connect(m_model->settings(), &AppSettings::commentDestinationChanged, this, &PRDetailView::refreshActions);
     connect(m_model, &AppModel::agentRunChanged, this, &PRDetailView::refreshBanner);
 
     refreshActions();

@@ -175,6 +175,9 @@ public:
     // Colours follow the palette: drop what was drawn with the old one.
     void clearRenderCache();
     qsizetype renderCacheSize() const { return m_render.size(); }
+    // The lines drawn most recently are kept, up to this many (a few screens of the tallest
+    // window); the oldest goes first, one at a time, so no frame pays for dropping many at once.
+    static constexpr size_t renderCacheLimit = 512;
     const LinePartners &partners() const { return m_partners; }
     // Whether the fonts of the diff's scripts are still being looked up.
     bool isWarmingFonts() const { return m_fallbackFonts.isWarming(); }

@@ -12,10 +12,6 @@
 
 namespace {
 
-// The lines drawn most recently are kept, up to this many; the oldest goes first, one at a time,
-// so no frame pays for dropping many at once.
-constexpr size_t renderCacheLimit = 2048;
-
 QColor tokenColor(SyntaxHighlighter::Kind kind)
 {
     switch (kind) {
@@ -66,14 +62,14 @@ QList<QTextLayout::FormatRange> DiffController::formatsFor(const LineKey &key, c
     }
     if (!m_tokenFormats)
         m_tokenFormats = std::make_shared<TokenFormats>();
+    // The lines share the formats of the token kinds: a format of its own for every token would
+    // cost each kept line a block of properties per token.
+    const TokenFormats &shared = *m_tokenFormats;
     auto highlighter = m_highlighters.find(key.file);
     if (highlighter == m_highlighters.end())
         highlighter = m_highlighters.insert(key.file, SyntaxHighlighter(std::as_const(m_files)[key.file].path));
-    for (const SyntaxHighlighter::Token &token : highlighter->tokens(text)) {
-        QTextCharFormat format;
-        format.setForeground(tokenColor(token.kind));
-        formats.append({ int(token.range.location), int(token.range.length), format });
-    }
+    for (const SyntaxHighlighter::Token &token : highlighter->tokens(text))
+        formats.append({ int(token.range.location), int(token.range.length), shared.formats[size_t(token.kind)] });
     return formats;
 }
 

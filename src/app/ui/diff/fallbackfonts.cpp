@@ -1,6 +1,9 @@
 #include "fallbackfonts.h"
 
 #include <QCoreApplication>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QSet>
 #include <QTextLayout>
 #include <QThreadPool>
@@ -51,12 +54,38 @@ QStringList FallbackFonts::samples(const QList<DiffFile> &files, const std::atom
     return result;
 }
 
-void FallbackFonts::layOut(const QString &sample, const QFont &font)
+bool FallbackFonts::layOut(const QString &sample, const QFont &font)
 {
     QTextLayout layout(sample, font);
     layout.beginLayout();
     layout.createLine();
     layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    // A character no font has is drawn as the font's missing glyph (index 0), or as a box by a
+    // stand-in engine that has no font tables.
+    return std::any_of(runs.begin(), runs.end(), [](const QGlyphRun &run) {
+        const QList<quint32> glyphs = run.glyphIndexes();
+        return std::find(glyphs.begin(), glyphs.end(), 0u) != glyphs.end() || run.rawFont().fontTable("cmap").isEmpty();
+    });
+}
+
+void FallbackFonts::open(const QString &family, const QFont &font)
+{
+    QFont own(font);
+    own.setFamilies({ family });
+    QFontMetricsF(own).height();
+}
+
+QList<FallbackFonts::Step> FallbackFonts::steps(const QStringList &samples, bool missing, const QStringList &families)
+{
+    QList<Step> result;
+    if (missing && !samples.isEmpty()) {
+        for (const QString &family : families.first(std::min(families.size(), familyLimit)))
+            result.append({ true, family });
+    }
+    for (const QString &sample : samples)
+        result.append({ false, sample });
+    return result;
 }
 
 void FallbackFonts::warm(const QList<DiffFile> &files, const QFont &font)
@@ -65,39 +94,62 @@ void FallbackFonts::warm(const QList<DiffFile> &files, const QFont &font)
     auto state = std::make_shared<State>();
     state->font = font;
     m_state = state;
-    // The worker touches nothing but the files and the state; the result goes to the main thread
-    // through the application object, and is taken there only while this is still the state
-    // of this object (cancelled is set on the main thread, before this object goes).
-    QThreadPool::globalInstance()->start([this, files, state] {
-        QStringList found = samples(files, state->cancelled);
-        if (state->cancelled.load())
-            return;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [this, weak = std::weak_ptr<State>(state), found = std::move(found)] {
-                const std::shared_ptr<State> state = weak.lock();
-                if (state && !state->cancelled.load()) {
-                    state->samples = found;
-                    layOutNext(state);
-                }
-            },
-            Qt::QueuedConnection);
+    // The worker begins once the turn that shows the diff is over, so that it takes no processor
+    // time from the first drawing. It touches nothing but the files, the state's flag and a font
+    // of its own (fonts share their state between copies, across threads); the result goes to the
+    // main thread through the application object, and is taken there only while this is still the
+    // state of this object (cancelled is set on the main thread, before this object goes).
+    QTimer::singleShot(1, Qt::PreciseTimer, m_context, [this, files, state, description = font.toString()] {
+        if (!state->cancelled.load())
+            QThreadPool::globalInstance()->start(work(files, state, description));
     });
 }
 
-void FallbackFonts::layOutNext(const std::shared_ptr<State> &state)
+std::function<void()> FallbackFonts::work(
+    const QList<DiffFile> &files, const std::shared_ptr<State> &state, const QString &description)
 {
-    if (state->samples.isEmpty()) {
+    return [this, files, state, description] {
+        const QStringList found = samples(files, state->cancelled);
+        QFont own;
+        own.fromString(description);
+        bool missing = false;
+        for (const QString &sample : found) {
+            if (state->cancelled.load())
+                return;
+            missing |= layOut(sample, own);
+        }
+        // Listing the families reads each one's styles the first time: here, not on the main thread.
+        QList<Step> planned = steps(found, missing, missing ? QFontDatabase::families() : QStringList());
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, weak = std::weak_ptr<State>(state), planned = std::move(planned)] {
+                const std::shared_ptr<State> state = weak.lock();
+                if (!state || state->cancelled.load())
+                    return;
+                state->steps = planned;
+                takeNextStep(state);
+            },
+            Qt::QueuedConnection);
+    };
+}
+
+void FallbackFonts::takeNextStep(const std::shared_ptr<State> &state)
+{
+    if (state->steps.isEmpty()) {
         m_state.reset();
         return;
     }
-    // One character a turn of the event loop: input and frames go between them.
+    // One step a turn of the event loop: input and frames go between them.
     QTimer::singleShot(0, m_context, [this, weak = std::weak_ptr<State>(state)] {
         const std::shared_ptr<State> state = weak.lock();
         if (!state || state->cancelled.load())
             return;
-        layOut(state->samples.takeFirst(), state->font);
-        layOutNext(state);
+        const Step step = state->steps.takeFirst();
+        if (step.family)
+            open(step.name, state->font);
+        else
+            layOut(step.name, state->font);
+        takeNextStep(state);
     });
 }
 

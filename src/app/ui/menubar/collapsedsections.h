@@ -3,7 +3,7 @@
 #include <QSet>
 #include <QString>
 
-// The panel's collapsed section titles as the setting "menu.collapsed" keeps them: the titles
+// The panel's collapsed section titles as the menu's collapsed setting keeps them: the titles
 // sorted in ascending order and joined by "|".
 namespace CollapsedSections {
 

@@ -27,7 +27,6 @@ namespace {
 
 constexpr int panelWidth = 420;
 constexpr double staleAfterSeconds = 20;
-const QString collapsedKey = QStringLiteral("menu.collapsed");
 
 QFrame *divider(QWidget *parent)
 {
@@ -94,10 +93,7 @@ MenuBarPanel::MenuBarPanel(
         connect(model, changed, this, &MenuBarPanel::scheduleRebuild);
     connect(model, &AppModel::lastRefreshChanged, this, &MenuBarPanel::refreshFooter);
     connect(model, &AppModel::isRefreshingChanged, this, &MenuBarPanel::refreshFooter);
-    connect(model->settings(), &AppSettings::changed, this, [this](const QString &key) {
-        if (key == collapsedKey)
-            scheduleRebuild();
-    });
+    connect(model->settings(), &AppSettings::menuCollapsedChanged, this, &MenuBarPanel::scheduleRebuild);
 
     auto *settings = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma), this);
     connect(settings, &QShortcut::activated, this, [this] {

@@ -35,7 +35,7 @@ public:
     // Shows the panel where it is (or the tour and the tests place it).
     void present();
 
-    // The collapsed section titles, as "menu.collapsed" holds them.
+    // The collapsed section titles, as the settings' `menuCollapsed` holds them.
     QSet<QString> collapsed() const;
     // Collapses an expanded section, or expands a collapsed one, and stores the setting.
     void toggle(const QString &title);

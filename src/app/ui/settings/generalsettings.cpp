@@ -17,9 +17,6 @@
 
 namespace {
 
-const QString destinationKey = QStringLiteral("commentDestination");
-const QString reposKey = QStringLiteral("repos");
-
 QWidget *divider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
@@ -116,12 +113,8 @@ GeneralSettings::GeneralSettings(AppModel *model, QWidget *parent)
     connect(m_destinations, &QButtonGroup::idClicked, this,
         [this](int id) { m_model->settings()->setCommentDestination(CommentDestination(id)); });
     connect(model, &AppModel::harnessChanged, this, &GeneralSettings::refreshAgent);
-    connect(model->settings(), &AppSettings::changed, this, [this](const QString &key) {
-        if (key == destinationKey)
-            refreshDestination();
-        else if (key == reposKey)
-            reposChanged();
-    });
+    connect(model->settings(), &AppSettings::commentDestinationChanged, this, &GeneralSettings::refreshDestination);
+    connect(model->settings(), &AppSettings::reposChanged, this, &GeneralSettings::reposChanged);
     m_repos = model->settings()->repos();
     refreshAgent();
 }

@@ -17,8 +17,6 @@
 
 namespace {
 
-const QString reposKey = QStringLiteral("repos");
-
 QString entrySymbol(const QString &entry)
 {
     return entry.contains(u'/') ? QStringLiteral("book.closed") : QStringLiteral("building.2");
@@ -50,10 +48,7 @@ RepoFilterEditor::RepoFilterEditor(AppModel *model, QWidget *parent)
     layout->addWidget(ToneLabel::caption(
         QStringLiteral("Leave empty to show PRs from every repository your GitHub token can see."), this));
 
-    connect(model->settings(), &AppSettings::changed, this, [this](const QString &key) {
-        if (key == reposKey)
-            rebuild();
-    });
+    connect(model->settings(), &AppSettings::reposChanged, this, &RepoFilterEditor::rebuild);
     connect(model, &AppModel::dashboardChanged, this, &RepoFilterEditor::rebuildSuggestions);
     rebuild();
 }

@@ -9,7 +9,7 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
-// The repository filter ("repos"): one row per entry with its remove button, "All
+// The repository filter (the settings' `repos`): one row per entry with its remove button, "All
 // repositories" while there is none, a field to add one, a menu of the repositories of the
 // loaded pull requests not listed yet, and the hint. Every change rewrites the whole filter
 // text at once; the editor follows the stored text and the dashboard live.

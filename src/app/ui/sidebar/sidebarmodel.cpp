@@ -56,10 +56,7 @@ SidebarModel::SidebarModel(AppModel *model, QObject *parent)
              &AppModel::myStacksChanged, &AppModel::groupsChanged, &AppModel::harnessChanged,
              &AppModel::linearIssuesChanged })
         connect(model, signal, this, later);
-    connect(model->settings(), &AppSettings::changed, this, [this](const QString &key) {
-        if (key == QLatin1String("sidebar.collapsed"))
-            scheduleRebuild();
-    });
+    connect(model->settings(), &AppSettings::sidebarCollapsedChanged, this, later);
     rebuild();
 }
 
@@ -576,8 +573,7 @@ bool SidebarModel::reorder(const Payload &payload, FocusSection section, int off
         return false;
     std::sort(moved.begin(), moved.end());
     const int target = offset < rows.size() ? rows.at(offset)->row.stack : int(stacks.size());
-    m_model->settings()->setFocusOrder(section, SidebarRows::movedOrder(stacks, moved, target));
-    m_model->applyFocusOrder();
+    m_model->setFocusOrder(section, SidebarRows::movedOrder(stacks, moved, target));
     rebuild();
     return true;
 }

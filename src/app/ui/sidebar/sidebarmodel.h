@@ -45,7 +45,7 @@ public:
     // Searching, and no section has a match.
     bool noResults() const { return m_noResults; }
 
-    // Collapsing: sections by title, saved in "sidebar.collapsed"; groups through the model.
+    // Collapsing: sections by title, saved in the settings' `sidebarCollapsed`; groups through the model.
     void toggleSection(FocusSection section);
     void toggleGroup(const QUuid &groupID);
     // Renames the group; a name of blanks only changes nothing. Whether it changed.

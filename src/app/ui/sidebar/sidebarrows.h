@@ -58,7 +58,7 @@ QString title(FocusSection section);
 // Whether the section's rows show the author (Pinned and Review requested).
 bool showsAuthor(FocusSection section);
 
-// "sidebar.collapsed": the collapsed titles, ascending, joined by "|".
+// The settings' `sidebarCollapsed` text: the collapsed titles, ascending, joined by "|".
 QSet<QString> collapsedTitles(const QString &stored);
 QString storedCollapsed(const QSet<QString> &titles);
 
