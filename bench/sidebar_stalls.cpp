@@ -2,7 +2,8 @@
 // (the gap between two ticks of a 1 ms timer) while the sidebar is rebuilt after the sections
 // change order (every row moves), while one character is typed into the search field and while
 // it is cleared again, and the longest frame while the list is scrolled from top to bottom.
-// Run a Release build under scripts/headless: sidebar_stalls
+// Run a Release build under scripts/headless: sidebar_stalls (SIDEBAR_STALLS_RUNS=n repeats the
+// stalls n times, 9 by default).
 #include "appmodel.h"
 #include "benchdashboard.h"
 #include "reviewwindow.h"
@@ -95,19 +96,57 @@ int main(int argc, char **argv)
         out << "  of which: sections " << sections << " ms, list " << list << " ms, layout and paint " << rest
             << " ms\n";
     }
-    // Every section's order reversed (written beforehand), then applied: every row moves.
-    for (const FocusSection section : EnumCases<FocusSection>::all) {
-        QStringList ids;
-        for (const PRStack &stack : model.stacks(section))
-            ids = stack.ids() + ids;
-        model.settings()->setFocusOrder(section, ids);
+    // Each case runs several times and gives the median of its longest stalls: on a busy
+    // machine one run alone measures the scheduler as much as the sidebar.
+    const int runs = std::max(
+        1, qEnvironmentVariableIsSet("SIDEBAR_STALLS_RUNS") ? qEnvironmentVariableIntValue("SIDEBAR_STALLS_RUNS") : 9);
+    const auto reverseOrder = [&] {
+        // Every section's order reversed (written beforehand), then applied: every row moves.
+        for (const FocusSection section : EnumCases<FocusSection>::all) {
+            QStringList ids;
+            for (const PRStack &stack : model.stacks(section))
+                ids = stack.ids() + ids;
+            model.settings()->setFocusOrder(section, ids);
+        }
+    };
+    QList<double> rebuilds;
+    QList<double> typed;
+    QList<double> cleared;
+    for (int run = 0; run < runs; ++run) {
+        reverseOrder();
+        rebuilds.append(longestStall([&] { model.applyFocusOrder(); }));
+        typed.append(longestStall([&] { sidebar->searchField()->setText(QStringLiteral("4")); }));
+        cleared.append(longestStall([&] { sidebar->searchField()->clear(); }));
     }
-    const double rebuild = longestStall([&] { model.applyFocusOrder(); });
-    out << "rebuild after reordering every section: longest stall " << rebuild << " ms\n";
-    const double typed = longestStall([&] { sidebar->searchField()->setText(QStringLiteral("4")); });
-    out << "typing one character into the search: longest stall " << typed << " ms\n";
-    const double cleared = longestStall([&] { sidebar->searchField()->clear(); });
-    out << "clearing the search: longest stall " << cleared << " ms\n";
+    const auto report = [&](const char *what, QList<double> stalls) {
+        std::sort(stalls.begin(), stalls.end());
+        out << what << ": longest stall, median of " << stalls.size() << " runs " << stalls.at(stalls.size() / 2)
+            << " ms (least " << stalls.first() << " ms, most " << stalls.last() << " ms)\n";
+    };
+    // Where a keystroke's time goes: the list's rebuild (run by the field's change), then the
+    // view's layout and paint.
+    for (const QString &text : { QStringLiteral("4"), QString() }) {
+        QList<double> lists;
+        QList<double> paints;
+        for (int run = 0; run < runs; ++run) {
+            sidebar->searchField()->setText(text.isEmpty() ? QStringLiteral("4") : QString());
+            QCoreApplication::processEvents();
+            QElapsedTimer part;
+            part.start();
+            sidebar->searchField()->setText(text);
+            lists.append(part.nsecsElapsed() / 1e6);
+            part.restart();
+            QCoreApplication::processEvents();
+            paints.append(part.nsecsElapsed() / 1e6);
+        }
+        std::sort(lists.begin(), lists.end());
+        std::sort(paints.begin(), paints.end());
+        out << (text.isEmpty() ? "  clearing" : "  typing") << ", median: list " << lists.at(lists.size() / 2)
+            << " ms, layout and paint " << paints.at(paints.size() / 2) << " ms\n";
+    }
+    report("rebuild after reordering every section", rebuilds);
+    report("typing one character into the search", typed);
+    report("clearing the search", cleared);
 
     QScrollBar *bar = sidebar->list()->verticalScrollBar();
     QList<double> frames;

@@ -103,6 +103,33 @@ NIMBREL_TOUR_SCENE(
                    return page;
                } });
 
+// Full rows of titles in other scripts and of every length: elided, wrapped to two lines, mixed
+// directions, emoji, combining marks, a line break and a tab inside.
+NIMBREL_TOUR_SCENE(TourScene {
+    QStringLiteral("rows-other-scripts"), QSize(320, 640), [](TourWorld &w) -> QWidget * {
+        AppModel &model = w.sampleModel();
+        auto *page = new QWidget;
+        page->setAutoFillBackground(true);
+        auto *layout = new QVBoxLayout(page);
+        const QStringList titles = {
+            QStringLiteral("Fix"),
+            QStringLiteral("Make the tokenizer resumable after a partial read so that the streaming "
+                           "parser never has to buffer a whole document before it starts"),
+            QStringLiteral("差分ビューの折り返しを修正し、長い行でもスクロールが滑らかになるようにする"),
+            QStringLiteral("תיקון כיוון הטקסט in mixed titles عربي أيضاً 123"),
+            QStringLiteral("Café naïve Zoë — e\u0301\u0301 combining marks 😀👩‍💻 emoji"),
+            QStringLiteral("A line\nbreak and a\ttab inside the title"),
+        };
+        const QStringList ids = { QStringLiteral("PR_r2"), QStringLiteral("PR_r4"), QStringLiteral("PR_m4") };
+        for (int i = 0; i < titles.size(); ++i) {
+            PullRequest pr = *model.pr(ids.at(i % ids.size()));
+            pr.title = titles.at(i);
+            layout->addWidget(new PRRowWidget(&model, pr, PRRowOptions { false, i % 2 == 0, {} }));
+        }
+        layout->addStretch();
+        return page;
+    } });
+
 NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("shortcut-hints"), QSize(300, 200), [](TourWorld &w) -> QWidget * {
                                   AppModel &model = w.sampleModel();
                                   model.setSelection(QStringLiteral("PR_m1"));

@@ -8,7 +8,11 @@
 #include "uitest.h"
 
 #include <QEnterEvent>
+#include <QImage>
+#include <QPainter>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -165,6 +169,85 @@ TEST_F(RowsTest, TheMeasuredHeightIsTheHeightOfTheLayout)
             }
         }
     }
+}
+
+// Lists keep a row's height while what it is measured from stays: a change elsewhere keeps it,
+// a change of the title, the badges or the form measures again.
+TEST_F(RowsTest, RowsOfTheSameMeasureHaveTheSameHeight)
+{
+    AppModel &m = conflictModel();
+    const PRRowContent base = PRRowContent::make(m, pr(u"M"_qs), { false, true, {} });
+    const struct
+    {
+        const char *change;
+        std::function<void(PRRowContent &)> apply;
+        bool same;
+    } cases[] = {
+        { "age", [](PRRowContent &c) { c.updated = u"5 min. ago"_qs; }, true },
+        { "author", [](PRRowContent &c) { c.pr.author = u"someone"_qs; }, true },
+        { "counts", [](PRRowContent &c) { c.pr.additions += 100000; }, true },
+        { "position", [](PRRowContent &c) { c.options.position = u"2/3"_qs; }, true },
+        { "title", [](PRRowContent &c) { c.pr.title = QString(u"A much longer title "_qs).repeated(6); }, false },
+        { "compact", [](PRRowContent &c) { c.options.compact = true; }, false },
+        { "pill", [](PRRowContent &c) { c.pills.last().text = u"A much longer pill text than before"_qs; }, false },
+        { "no pills", [](PRRowContent &c) { c.pills.clear(); }, false },
+        { "fix button", [](PRRowContent &c) { c.fixable = false; }, false },
+        { "fix title", [](PRRowContent &c) { c.fixTitle = u"Fix with another agent of a long name"_qs; }, false },
+    };
+    for (const auto &c : cases) {
+        PRRowContent changed = base;
+        c.apply(changed);
+        EXPECT_EQ(PRRowPainter::sameHeight(base, changed), c.same) << c.change;
+        if (c.same) {
+            for (const int width : { 160, 300 })
+                EXPECT_EQ(PRRowPainter::height(changed, width), PRRowPainter::height(base, width)) << c.change;
+        }
+    }
+}
+
+// A row drawn from the kept texts is the row drawn afresh, pixel for pixel, whatever the title's
+// script or length, and a change of the title, the age, the counts or the width is drawn at once.
+TEST_F(RowsTest, RowsDrawnFromKeptTextsFollowTheirContentAndWidth)
+{
+    AppModel &m = conflictModel();
+    const auto draw = [](const PRRowContent &content, int width, PRRowPainter::TextCache *cache) {
+        QImage image(width + 20, 90, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        PRRowPainter::paint(&painter, QRect(10, 5, width, 80), content, false, cache);
+        return image;
+    };
+    PRRowPainter::TextCache cache;
+    const QStringList titles = {
+        u"Short"_qs,
+        QString(u"A rather long title of many words "_qs).repeated(4),
+        u"設定画面の改善と長いタイトルのテスト、設定画面の改善と長いタイトル"_qs,
+        u"תיקון כיוון הטקסט in mixed titles عربي 123"_qs,
+        u"e\u0301\u0301 marks, a line\nbreak and a\ttab 😀"_qs,
+    };
+    for (const QString &id : { u"M"_qs, u"R"_qs }) {
+        PRRowContent content = PRRowContent::make(m, pr(id), { false, true, u"2/3"_qs });
+        for (const int width : { 170, 320 }) {
+            for (const QString &title : titles) {
+                content.pr.title = title;
+                const QImage fresh = draw(content, width, nullptr);
+                EXPECT_EQ(draw(content, width, &cache), fresh) << width << title.toStdString();
+                EXPECT_EQ(draw(content, width, &cache), fresh) << width << title.toStdString();
+            }
+            // Each of these changes what the row shows, and the kept row must not stand in.
+            PRRowContent changed = content;
+            changed.updated = u"5 min. ago"_qs;
+            EXPECT_EQ(draw(changed, width, &cache), draw(changed, width, nullptr));
+            changed.pr.additions += 1000;
+            EXPECT_EQ(draw(changed, width, &cache), draw(changed, width, nullptr));
+            changed.pr.author = u"somebody-else"_qs;
+            EXPECT_EQ(draw(changed, width, &cache), draw(changed, width, nullptr));
+            EXPECT_NE(draw(changed, width, &cache), draw(content, width, &cache));
+        }
+    }
+    EXPECT_GT(cache.size(), 0);
+    cache.clear();
+    EXPECT_EQ(cache.size(), 0);
 }
 
 TEST_F(RowsTest, StackEntriesShowTheirPositionAndIndentByDepth)

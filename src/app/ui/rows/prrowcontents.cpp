@@ -23,15 +23,15 @@ void PRRowContents::forget()
     ++m_generation;
 }
 
-PRRowContent PRRowContents::get(const PullRequest &pr, const PRRowOptions &options, const QString &key)
+PRRowContent PRRowContents::get(const PullRequest &pr, const PRRowOptions &options, const QString &key, Date now)
 {
     const auto found = m_contents.constFind(key);
     if (found != m_contents.cend() && found->pr == pr && found->options == options) {
         PRRowContent kept = *found;
-        kept.updated = RelativeTime::text(pr.updatedAt, Date::now());
+        kept.updated = RelativeTime::text(pr.updatedAt, now);
         return kept;
     }
-    PRRowContent made = PRRowContent::make(*m_model, pr, options);
+    PRRowContent made = PRRowContent::make(*m_model, pr, options, now);
     m_contents.insert(key, made);
     return made;
 }

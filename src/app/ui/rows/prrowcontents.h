@@ -20,8 +20,9 @@ class PRRowContents : public QObject
 public:
     explicit PRRowContents(AppModel *model, QObject *parent = nullptr);
 
-    // The content of the row with `key` (unique in the list) for the pull request.
-    PRRowContent get(const PullRequest &pr, const PRRowOptions &options, const QString &key);
+    // The content of the row with `key` (unique in the list) for the pull request, its age told
+    // at `now` (read once for a whole list).
+    PRRowContent get(const PullRequest &pr, const PRRowOptions &options, const QString &key, Date now = Date::now());
     // Counts the times the kept contents were forgotten, so that a list can tell that its
     // rows would show something else now.
     int generation() const { return m_generation; }

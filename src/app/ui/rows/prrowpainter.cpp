@@ -10,8 +10,11 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -239,20 +242,137 @@ int height(const PRRowContent &content, int width)
     return total;
 }
 
-void paint(QPainter *painter, const QRect &rect, const PRRowContent &content, bool fixPressed)
+bool sameHeight(const PRRowContent &a, const PRRowContent &b)
 {
-    const Layout place = layout(content, rect);
-    const PullRequest &pr = content.pr;
-    painter->save();
-    CIGlyph::paint(painter, place.glyph, pr.checks.state, glyphSize);
+    if (a.options.compact != b.options.compact || a.fixable != b.fixable || a.pills.size() != b.pills.size()
+        || a.pr.title != b.pr.title || a.fixTitle != b.fixTitle)
+        return false;
+    for (qsizetype i = 0; i < a.pills.size(); ++i) {
+        if (a.pills.at(i).text != b.pills.at(i).text)
+            return false;
+    }
+    return true;
+}
 
-    painter->setFont(titleFont());
-    painter->setPen(pr.isDraft ? Palette::secondary() : Palette::primary());
+}
+
+namespace {
+
+// One text of a row, laid out as QPainter::drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text)
+// lays it out, shaped once and drawn again from its glyphs.
+struct ShapedText
+{
+    std::unique_ptr<QTextLayout> layout;
+    QRect rect; // relative to the row's top-left
+    QPointF origin; // where the line is drawn, relative to the row's top-left
+    bool clip = false; // whether the text reaches outside its rectangle
+    // Which pen draws it.
+    enum class Ink { title, secondary, removed, added } ink = Ink::secondary;
+};
+
+ShapedText shaped(QString text, const QFont &font, QPaintDevice *device, const QRect &rect, ShapedText::Ink ink)
+{
+    // One line: line breaks and tabs show as spaces, as drawText() shows them on one line.
+    for (QChar &c : text) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') || c == QChar::LineSeparator)
+            c = QLatin1Char(' ');
+    }
+    ShapedText result;
+    result.layout = std::make_unique<QTextLayout>(text, font, device);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    result.layout->setTextOption(option);
+    result.layout->setCacheEnabled(true);
+    result.layout->beginLayout();
+    QTextLine line = result.layout->createLine();
+    qreal width = 0;
+    qreal height = QFontMetricsF(font, device).height();
+    if (line.isValid()) {
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0, 0));
+        width = line.naturalTextWidth();
+        height = line.ascent() + line.descent();
+    }
+    result.layout->endLayout();
+    result.rect = rect;
+    result.origin = QPointF(rect.left(), rect.top() + (rect.height() - height) / 2);
+    result.clip = !QRectF(rect).contains(QRectF(result.origin, QSizeF(width, height)));
+    result.ink = ink;
+    return result;
+}
+
+}
+
+// A row's places and texts at one width, relative to its top-left.
+struct PRRowPainter::TextCache::Entries
+{
+    struct Row
+    {
+        Layout place;
+        std::vector<ShapedText> texts;
+    };
+    explicit Entries(int rows)
+        : rows(rows)
+    { }
+    QCache<QString, Row> rows;
+};
+
+namespace {
+
+using PRRowPainter::Layout;
+using Row = PRRowPainter::TextCache::Entries::Row;
+
+// Everything that places or shapes the row's texts, each field behind its length so that no
+// two different rows share a key.
+QString rowKey(const PRRowContent &content, int width, const QPainter *painter)
+{
+    QString key;
+    key.reserve(256);
+    const auto add = [&key](const QString &field) {
+        key += QString::number(field.size());
+        key += QLatin1Char(':');
+        key += field;
+    };
+    const PRRowOptions &options = content.options;
+    const PullRequest &pr = content.pr;
+    add(QString::number(width) + QLatin1Char(options.compact ? 'c' : 'f') + QLatin1Char(options.showAuthor ? 'a' : '-')
+        + QLatin1Char(content.fixable ? 'x' : '-') + QLatin1Char(options.position ? 'p' : '-')
+        + QLatin1Char(painter->layoutDirection() == Qt::RightToLeft ? 'r' : 'l'));
+    add(options.position.value_or(QString()));
+    add(pr.title);
+    add(pr.name());
+    add(QString::number(pr.number) + QLatin1Char('/') + QString::number(pr.additions) + QLatin1Char('/')
+        + QString::number(pr.deletions));
+    add(pr.author);
+    add(content.updated);
+    add(content.fixTitle);
+    for (const StatusInfo &pill : content.pills) {
+        add(pill.text);
+        add(pill.symbol);
+        add(QString::number(int(pill.color)));
+    }
+    add(titleFont().key());
+    add(detailFont().key());
+    add(detailFont(true).key());
+    add(StatusPill::font().key());
+    return key;
+}
+
+// Lays the row out at the origin and shapes its texts: the title's lines, the detail line's
+// segments (each elided once to the room left for it) and the counts at the right.
+std::unique_ptr<Row> prepare(const PRRowContent &content, int width, QPaintDevice *device)
+{
+    auto row = std::make_unique<Row>();
+    row->place = PRRowPainter::layout(content, QRect(0, 0, width, 1));
+    const Layout &place = row->place;
+    const PullRequest &pr = content.pr;
+
     const QFontMetrics titleMetrics(titleFont());
     int y = place.title.top();
     for (const QString &line : place.titleLines) {
-        painter->drawText(QRect(place.title.left(), y, place.title.width(), titleMetrics.height()),
-            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
+        row->texts.push_back(shaped(line, titleFont(), device,
+            QRect(place.title.left(), y, place.title.width(), titleMetrics.height()), ShapedText::Ink::title));
         y += titleMetrics.lineSpacing();
     }
 
@@ -265,39 +385,113 @@ void paint(QPainter *painter, const QRect &rect, const PRRowContent &content, bo
         = detailMetrics.horizontalAdvance(added) + detailSpacing + detailMetrics.horizontalAdvance(removed);
     int x = detail.left();
     const int limit = detail.right() + 1 - countsWidth - detailSpacing;
-    auto segment = [&](const QString &text, const QFont &font, const QColor &color) {
+    const auto segment = [&](const QString &text, const QFont &font) {
         if (x >= limit)
             return;
-        painter->setFont(font);
-        painter->setPen(color);
         const QFontMetrics metrics(font);
         const QString shown = metrics.elidedText(text, Qt::ElideRight, limit - x);
-        painter->drawText(QRect(x, detail.top(), limit - x, detail.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
+        row->texts.push_back(shaped(
+            shown, font, device, QRect(x, detail.top(), limit - x, detail.height()), ShapedText::Ink::secondary));
         x += metrics.horizontalAdvance(shown) + detailSpacing;
     };
-    const QColor secondary = Palette::secondary();
     if (content.options.position)
-        segment(*content.options.position, detailFont(true), secondary);
-    segment(pr.name() + QStringLiteral(" #") + QString::number(pr.number), detailFont(), secondary);
+        segment(*content.options.position, detailFont(true));
+    segment(pr.name() + QStringLiteral(" #") + QString::number(pr.number), detailFont());
     if (content.options.showAuthor)
-        segment(QStringLiteral("· ") + pr.author, detailFont(), secondary);
-    segment(QStringLiteral("·"), detailFont(), secondary);
-    segment(content.updated, detailFont(), secondary);
-    painter->setFont(detailFont());
+        segment(QStringLiteral("· ") + pr.author, detailFont());
+    segment(QStringLiteral("·"), detailFont());
+    segment(content.updated, detailFont());
     int right = detail.right() + 1 - detailMetrics.horizontalAdvance(removed);
-    painter->setPen(Palette::red());
-    painter->drawText(QRect(right, detail.top(), detail.right() + 1 - right, detail.height()),
-        Qt::AlignLeft | Qt::AlignVCenter, removed);
+    row->texts.push_back(shaped(removed, detailFont(), device,
+        QRect(right, detail.top(), detail.right() + 1 - right, detail.height()), ShapedText::Ink::removed));
     right -= detailSpacing + detailMetrics.horizontalAdvance(added);
-    painter->setPen(Palette::green());
-    painter->drawText(QRect(right, detail.top(), detailMetrics.horizontalAdvance(added), detail.height()),
-        Qt::AlignLeft | Qt::AlignVCenter, added);
+    row->texts.push_back(shaped(added, detailFont(), device,
+        QRect(right, detail.top(), detailMetrics.horizontalAdvance(added), detail.height()), ShapedText::Ink::added));
+    return row;
+}
 
+QColor inkColor(ShapedText::Ink ink, const PullRequest &pr)
+{
+    switch (ink) {
+    case ShapedText::Ink::title:
+        return pr.isDraft ? Palette::secondary() : Palette::primary();
+    case ShapedText::Ink::secondary:
+        return Palette::secondary();
+    case ShapedText::Ink::removed:
+        return Palette::red();
+    case ShapedText::Ink::added:
+        return Palette::green();
+    }
+    return Palette::primary();
+}
+
+void paintRow(QPainter *painter, QPoint at, const Row &row, const PRRowContent &content, bool fixPressed)
+{
+    const Layout &place = row.place;
+    painter->save();
+    CIGlyph::paint(painter, place.glyph.translated(at), content.pr.checks.state, glyphSize);
+    std::optional<ShapedText::Ink> ink;
+    for (const ShapedText &text : row.texts) {
+        if (ink != text.ink) {
+            ink = text.ink;
+            painter->setPen(inkColor(text.ink, content.pr));
+        }
+        if (text.clip) {
+            painter->save();
+            painter->setClipRect(text.rect.translated(at), Qt::IntersectClip);
+        }
+        if (text.layout->lineCount() > 0)
+            text.layout->lineAt(0).draw(painter, text.origin + at);
+        if (text.clip)
+            painter->restore();
+    }
     if (place.fixButton)
-        FixWithAgent::paint(painter, place.fixButton->topLeft(), content.fixTitle, content.options.compact, fixPressed);
+        FixWithAgent::paint(
+            painter, place.fixButton->topLeft() + at, content.fixTitle, content.options.compact, fixPressed);
     for (qsizetype i = 0; i < place.pills.size(); ++i)
-        StatusPill::paint(painter, place.pillRects.at(i).topLeft(), place.pills.at(i));
+        StatusPill::paint(painter, place.pillRects.at(i).topLeft() + at, place.pills.at(i));
     painter->restore();
+}
+
+}
+
+namespace PRRowPainter {
+
+TextCache::TextCache(int rows)
+    : m_entries(std::make_unique<Entries>(rows))
+{ }
+
+TextCache::~TextCache() = default;
+
+void TextCache::clear()
+{
+    m_entries->rows.clear();
+}
+
+int TextCache::size() const
+{
+    return int(m_entries->rows.size());
+}
+
+void paint(QPainter *painter, const QRect &rect, const PRRowContent &content, bool fixPressed)
+{
+    paint(painter, rect, content, fixPressed, nullptr);
+}
+
+void paint(QPainter *painter, const QRect &rect, const PRRowContent &content, bool fixPressed, TextCache *cache)
+{
+    const int width = rect.width();
+    if (!cache) {
+        paintRow(painter, rect.topLeft(), *prepare(content, width, painter->device()), content, fixPressed);
+        return;
+    }
+    const QString key = rowKey(content, width, painter);
+    Row *row = cache->m_entries->rows.object(key);
+    if (!row) {
+        row = prepare(content, width, painter->device()).release();
+        cache->m_entries->rows.insert(key, row);
+    }
+    paintRow(painter, rect.topLeft(), *row, content, fixPressed);
 }
 
 bool hitsFixButton(const PRRowContent &content, const QRect &rect, QPoint point)

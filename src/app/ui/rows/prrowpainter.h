@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class QPainter;
@@ -33,7 +34,36 @@ struct Layout
 // hit tests need only their number).
 Layout layout(const PRRowContent &content, const QRect &rect, bool measureOnly = false);
 int height(const PRRowContent &content, int width);
+// Whether the two contents have the same height at every width (what height() reads is the same):
+// cheaper than comparing them whole, for lists that keep their rows' heights.
+bool sameHeight(const PRRowContent &a, const PRRowContent &b);
+
+// Rows laid out, elided and shaped for drawing, kept per content, width and font: a list that
+// paints the same rows again and again (scrolling, hovering, a rebuild that moves them) does
+// that work once per row. Colours are not kept: a palette change needs nothing dropped. The
+// owner (a view) outlives none of the application's fonts.
+class TextCache
+{
+public:
+    explicit TextCache(int rows = 3000);
+    ~TextCache();
+    TextCache(const TextCache &) = delete;
+    TextCache &operator=(const TextCache &) = delete;
+
+    void clear();
+    // The number of rows kept (for tests).
+    int size() const;
+
+    struct Entries;
+
+private:
+    friend void paint(QPainter *, const QRect &, const PRRowContent &, bool, TextCache *);
+    std::unique_ptr<Entries> m_entries;
+};
+
 void paint(QPainter *painter, const QRect &rect, const PRRowContent &content, bool fixPressed = false);
+// The same drawing, with the row's texts from (and into) `cache` when one is given.
+void paint(QPainter *painter, const QRect &rect, const PRRowContent &content, bool fixPressed, TextCache *cache);
 // Whether the point hits the fix button.
 bool hitsFixButton(const PRRowContent &content, const QRect &rect, QPoint point);
 // The tooltip under the point: the check summary over the glyph, a pill's help, the fix

@@ -82,11 +82,17 @@ int height(const PRStack::Entry &entry, const PRRowContent &content, int width)
 void paint(QPainter *painter, const QRect &rect, const PRStack &stack, const PRStack::Entry &entry,
     const PRRowContent &content, bool fixPressed)
 {
+    paint(painter, rect, stack, entry, content, fixPressed, nullptr);
+}
+
+void paint(QPainter *painter, const QRect &rect, const PRStack &stack, const PRStack::Entry &entry,
+    const PRRowContent &content, bool fixPressed, PRRowPainter::TextCache *cache)
+{
     const QRect row = rowRect(entry, rect);
     StackRail::paint(painter,
         QRect(row.left() - railSpacing - StackRail::width, rect.top(), StackRail::width, rect.height()),
         entry.position == 1, entry.position == stack.entries.size());
-    PRRowPainter::paint(painter, row, content, fixPressed);
+    PRRowPainter::paint(painter, row, content, fixPressed, cache);
 }
 
 }

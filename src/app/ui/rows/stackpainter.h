@@ -1,6 +1,7 @@
 #pragma once
 
 #include "prrowcontent.h"
+#include "prrowpainter.h"
 #include "prstack.h"
 
 #include <QRect>
@@ -28,6 +29,9 @@ QRect rowRect(const PRStack::Entry &entry, const QRect &rect);
 int height(const PRStack::Entry &entry, const PRRowContent &content, int width);
 void paint(QPainter *painter, const QRect &rect, const PRStack &stack, const PRStack::Entry &entry,
     const PRRowContent &content, bool fixPressed = false);
+// The same drawing, with the row's texts from (and into) `cache` when one is given.
+void paint(QPainter *painter, const QRect &rect, const PRStack &stack, const PRStack::Entry &entry,
+    const PRRowContent &content, bool fixPressed, PRRowPainter::TextCache *cache);
 
 }
 

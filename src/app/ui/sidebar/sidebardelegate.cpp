@@ -133,7 +133,8 @@ int SidebarDelegate::height(const SidebarItem &item, int width) const
     }
     const QRect rect = contentRect(item, QRect(0, 0, width, 1000));
     const auto cached = m_heights.constFind(item.key);
-    if (cached != m_heights.cend() && cached->width == width && cached->content == *item.content)
+    if (cached != m_heights.cend() && cached->width == width
+        && PRRowPainter::sameHeight(cached->content, *item.content))
         return cached->height;
     int height = item.stack ? StackEntryRow::height(*item.row.entry, *item.content, rect.width())
                             : PRRowPainter::height(*item.content, rect.width()) + 2 * rowPadding;
@@ -186,9 +187,9 @@ void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         break;
     case SidebarItem::Kind::pullRequest:
         if (item.stack)
-            StackEntryRow::paint(painter, rect, *item.stack, *item.row.entry, *item.content);
+            StackEntryRow::paint(painter, rect, *item.stack, *item.row.entry, *item.content, false, &m_texts);
         else
-            PRRowPainter::paint(painter, rect, *item.content);
+            PRRowPainter::paint(painter, rect, *item.content, false, &m_texts);
         break;
     }
     painter->restore();

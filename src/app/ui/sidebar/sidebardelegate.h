@@ -1,5 +1,6 @@
 #pragma once
 
+#include "prrowpainter.h"
 #include "sidebaritem.h"
 
 #include <QHash>
@@ -40,4 +41,5 @@ private:
     };
     SidebarList *m_list;
     mutable QHash<QString, Measured> m_heights;
+    mutable PRRowPainter::TextCache m_texts;
 };

@@ -189,6 +189,8 @@ SidebarModel::Items SidebarModel::build()
 
     QHash<QString, Searchable> searchable;
     bool anyMatch = false;
+    // One moment for every row's age.
+    const Date now = Date::now();
     for (const FocusSection section : EnumCases<FocusSection>::all) {
         const QList<PRStack> shown = SidebarRows::filtered(m_model->stacks(section), m_query, owner,
             [&](const PullRequest &pr) { return searchTexts(pr, searchable); });
@@ -233,7 +235,7 @@ SidebarModel::Items SidebarModel::build()
                     item.stack = stack;
                     options = StackEntryRow::options(stack, *row.entry, false, showAuthor);
                 }
-                item.content = m_contents->get(row.entry->pr, options, item.key);
+                item.content = m_contents->get(row.entry->pr, options, item.key, now);
             } else {
                 item.kind = SidebarItem::Kind::stack;
                 item.stack = stack;

@@ -11,6 +11,7 @@ namespace SidebarRows {
 QList<SidebarRow> rows(const QList<PRStack> &stacks, const Owner &owner, FocusSection section, bool expandAll)
 {
     QList<SidebarRow> result;
+    result.reserve(count(stacks) + stacks.size());
     std::optional<QUuid> previous;
     for (int index = 0; index < stacks.size(); ++index) {
         const PRStack &stack = stacks.at(index);
