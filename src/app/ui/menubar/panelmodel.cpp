@@ -51,6 +51,7 @@ PanelModel::Items PanelModel::build(const Source &source)
 {
     m_sections.clear();
     m_error = source.error;
+    m_buildTime = Date::now();
     Items items;
     if (source.error) {
         PanelItem error;
@@ -160,7 +161,7 @@ PanelModel::Items PanelModel::makeSection(int index, const QList<PRStack> &stack
 
 void PanelModel::addRow(Items &items, PanelItem item, const PullRequest &pr, const PRRowOptions &options)
 {
-    item.content = m_contents->get(pr, options, item.key);
+    item.content = m_contents->get(pr, options, item.key, m_buildTime);
     items.append(std::make_shared<const PanelItem>(std::move(item)));
 }
 

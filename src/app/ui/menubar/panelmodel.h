@@ -1,5 +1,6 @@
 #pragma once
 
+#include "date.h"
 #include "keyedlistmodel.h"
 #include "panelitem.h"
 
@@ -81,4 +82,6 @@ private:
     std::array<std::optional<Built>, 6> m_built;
     QList<SectionView> m_sections;
     std::optional<QString> m_error;
+    // The moment the build in progress tells its rows' ages from, read once for all of them.
+    Date m_buildTime;
 };
