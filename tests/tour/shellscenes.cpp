@@ -1,21 +1,73 @@
 #include "appmodel.h"
 #include "commandholdmonitor.h"
-#include "prrowwidget.h"
+#include "prrowcontent.h"
 #include "refresherrorbanner.h"
 #include "reviewwindow.h"
 #include "shortcuthintspanel.h"
 #include "sidebar.h"
 #include "sidebarmodel.h"
-#include "stackheaderwidget.h"
+#include "stackpainter.h"
 #include "tour.h"
 #include "viewfactories.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
 
 namespace {
+
+// Rows drawn one under another by the painters the lists draw with: pull requests' rows, a
+// stack's header and its entry rows (which touch, so that their rails join).
+class RowGallery : public QWidget
+{
+public:
+    void addRow(PRRowContent content) { m_lines.append({ std::move(content), {}, {}, spacing }); }
+    void addStackHeader(const PRStack &stack) { m_lines.append({ {}, stack, {}, spacing }); }
+    void addEntry(const PRStack &stack, const PRStack::Entry &entry, PRRowContent content)
+    {
+        m_lines.append({ std::move(content), stack, entry, 0 });
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        int y = spacing;
+        for (const Line &line : m_lines) {
+            const QRect rect(spacing, y, width() - 2 * spacing, height(line));
+            if (line.entry)
+                StackEntryRow::paint(&painter, rect, *line.stack, *line.entry, line.content);
+            else if (line.stack)
+                StackHeader::paint(&painter, rect, *line.stack);
+            else
+                PRRowPainter::paint(&painter, rect, line.content);
+            y = rect.bottom() + 1 + line.spaceBelow;
+        }
+    }
+
+private:
+    static constexpr int spacing = 6;
+
+    struct Line
+    {
+        PRRowContent content;
+        std::optional<PRStack> stack;
+        std::optional<PRStack::Entry> entry;
+        int spaceBelow = 0;
+    };
+
+    int height(const Line &line) const
+    {
+        const int inner = width() - 2 * spacing;
+        if (line.entry)
+            return StackEntryRow::height(*line.entry, line.content, inner);
+        return line.stack ? StackHeader::height() : PRRowPainter::height(line.content, inner);
+    }
+
+    QList<Line> m_lines;
+};
 
 const QSize windowSize(1340, 860);
 
@@ -84,22 +136,18 @@ NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("review-window-loading"), windowSi
 NIMBREL_TOUR_SCENE(
     TourScene { QStringLiteral("rows-compact-and-full"), QSize(420, 560), [](TourWorld &w) -> QWidget * {
                    AppModel &model = w.sampleModel();
-                   auto *page = new QWidget;
+                   auto *page = new RowGallery;
                    page->setAutoFillBackground(true);
-                   auto *layout = new QVBoxLayout(page);
+                   const PRRowOptions compact { true, true, {} };
                    for (const QString &id : { QStringLiteral("PR_r2"), QStringLiteral("PR_r4"), QStringLiteral("PR_m4"),
                             QStringLiteral("PR_r3") })
-                       layout->addWidget(new PRRowWidget(&model, *model.pr(id), PRRowOptions { true, true, {} }));
+                       page->addRow(PRRowContent::make(model, *model.pr(id), compact));
                    if (const auto stack = model.stackContaining(*model.pr(QStringLiteral("PR_r5")))) {
-                       layout->addWidget(new StackHeaderWidget(*stack));
-                       // A stack's rows touch, as in the lists, so that their rails join.
-                       auto *entries = new QVBoxLayout;
-                       entries->setSpacing(0);
+                       page->addStackHeader(*stack);
                        for (const PRStack::Entry &entry : stack->entries)
-                           entries->addWidget(new PRRowWidget(&model, *stack, entry, false, true));
-                       layout->addLayout(entries);
+                           page->addEntry(*stack, entry,
+                               PRRowContent::make(model, entry.pr, StackEntryRow::options(*stack, entry, false, true)));
                    }
-                   layout->addStretch();
                    return page;
                } });
 
@@ -108,9 +156,8 @@ NIMBREL_TOUR_SCENE(
 NIMBREL_TOUR_SCENE(TourScene {
     QStringLiteral("rows-other-scripts"), QSize(320, 640), [](TourWorld &w) -> QWidget * {
         AppModel &model = w.sampleModel();
-        auto *page = new QWidget;
+        auto *page = new RowGallery;
         page->setAutoFillBackground(true);
-        auto *layout = new QVBoxLayout(page);
         const QStringList titles = {
             QStringLiteral("Fix"),
             QStringLiteral("Make the tokenizer resumable after a partial read so that the streaming "
@@ -124,9 +171,8 @@ NIMBREL_TOUR_SCENE(TourScene {
         for (int i = 0; i < titles.size(); ++i) {
             PullRequest pr = *model.pr(ids.at(i % ids.size()));
             pr.title = titles.at(i);
-            layout->addWidget(new PRRowWidget(&model, pr, PRRowOptions { false, i % 2 == 0, {} }));
+            page->addRow(PRRowContent::make(model, pr, PRRowOptions { false, i % 2 == 0, {} }));
         }
-        layout->addStretch();
         return page;
     } });
 

@@ -2,7 +2,6 @@
 #include "descriptionprefetch.h"
 #include "prrowcontent.h"
 #include "prrowpainter.h"
-#include "prrowwidget.h"
 #include "relativetime.h"
 #include "stackpainter.h"
 #include "uitest.h"
@@ -270,45 +269,6 @@ TEST_F(RowsTest, StackEntriesShowTheirPositionAndIndentByDepth)
     withPlan.entries[1].pr.body = u"Plan: https://"_qs + QString::fromUtf16(Amp::webHost) + u"/artifacts/plan-1"_qs;
     ASSERT_TRUE(withPlan.ampArtifactURL().has_value());
     EXPECT_TRUE(StackHeader::planRect(withPlan, rect).has_value());
-}
-
-TEST_F(RowsTest, TheFixButtonHandsTheConflictToTheAgent)
-{
-    AppModel &m = conflictModel();
-    PRRowWidget row(&m, pr(u"M"_qs), {});
-    row.resize(420, row.heightForWidth(420));
-    row.show();
-    const auto button = row.fixButtonRect();
-    ASSERT_TRUE(button.has_value());
-    QTest::mouseClick(&row, Qt::LeftButton, {}, button->center());
-    ASSERT_TRUE(m.agentRun().has_value());
-    EXPECT_EQ(m.agentRun()->prID, u"M"_qs);
-    EXPECT_TRUE(m.agentRun()->title.startsWith(u"Fix merge conflicts"_qs));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return m.agentRun()->state.kind != AgentRun::State::Kind::running; }));
-
-    m.setHarness(Harness::claudeCode);
-    EXPECT_EQ(row.content().fixTitle, u"Fix with Claude Code"_qs);
-}
-
-TEST_F(RowsTest, RestingOnARowPrefetchesItsDescriptionAndPassingOverDoesNot)
-{
-    AppModel &m = sampleModel();
-    github.serveBody(u"PR_r1"_qs, u"<p>Parses</p>"_qs);
-    PRRowWidget row(&m, pr(u"PR_r1"_qs), {});
-    row.resize(360, row.heightForWidth(360));
-    row.show();
-    auto bodies = [&] { return githubServer.graphQLRequests(u"Body").size(); };
-
-    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-    QCoreApplication::sendEvent(&row, &enter);
-    EXPECT_TRUE(row.prefetch()->pending());
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(&row, &leave);
-    EXPECT_FALSE(row.prefetch()->pending());
-    EXPECT_EQ(bodies(), 0);
-
-    QCoreApplication::sendEvent(&row, &enter);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return bodies() == 1; }));
 }
 
 }

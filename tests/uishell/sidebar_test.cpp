@@ -1,4 +1,5 @@
 #include "appmodel.h"
+#include "descriptionprefetch.h"
 #include "emptystate.h"
 #include "sidebar.h"
 #include "sidebarcontextmenu.h"
@@ -377,6 +378,29 @@ TEST_F(SidebarTest, GroupsCanBeRenamedCollapsedAndDissolved)
     menu->actions().at(1)->trigger();
     EXPECT_TRUE(model->groups().isEmpty());
     delete menu;
+}
+
+TEST_F(SidebarTest, RestingOnARowPrefetchesItsDescriptionAndPassingOverDoesNot)
+{
+    github.serveBody(u"PR_r1"_qs, u"<p>Parses</p>"_qs);
+    const auto bodies = [&] { return githubServer.graphQLRequests(u"Body").size(); };
+    SidebarList *list = sidebar->list();
+    const QPoint on = centreOf(row(FocusSection::review, u"PR_r1"_qs));
+    const auto moveOnto = [&] {
+        QMouseEvent move(
+            QEvent::MouseMove, on, list->viewport()->mapToGlobal(on), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &move);
+    };
+
+    moveOnto();
+    EXPECT_TRUE(list->prefetch()->pending());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(list, &leave);
+    EXPECT_FALSE(list->prefetch()->pending());
+    EXPECT_EQ(bodies(), 0);
+
+    moveOnto();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return bodies() == 1; }));
 }
 
 }
