@@ -117,13 +117,6 @@ void BM_Parse(benchmark::State &state)
     describe(state);
 }
 
-void BM_RepairAndParse(benchmark::State &state)
-{
-    for (auto _ : state)
-        benchmark::DoNotOptimize(DiffParser::parse(LossyUtf8::repaired(input().bytes)));
-    describe(state);
-}
-
 // The heap the parsed records hold beyond the shared bytes, against the patch's size.
 void BM_ParsedMemory(benchmark::State &state)
 {
@@ -179,7 +172,6 @@ void BM_GitApplyNumstat(benchmark::State &state)
 }
 
 BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RepairAndParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParsedMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PairAndRanges)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Highlight)->Unit(benchmark::kMillisecond);
@@ -212,25 +204,36 @@ bool takeFlag(int &argc, char **argv, const QByteArray &name)
     return argc != before;
 }
 
+// The whole file, read straight into one buffer of its size.
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         fprintf(stderr, "cannot read %s\n", qPrintable(path));
         exit(1);
     }
-    return file.readAll();
+    QByteArray bytes(file.size(), Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 read = file.read(bytes.data() + done, bytes.size() - done);
+        if (read <= 0)
+            break;
+        done += read;
+    }
+    bytes.truncate(done);
+    return bytes;
 }
 
 // --- Cold measurements ---------------------------------------------------------------------
 
-// What the child process of one cold parse does: read the file, repair, parse, and write the
-// heap the records hold and their line count to `report`.
+// What the child process of one cold parse does: read the file, parse (which repairs what is not
+// UTF-8), and write the heap the records hold and their line count to `report`.
 int parseOnce(const QString &path, const QString &report)
 {
-    const QByteArray bytes = LossyUtf8::repaired(readFile(path));
-    QList<DiffFile> files;
-    const size_t records = parsedHeap(bytes, &files);
+    const size_t before = heapInUse();
+    const QList<DiffFile> files = DiffParser::parse(readFile(path));
+    const size_t bytes = files.isEmpty() ? 0 : size_t(files.first().bytes().capacity());
+    const size_t records = heapInUse() - before - bytes;
     QFile out(report);
     if (!out.open(QIODevice::WriteOnly))
         return 1;

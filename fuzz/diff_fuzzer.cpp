@@ -101,9 +101,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static constexpr std::array<QStringView, 15> samplePaths { u"a.swift", u"a.ts", u"a.py", u"a.go", u"a.rs", u"a.rb",
         u"a.java", u"a.cpp", u"a.sh", u"a.sql", u"a.gql", u"a.yaml", u"a.json", u"a.css", u"Makefile" };
     const SyntaxHighlighter other(samplePaths[size == 0 ? 0 : data[0] % samplePaths.size()]);
-    const QByteArray bytes = LossyUtf8::repaired(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const QByteArray raw(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QByteArray bytes = LossyUtf8::repaired(raw);
     require(QByteArrayView(bytes).isValidUtf8());
-    for (const DiffFile &file : DiffParser::parse(bytes))
+    // The parser repairs what it reads as the repair before it would.
+    const QList<DiffFile> files = DiffParser::parse(raw);
+    require(files == DiffParser::parse(bytes));
+    for (const DiffFile &file : files) {
+        require(file.bytes() == bytes);
         checkFile(file, other);
+    }
     return 0;
 }

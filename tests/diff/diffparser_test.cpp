@@ -357,7 +357,7 @@ TEST(DiffParser, BadInputGivesRecordsNotCrashes)
     EXPECT_EQ(longLines[0].text(longLines[0].hunks[0].lines[1]).size(), 1 << 20);
 }
 
-// One body line as bytes, repaired as the download repairs them, and the line it gives.
+// One body line as bytes, which need not be UTF-8, and the line the parser gives.
 struct LineBytesCase
 {
     const char *name;
@@ -379,7 +379,8 @@ TEST_P(ParserLineBytes, DecodedText)
 {
     const LineBytesCase &c = GetParam();
     const QByteArray diff = "diff --git a/f b/f\n@@ -1,1 +1,1 @@\n" + c.body + "\n";
-    const QList<DiffFile> files = DiffParser::parse(LossyUtf8::repaired(diff));
+    const QList<DiffFile> files = DiffParser::parse(diff);
+    EXPECT_EQ(files, DiffParser::parse(LossyUtf8::repaired(diff)));
     ASSERT_EQ(files.size(), 1);
     ASSERT_EQ(files[0].hunks.size(), 1);
     const DiffHunk &hunk = files[0].hunks[0];
@@ -415,6 +416,22 @@ INSTANTIATE_TEST_SUITE_P(DiffParser, ParserLineBytes,
         LineBytesCase { "RemarkWithBadByteAndCrLf", "\\  \xfeNo newline\r", Kind::meta, u"\ufffdNo newline" },
         LineBytesCase { "RemarkOfSpacesOnly", "\\   \r", Kind::meta, u"" }),
     [](const testing::TestParamInfo<LineBytesCase> &info) { return std::string(info.param.name); });
+
+TEST(DiffParser, WellFormedBytesAreSharedAndOthersRepairedWherever)
+{
+    const QByteArray wellFormed = "diff --git a/f b/f\n@@ -1 +1 @@\n-caf\xc3\xa9\n+cafe\n";
+    for (const DiffFile &file : DiffParser::parse(wellFormed))
+        EXPECT_TRUE(file.bytes().isSharedWith(wellFormed));
+
+    // A stray byte in the last file's path: every file, the first too, holds the repaired bytes.
+    const QByteArray stray = wellFormed + "diff --git a/g\xff b/g\xff\n@@ -0,0 +1 @@\n+x";
+    const QList<DiffFile> files = DiffParser::parse(stray);
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_EQ(files[1].path, QStringLiteral("g\ufffd"));
+    EXPECT_EQ(files[0].text(files[0].hunks[0].lines[0]), QStringLiteral("caf\u00e9"));
+    for (const DiffFile &file : files)
+        EXPECT_EQ(file.bytes(), LossyUtf8::repaired(stray));
+}
 
 TEST(DiffParser, HunkListsAreMadeAtTheirSize)
 {

@@ -1,3 +1,4 @@
+#include "diffparser.h"
 #include "githubtest.h"
 
 #include <QJsonArray>
@@ -66,21 +67,19 @@ TEST_F(DiffDownloadTest, DownloadsTheDiffAsItsBytes)
     EXPECT_EQ(request.header("Accept"), "application/vnd.github.v3.diff");
 }
 
-TEST_F(DiffDownloadTest, ReplacesBytesThatAreNotUtf8)
+TEST_F(DiffDownloadTest, PassesBytesThatAreNotUtf8AsSentForTheParserToRepair)
 {
-    // Each cut or stray sequence stands for one character; a byte-order mark is text too.
-    const QByteArray bad = "\xef\xbf\xbd";
-    const QByteArray mark = "\xef\xbb\xbf";
-    const QList<std::pair<QByteArray, QByteArray>> cases {
-        { "\xef\xbb\xbf+caf\xe9 \xff \xe2\x82 \xf0\x9f\x99\n+ok\n",
-            mark + "+caf" + bad + ' ' + bad + ' ' + bad + ' ' + bad + "\n+ok\n" },
-        { "\xef\xbb\xbf+caf\xc3\xa9\n", mark + "+caf\xc3\xa9\n" },
-        { QByteArray("+a\0b\r\n\xed\xa0\x80", 9), QByteArray("+a\0b\r\n", 6) + bad + bad + bad },
-    };
-    for (const auto &[bytes, text] : cases) {
-        server.route("GET", diffPath, FakeReply::text(bytes));
-        EXPECT_EQ(TestSupport::runTask(client.diff(pullRequest())), text);
-    }
+    const QByteArray bytes = "diff --git a/f b/f\n@@ -0,0 +1,2 @@\n+caf\xe9 \xff \xe2\x82\n+\xed\xa0\x80";
+    server.route("GET", diffPath, FakeReply::text(bytes));
+
+    const QByteArray diff = TestSupport::runTask(client.diff(pullRequest()));
+    EXPECT_EQ(diff, bytes);
+    const QList<DiffFile> files = DiffParser::parse(diff);
+    ASSERT_EQ(files.size(), 1);
+    const DiffLines &lines = files[0].hunks[0].lines;
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(files[0].text(lines[0]), QStringLiteral("caf\ufffd \ufffd \ufffd"));
+    EXPECT_EQ(files[0].text(lines[1]), QStringLiteral("\ufffd\ufffd\ufffd"));
 }
 
 TEST_F(DiffDownloadTest, StitchesTheDiffFromTheFileListWhenGitHubRefusesIt)

@@ -103,6 +103,16 @@ TEST_F(DetailCacheTest, StoresColumnsAsTheFileLayoutSays)
         QStringLiteral("text 3 blob []"));
 }
 
+TEST_F(DetailCacheTest, DiffBytesThatAreNotUtf8AreStoredAsRepairedText)
+{
+    saveDiff(QStringLiteral("sha"), QByteArray("+caf\xe9\n"), {});
+    RawDatabase raw(path());
+    EXPECT_EQ(raw.scalar("SELECT typeof(diff) FROM pr_details"), QStringLiteral("text"));
+    const auto detail = read();
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->diff, QByteArray("+caf\xef\xbf\xbd\n"));
+}
+
 TEST_F(DetailCacheTest, DiffStoredAsTextByEarlierVersionsReadsAsItsBytes)
 {
     saveDiff(QStringLiteral("sha"), QByteArray("x"), {});

@@ -2,6 +2,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -90,12 +91,6 @@ qsizetype firstIllFormed(const uchar *data, qsizetype from, qsizetype size)
     return size;
 }
 
-bool isWellFormed(QByteArrayView bytes)
-{
-    const auto *data = reinterpret_cast<const uchar *>(bytes.data());
-    return firstIllFormed(data, 0, bytes.size()) == bytes.size();
-}
-
 // Walks the bytes one sequence at a time: `valid(codePoint, begin, length)` for each well-formed
 // sequence, `invalid(begin, length)` for each maximal ill-formed subpart. Used only for bytes that hold
 // ill-formed sequences.
@@ -132,6 +127,12 @@ QString decodeReplacing(QByteArrayView bytes)
     return text;
 }
 
+}
+
+bool isWellFormed(QByteArrayView bytes)
+{
+    const auto *data = reinterpret_cast<const uchar *>(bytes.data());
+    return firstIllFormed(data, 0, bytes.size()) == bytes.size();
 }
 
 QString decode(QByteArrayView bytes)
@@ -225,9 +226,10 @@ QByteArray replacedInCopy(const QByteArray &bytes, qsizetype first)
 
 }
 
-QByteArray repaired(QByteArray bytes)
+QByteArray repaired(QByteArray bytes, qsizetype from)
 {
-    const qsizetype first = firstIllFormed(reinterpret_cast<const uchar *>(bytes.constData()), 0, bytes.size());
+    const qsizetype first = firstIllFormed(
+        reinterpret_cast<const uchar *>(bytes.constData()), std::clamp<qsizetype>(from, 0, bytes.size()), bytes.size());
     if (first == bytes.size())
         return bytes;
     // A list of subparts costs 16 bytes each; past one per 64 bytes a copy costs less.

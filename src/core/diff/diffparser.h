@@ -10,9 +10,9 @@
 // any thread.
 namespace DiffParser {
 
-// One file per "diff --git " line, in the order of the text. The diff is UTF-8 (ill-formed
-// sequences already replaced); the files share it and their lines point into it, so that no
-// line text is copied.
+// One file per "diff --git " line, in the order of the text. The diff should be UTF-8; when it
+// is not, the files hold it with each ill-formed sequence replaced, as LossyUtf8::repaired does.
+// The files share the bytes and their lines point into them, so that no line text is copied.
 QList<DiffFile> parse(QByteArray diff);
 
 }

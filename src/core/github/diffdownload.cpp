@@ -1,12 +1,9 @@
 #include "diffdownload.h"
 
-#include "background.h"
 #include "githuberror.h"
 #include "jsonreader.h"
-#include "lossyutf8.h"
 #include "repositorypath.h"
 #include "restpages.h"
-#include "takeresult.h"
 
 namespace DiffDownload {
 
@@ -65,15 +62,7 @@ QCoro::Task<QByteArray> diffFromFiles(GitHubTransport github, PullRequest pr)
     QByteArray diff;
     co_await RestPages::read(github, RepositoryPath::pullRequest(pr, u"/files"), filePages,
         [&diff](const QJsonArray &files) { appendFileBlocks(diff, files); });
-    // Text from JSON may hold lone surrogates, which have no UTF-8 form.
-    co_return LossyUtf8::repaired(std::move(diff));
-}
-
-// Checking a large diff's bytes takes a noticeable time: keep it off the calling (main) thread.
-// A plain function, so that the lambda captures a local of its own and not a coroutine's.
-QFuture<QByteArray> repairInBackground(QByteArray bytes)
-{
-    return runInBackground([bytes = std::move(bytes)]() mutable { return LossyUtf8::repaired(std::move(bytes)); });
+    co_return diff;
 }
 
 bool tooLarge(const GitHubError &error)
@@ -87,8 +76,7 @@ QCoro::Task<QByteArray> diff(GitHubTransport github, PullRequest pr)
 {
     const QString path = RepositoryPath::pullRequest(pr);
     try {
-        QByteArray bytes = co_await github.send("GET", path, std::nullopt, GitHubMediaType::diff);
-        co_return co_await takeResult(repairInBackground(std::move(bytes)));
+        co_return co_await github.send("GET", path, std::nullopt, GitHubMediaType::diff);
     } catch (const GitHubError &error) {
         if (!tooLarge(error))
             throw;

@@ -2,6 +2,7 @@
 
 #include "background.h"
 #include "logging.h"
+#include "lossyutf8.h"
 #include "parallelmap.h"
 #include "storeerror.h"
 #include "takeresult.h"
@@ -235,10 +236,12 @@ QCoro::Task<void> Store::saveDiff(
 {
     return enqueue([this, prId, headSha, diff, comments] {
         const QByteArray json = ReviewComment::encodeList(comments);
+        // The column holds text: a download's stray bytes are stored as the parser reads them.
+        const QByteArray text = LossyUtf8::repaired(diff);
         guardedWrite([&] {
             m_connection->run("INSERT INTO pr_details (pr_id, head_sha, diff, comments) VALUES (?1, ?2, ?3, ?4)\n"
                               "ON CONFLICT (pr_id) DO UPDATE SET head_sha = ?2, diff = ?3, comments = ?4",
-                { prId, headSha, SqlUtf8Text { diff }, json });
+                { prId, headSha, SqlUtf8Text { text }, json });
         });
     });
 }
