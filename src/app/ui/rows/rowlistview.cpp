@@ -9,6 +9,13 @@
 #include <QMouseEvent>
 #include <QToolTip>
 
+namespace {
+
+// Rows measured in one turn of the first layout: more than a tall window shows.
+constexpr int firstLayoutBatch = 64;
+
+}
+
 RowListView::RowListView(AppModel *model, QWidget *parent)
     : QListView(parent)
     , m_prefetch(new DescriptionPrefetch(model, this))
@@ -18,6 +25,10 @@ RowListView::RowListView(AppModel *model, QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setResizeMode(QListView::Adjust);
     setUniformItemSizes(false);
+    // The first layout measures the rows a batch at a time while the event loop runs: the rows
+    // on show are drawn first, the rest follow in turns of a millisecond or two.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(firstLayoutBatch);
     setFrameShape(QFrame::NoFrame);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setContextMenuPolicy(Qt::DefaultContextMenu);
@@ -66,4 +77,13 @@ void RowListView::resizeEvent(QResizeEvent *event)
 {
     QListView::resizeEvent(event);
     scheduleDelayedItemsLayout();
+}
+
+void RowListView::paintEvent(QPaintEvent *event)
+{
+    QListView::paintEvent(event);
+    // Once rows have shown, every later layout (a refresh while scrolled down, say) is made whole
+    // at once, so that the scroll position never meets a list measured only in part.
+    if (layoutMode() == QListView::Batched && model() && model()->rowCount() > 0)
+        setLayoutMode(QListView::SinglePass);
 }

@@ -10,7 +10,8 @@ class DescriptionPrefetch;
 
 // A list of pull-request rows over a list model: drawn by its delegate, scrolled by the
 // pixel, the line under the pointer hovered (resting on a pull request's row prefetches its
-// description), and a right-click opening the menu the list makes for that place.
+// description), and a right-click opening the menu the list makes for that place. Its first
+// rows are measured in batches, so that the first frame need not wait for every row's height.
 class RowListView : public QListView
 {
     Q_OBJECT
@@ -40,6 +41,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void hover(const QModelIndex &index);
