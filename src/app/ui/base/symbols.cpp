@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPalette>
 
@@ -84,6 +85,49 @@ QPixmap render(const QString &name, int size, const QColor &color, qreal dpr)
     return pixmap;
 }
 
+// A tinted symbol, drawn at the size asked for when it is first asked for: menus and buttons
+// hold many icons that never show, or show at one size only.
+class TintedEngine : public QIconEngine
+{
+public:
+    TintedEngine(QString name, QColor color, QColor disabled)
+        : m_name(std::move(name))
+        , m_color(color)
+        , m_disabled(disabled)
+    { }
+
+    QIconEngine *clone() const override { return new TintedEngine(*this); }
+    QString key() const override { return QStringLiteral("nimbrel-tinted-symbol"); }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override
+    {
+        return Symbols::pixmap(m_name, qMax(1, qMin(size.width(), size.height())), colorFor(mode), 1.0);
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
+    {
+        Symbols::paint(painter, rect, m_name, colorFor(mode));
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = qMin(size.width(), size.height());
+        return { side, side };
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        return { QSize(12, 12), QSize(16, 16), QSize(24, 24), QSize(32, 32) };
+    }
+
+private:
+    QColor colorFor(QIcon::Mode mode) const { return mode == QIcon::Disabled ? m_disabled : m_color; }
+
+    QString m_name;
+    QColor m_color;
+    QColor m_disabled;
+};
+
 }
 
 namespace Symbols {
@@ -142,13 +186,10 @@ QPixmap pixmap(const QString &name, int size, const QColor &color, qreal deviceP
 
 QIcon tinted(const QString &name, const QColor &color)
 {
-    QIcon result;
+    if (!known(name))
+        return {};
     const QColor disabled = QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
-    for (int size : { 12, 16, 24, 32 }) {
-        result.addPixmap(pixmap(name, size, color, 1.0), QIcon::Normal);
-        result.addPixmap(pixmap(name, size, disabled, 1.0), QIcon::Disabled);
-    }
-    return result;
+    return QIcon(new TintedEngine(name, color, disabled));
 }
 
 void paint(QPainter *painter, const QRectF &rect, const QString &name, const QColor &color)

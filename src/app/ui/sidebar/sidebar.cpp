@@ -23,7 +23,12 @@ Sidebar::Sidebar(AppModel *model, QWidget *parent)
     , m_noResults(new EmptyState(this))
 {
     m_search->setPlaceholderText(QStringLiteral("Title, label, group, #number, branch"));
-    m_search->setClearButtonEnabled(true);
+    // The clear button comes with the first text: making it loads an icon, which a start
+    // need not wait for.
+    connect(m_search, &QLineEdit::textChanged, m_search, [search = m_search] {
+        if (!search->isClearButtonEnabled())
+            search->setClearButtonEnabled(true);
+    });
     connect(m_search, &QLineEdit::textChanged, m_model, &SidebarModel::setQuery);
 
     m_spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
