@@ -8,7 +8,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
+// Types and constants only: the library itself is opened at the first check.
 #include <openssl/evp.h>
+#include <openssl/opensslv.h>
+
+#include <dlfcn.h>
 
 #include <memory>
 
@@ -23,6 +27,46 @@ namespace {
 
 constexpr int ed25519KeySize = 32;
 constexpr int timeoutMs = 30000;
+
+// OpenSSL's signature check, opened when a signature is first checked rather than linked:
+// loading the library costs every start a few milliseconds, and most starts check nothing.
+// Without the library every check fails.
+struct Crypto
+{
+    decltype(&EVP_PKEY_new_raw_public_key) newRawPublicKey = nullptr;
+    decltype(&EVP_PKEY_free) freeKey = nullptr;
+    decltype(&EVP_MD_CTX_new) newContext = nullptr;
+    decltype(&EVP_MD_CTX_free) freeContext = nullptr;
+    decltype(&EVP_DigestVerifyInit) verifyInit = nullptr;
+    decltype(&EVP_DigestVerify) verify = nullptr;
+
+    bool isLoaded() const { return newRawPublicKey && freeKey && newContext && freeContext && verifyInit && verify; }
+};
+
+template<class Function>
+void resolve(void *library, const char *name, Function *function)
+{
+    *function = reinterpret_cast<Function>(dlsym(library, name));
+}
+
+const Crypto &crypto()
+{
+    static const Crypto loaded = [] {
+        Crypto functions;
+        const QByteArray soname = "libcrypto.so." + QByteArray::number(OPENSSL_VERSION_MAJOR);
+        void *library = dlopen(soname.constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return functions;
+        resolve(library, "EVP_PKEY_new_raw_public_key", &functions.newRawPublicKey);
+        resolve(library, "EVP_PKEY_free", &functions.freeKey);
+        resolve(library, "EVP_MD_CTX_new", &functions.newContext);
+        resolve(library, "EVP_MD_CTX_free", &functions.freeContext);
+        resolve(library, "EVP_DigestVerifyInit", &functions.verifyInit);
+        resolve(library, "EVP_DigestVerify", &functions.verify);
+        return functions;
+    }();
+    return loaded;
+}
 
 QNetworkRequest request(const QUrl &url)
 {
@@ -60,17 +104,18 @@ std::optional<Updater::Key> Updater::installedKey(const QString &folder)
 
 bool Updater::verify(const QByteArray &publicKey, const QByteArray &message, const QByteArray &signature)
 {
-    if (publicKey.size() != ed25519KeySize)
+    const Crypto &ssl = crypto();
+    if (publicKey.size() != ed25519KeySize || !ssl.isLoaded())
         return false;
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
-        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
-            reinterpret_cast<const unsigned char *>(publicKey.constData()), publicKey.size()),
-        &EVP_PKEY_free);
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!key || !context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1)
+    std::unique_ptr<EVP_PKEY, decltype(ssl.freeKey)> key(
+        ssl.newRawPublicKey(EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char *>(publicKey.constData()),
+            publicKey.size()),
+        ssl.freeKey);
+    std::unique_ptr<EVP_MD_CTX, decltype(ssl.freeContext)> context(ssl.newContext(), ssl.freeContext);
+    if (!key || !context || ssl.verifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1)
         return false;
-    return EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
-               signature.size(), reinterpret_cast<const unsigned char *>(message.constData()), message.size())
+    return ssl.verify(context.get(), reinterpret_cast<const unsigned char *>(signature.constData()), signature.size(),
+               reinterpret_cast<const unsigned char *>(message.constData()), message.size())
         == 1;
 }
 
