@@ -15,7 +15,6 @@
 #include "sidebarmodel.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QTextStream>
 #include <QTimer>
@@ -26,25 +25,27 @@
 
 namespace {
 
-// With NIMBREL_STARTUP_TRACE set, the moments of the start are written to standard error.
-QElapsedTimer &startClock()
-{
-    static QElapsedTimer timer;
-    return timer;
-}
-
-void trace(const char *what)
-{
-    if (qEnvironmentVariableIsSet("NIMBREL_STARTUP_TRACE"))
-        QTextStream(stderr) << startClock().nsecsElapsed() / 1e6 << " ms " << what << "\n";
-}
-
 // The monotonic clock in nanoseconds, as another process reads it.
 qint64 monotonicNow()
 {
     timespec now {};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The moment the times are counted from: NIMBREL_STARTUP_T0 (the monotonic clock in ns, as the
+// launching process read it just before it started this one) or else the start of main.
+qint64 &startTime()
+{
+    static qint64 start = 0;
+    return start;
+}
+
+// With NIMBREL_STARTUP_TRACE set, the moments of the start are written to standard error.
+void trace(const char *what)
+{
+    if (qEnvironmentVariableIsSet("NIMBREL_STARTUP_TRACE"))
+        QTextStream(stderr) << (monotonicNow() - startTime()) / 1e6 << " ms " << what << "\n";
 }
 
 // Quits (or closes the window) at the first paint of the list once it lists pull requests.
@@ -85,7 +86,9 @@ int main(int argc, char **argv)
             QString::fromLocal8Bit(argv[2]) + QStringLiteral("/Nimbrel/cache.sqlite"), std::atoi(argv[3]));
         return 0;
     }
-    startClock().start();
+    const qint64 launched = qgetenv("NIMBREL_STARTUP_T0").toLongLong();
+    startTime() = launched > 0 ? launched : monotonicNow();
+    trace("main");
     const bool close = argc == 2 && std::strcmp(argv[1], "--close") == 0;
     Application::StartOptions options;
     options.singleInstance = false;
@@ -110,5 +113,7 @@ int main(int argc, char **argv)
             window->close();
         }));
     };
-    Application::endProcess(Application::run(argc, argv, options));
+    const int status = Application::run(argc, argv, options);
+    trace("process ends");
+    Application::endProcess(status);
 }
