@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -224,6 +225,33 @@ TEST_F(SidebarTest, SelectionSurvivesARefreshThatMovesRowsWithoutAReset)
     for (const QModelIndex &index : sidebar->list()->selectionModel()->selectedIndexes())
         selected.insert(index.data(SidebarModel::PRIDRole).toString());
     EXPECT_EQ(selected, (QSet<QString> { u"PR_r2"_qs, u"PR_r4"_qs }));
+}
+
+TEST_F(SidebarTest, ALongListKeepsItsScrollPositionThroughARefresh)
+{
+    QList<FakePR> review;
+    for (int i = 0; i < 300; ++i)
+        review.append(reviewPR(u"PR_long"_qs + QString::number(i), 1000 + i));
+    github.setDashboard(SampleDashboard::viewer(), SampleDashboard::mine(), review);
+    TestSupport::runTask(model->refresh());
+    sidebar->resize(360, 400);
+    SidebarList *list = sidebar->list();
+    const auto lastRowPlaced = [&] { return list->visualRect(rows().index(rows().rowCount() - 1)).isValid(); };
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return row(FocusSection::review, u"PR_long299"_qs) >= 0 && lastRowPlaced(); }));
+    QScrollBar *bar = list->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    const int scrolled = bar->value();
+    ASSERT_GT(scrolled, 0);
+
+    // A row comes at the top: the list is measured whole again, and the view stays where it was.
+    review.prepend(reviewPR(u"PR_top"_qs, 9000));
+    github.setDashboard(SampleDashboard::viewer(), SampleDashboard::mine(), review);
+    TestSupport::runTask(model->refresh());
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return row(FocusSection::review, u"PR_top"_qs) >= 0 && lastRowPlaced(); }));
+    QCoreApplication::processEvents();
+    EXPECT_GE(bar->value(), scrolled);
 }
 
 TEST_F(SidebarTest, APinnedRowKeepsItsHighlight)
