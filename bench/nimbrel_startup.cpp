@@ -48,13 +48,18 @@ void trace(const char *what)
         QTextStream(stderr) << (monotonicNow() - startTime()) / 1e6 << " ms " << what << "\n";
 }
 
-// Quits (or closes the window) at the first paint of the list once it lists pull requests.
+// Quits (or closes the window) at the first paint of the list once it lists pull requests. A
+// quit ends the event loop as that frame is drawn, as the user sees it: what the application
+// queues for the turns after it is not waited for. A close waits for the paint to end.
 class FirstListedPaint : public QObject
 {
 public:
-    FirstListedPaint(SidebarList *list, std::function<void()> done)
+    enum class Finish { quit, close };
+
+    FirstListedPaint(SidebarList *list, Finish finish, std::function<void()> done)
         : QObject(list)
         , m_list(list)
+        , m_how(finish)
         , m_finish(std::move(done))
     { }
 
@@ -65,13 +70,17 @@ protected:
             trace(m_list->sidebarModel()->rowCount() > 1 ? "paint with rows" : "paint without rows");
         if (event->type() == QEvent::Paint && !m_done && m_list->sidebarModel()->rowCount() > 1) {
             m_done = true;
-            QTimer::singleShot(0, qApp, m_finish);
+            if (m_how == Finish::quit)
+                m_finish();
+            else
+                QTimer::singleShot(0, qApp, m_finish);
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
     SidebarList *m_list;
+    Finish m_how;
     std::function<void()> m_finish;
     bool m_done = false;
 };
@@ -103,9 +112,11 @@ int main(int argc, char **argv)
         QObject::connect(
             list->sidebarModel()->appModel(), &AppModel::selectionChanged, list, [] { trace("selection shown"); });
         QWidget *window = shell.window();
-        list->viewport()->installEventFilter(new FirstListedPaint(list, [close, window] {
+        const auto finish = close ? FirstListedPaint::Finish::close : FirstListedPaint::Finish::quit;
+        list->viewport()->installEventFilter(new FirstListedPaint(list, finish, [close, window] {
             if (!close) {
-                QCoreApplication::quit();
+                // Ends the event loop without closing the window, whose frame is still drawing.
+                QCoreApplication::exit(0);
                 return;
             }
             QTextStream(stdout) << monotonicNow() << Qt::endl;

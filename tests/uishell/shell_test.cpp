@@ -9,6 +9,7 @@
 #include "updateprompt.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -123,6 +124,27 @@ TEST(UpdatePrompt, AFailedCheckShowsWhatFailed)
 class ShellTest : public UiTest
 {
 };
+
+TEST_F(ShellTest, TheSelectedPullRequestsPaneComesRightAfterTheWindowsFirstFrame)
+{
+    AppModel &m = sampleModel();
+    ASSERT_TRUE(m.dashboard() && !m.dashboard()->toReview.isEmpty());
+    m.setSelection(std::nullopt);
+    Shell::Options options { nullptr, std::chrono::milliseconds(0) };
+    options.detailPane
+        = [](AppModel *, const PullRequest &pr, QWidget *parent) { return new QLabel(pr.title, parent); };
+    Shell shell(&m, options);
+    // As at a start, the cached dashboard selects a pull request before the window shows: the
+    // rows are painted first, and the pane is made once a frame has been drawn.
+    m.setSelection(m.dashboard()->toReview.first().id);
+    EXPECT_EQ(shell.window()->detailPane(), nullptr);
+    shell.start();
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        const QWidget *pane = shell.window()->detailPane();
+        return pane && pane->isVisible();
+    }));
+    EXPECT_EQ(shell.window()->shownID(), m.selection());
+}
 
 TEST_F(ShellTest, WithoutATrayTheWindowShowsAndCarriesTheTrayEntries)
 {

@@ -28,6 +28,7 @@ Shell::Shell(AppModel *model, Options options, QObject *parent)
     , m_trayMenu(new QMenu)
 {
     m_window->setAttribute(Qt::WA_QuitOnClose, true);
+    m_window->holdDetailUntilFirstFrame();
     if (m_options.updater)
         new UpdatePrompt(m_options.updater.get(), this);
     TrayMenu::fill(m_trayMenu, trayActions(), this);

@@ -11,12 +11,14 @@
 #include "splitview.h"
 #include "symbols.h"
 
+#include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPropertyAnimation>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -166,6 +168,11 @@ void ReviewWindow::updateDetail()
         m_detail->setCurrentWidget(m_empty);
         return;
     }
+    if (m_holdDetail) {
+        // The column stays blank for the one frame, rather than telling of no selection.
+        m_detail->setCurrentWidget(m_paneHolder);
+        return;
+    }
     if (m_shownID != pr->id) {
         if (m_pane)
             m_pane->deleteLater();
@@ -174,6 +181,25 @@ void ReviewWindow::updateDetail()
         m_shownID = pr->id;
     }
     m_detail->setCurrentWidget(m_paneHolder);
+}
+
+void ReviewWindow::holdDetailUntilFirstFrame()
+{
+    m_holdDetail = true;
+    // Whichever part of the window paints first, the frame is being drawn: the application's
+    // filter sees it whatever the window shows.
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool ReviewWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_holdDetail && event->type() == QEvent::Paint && watched->isWidgetType()
+        && (watched == this || isAncestorOf(static_cast<QWidget *>(watched)))) {
+        m_holdDetail = false;
+        QCoreApplication::instance()->removeEventFilter(this);
+        QTimer::singleShot(0, this, &ReviewWindow::updateDetail);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void ReviewWindow::showEvent(QShowEvent *event)

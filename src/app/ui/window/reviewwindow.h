@@ -33,6 +33,9 @@ public:
     ~ReviewWindow() override;
 
     void setDetailPaneFactory(DetailPaneFactory factory);
+    // Makes the selected pull request's pane only once the window's first frame has painted, so
+    // that a start shows the cached rows without waiting for it.
+    void holdDetailUntilFirstFrame();
     // Shows, raises and activates the window.
     void present();
 
@@ -55,6 +58,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenus();
@@ -71,6 +75,7 @@ private:
     QWidget *m_paneHolder;
     QWidget *m_pane = nullptr;
     std::optional<QString> m_shownID;
+    bool m_holdDetail = false;
     CommandHoldMonitor *m_commandHold;
     ShortcutHintsPanel *m_hints;
     QGraphicsOpacityEffect *m_fade = nullptr;
