@@ -204,7 +204,8 @@ bool takeFlag(int &argc, char **argv, const QByteArray &name)
     return argc != before;
 }
 
-// The whole file, read straight into one buffer of its size.
+// The whole file, read straight into one buffer of its size with some room to spare, so that
+// a repair that lengthens the text grows it where it is.
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
@@ -212,7 +213,10 @@ QByteArray readFile(const QString &path)
         fprintf(stderr, "cannot read %s\n", qPrintable(path));
         exit(1);
     }
-    QByteArray bytes(file.size(), Qt::Uninitialized);
+    constexpr qint64 repairRoom = 64 * 1024;
+    QByteArray bytes;
+    bytes.reserve(file.size() + repairRoom);
+    bytes.resize(file.size());
     qint64 done = 0;
     while (done < bytes.size()) {
         const qint64 read = file.read(bytes.data() + done, bytes.size() - done);

@@ -2,7 +2,6 @@
 
 #include <QList>
 
-#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -91,6 +90,12 @@ qsizetype firstIllFormed(const uchar *data, qsizetype from, qsizetype size)
     return size;
 }
 
+bool isWellFormed(QByteArrayView bytes)
+{
+    const auto *data = reinterpret_cast<const uchar *>(bytes.data());
+    return firstIllFormed(data, 0, bytes.size()) == bytes.size();
+}
+
 // Walks the bytes one sequence at a time: `valid(codePoint, begin, length)` for each well-formed
 // sequence, `invalid(begin, length)` for each maximal ill-formed subpart. Used only for bytes that hold
 // ill-formed sequences.
@@ -127,12 +132,6 @@ QString decodeReplacing(QByteArrayView bytes)
     return text;
 }
 
-}
-
-bool isWellFormed(QByteArrayView bytes)
-{
-    const auto *data = reinterpret_cast<const uchar *>(bytes.data());
-    return firstIllFormed(data, 0, bytes.size()) == bytes.size();
 }
 
 QString decode(QByteArrayView bytes)
@@ -226,10 +225,9 @@ QByteArray replacedInCopy(const QByteArray &bytes, qsizetype first)
 
 }
 
-QByteArray repaired(QByteArray bytes, qsizetype from)
+QByteArray repaired(QByteArray bytes)
 {
-    const qsizetype first = firstIllFormed(
-        reinterpret_cast<const uchar *>(bytes.constData()), std::clamp<qsizetype>(from, 0, bytes.size()), bytes.size());
+    const qsizetype first = firstIllFormed(reinterpret_cast<const uchar *>(bytes.constData()), 0, bytes.size());
     if (first == bytes.size())
         return bytes;
     // A list of subparts costs 16 bytes each; past one per 64 bytes a copy costs less.

@@ -13,12 +13,6 @@ QString decode(QByteArrayView bytes);
 
 // The same repair on the bytes themselves: well-formed UTF-8 in which each ill-formed subpart is
 // replaced by the UTF-8 of U+FFFD. Well-formed input comes back as it is, shared, not copied.
-// The bytes before `from` are known to be well-formed and are not looked at again; `from` lies
-// between two sequences.
-QByteArray repaired(QByteArray bytes, qsizetype from = 0);
-
-// Whether the bytes are well-formed UTF-8 as they stand: what `repaired` would return unchanged.
-// Cheapest on bytes already in the cache, as a line just found is.
-bool isWellFormed(QByteArrayView bytes);
+QByteArray repaired(QByteArray bytes);
 
 }

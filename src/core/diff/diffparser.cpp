@@ -38,10 +38,9 @@ struct Line
 class LineCutter
 {
 public:
-    explicit LineCutter(QByteArrayView diff, qsizetype from = 0)
+    explicit LineCutter(QByteArrayView diff)
         : m_data(diff.data())
         , m_size(diff.size())
-        , m_next(from)
     { }
 
     bool atEnd() const { return m_next > m_size; }
@@ -59,7 +58,7 @@ public:
 private:
     const char *m_data;
     qsizetype m_size;
-    qsizetype m_next;
+    qsizetype m_next = 0;
 };
 
 // Where a remark's text begins: after the backslash and the spaces that follow it.
@@ -154,33 +153,16 @@ public:
     QList<DiffFile> run()
     {
         while (!m_cutter.atEnd()) {
-            Line line = m_cutter.next();
-            if (!m_repaired && !LossyUtf8::isWellFormed(line.bytes))
-                line = repairFrom(line.begin);
+            const Line line = m_cutter.next();
             if (!readBodyLine(line))
                 readHeaderLine(line);
         }
         finishFile();
         m_files.squeeze();
-        // The files get the bytes only now, so that a repair found nothing else sharing them.
-        for (DiffFile &file : m_files)
-            file.setBytes(m_diff);
         return std::move(m_files);
     }
 
 private:
-    // Each line is checked as it is read, while its bytes are still in the cache: nearly every
-    // diff is well-formed UTF-8. At the first line that is not, the rest of the bytes are repaired
-    // where they are, which leaves those before it, and so the records read so far, as they
-    // were; reading goes on from that line.
-    Line repairFrom(qsizetype lineBegin)
-    {
-        m_diff = LossyUtf8::repaired(std::move(m_diff), lineBegin);
-        m_cutter = LineCutter(m_diff, lineBegin);
-        m_repaired = true;
-        return m_cutter.next();
-    }
-
     // A line of the current hunk's body while the hunk still expects lines; false when the line
     // is something else.
     bool readBodyLine(const Line &line)
@@ -291,13 +273,13 @@ private:
         file.deletions = std::exchange(m_deletions, 0);
         file.lineCount = std::exchange(m_lineCount, 0);
         file.hunks.squeeze(); // the list grew hunk by hunk: give back what it did not fill
+        file.setBytes(m_diff);
         m_files.append(std::move(file));
         m_file.reset();
     }
 
-    QByteArray m_diff;
+    const QByteArray m_diff;
     LineCutter m_cutter;
-    bool m_repaired = false;
     QList<DiffFile> m_files;
     std::optional<DiffFile> m_file;
     std::optional<DiffHunk> m_hunk;
@@ -313,7 +295,9 @@ private:
 
 QList<DiffFile> parse(QByteArray diff)
 {
-    return Reader(std::move(diff)).run();
+    // One pass over the bytes before the lines are read: nearly every diff is well-formed and
+    // comes back shared, not copied.
+    return Reader(LossyUtf8::repaired(std::move(diff))).run();
 }
 
 }
