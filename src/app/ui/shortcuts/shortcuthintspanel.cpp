@@ -72,7 +72,8 @@ ShortcutHintsPanel::ShortcutHintsPanel(AppModel *model, QWidget *parent)
     , m_model(model)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFixedSize(sizeHint());
+    // Its size is measured where it is placed, when it first shows: measuring loads fonts a
+    // start need not wait for.
     connect(model, &AppModel::selectionChanged, this, qOverload<>(&QWidget::update));
     connect(model, &AppModel::dashboardChanged, this, qOverload<>(&QWidget::update));
 }

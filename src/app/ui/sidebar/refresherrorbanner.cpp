@@ -82,8 +82,10 @@ void RefreshErrorBanner::follow()
 void RefreshErrorBanner::restyle()
 {
     m_restyling = true;
-    m_icon->setPixmap(Symbols::tinted(QStringLiteral("exclamationmark.triangle"), Palette::orange())
-                          .pixmap(QSize(iconSize, iconSize), devicePixelRatioF()));
+    // The icon is drawn when the banner shows: most starts never show it.
+    m_iconStale = true;
+    if (isVisible())
+        drawIcon();
     QPalette message = m_message->palette();
     message.setColor(QPalette::WindowText, Palette::primary());
     m_message->setPalette(message);
@@ -92,6 +94,20 @@ void RefreshErrorBanner::restyle()
     m_lastUpdate->setPalette(last);
     m_restyling = false;
     update();
+}
+
+void RefreshErrorBanner::drawIcon()
+{
+    m_iconStale = false;
+    m_icon->setPixmap(Symbols::tinted(QStringLiteral("exclamationmark.triangle"), Palette::orange())
+                          .pixmap(QSize(iconSize, iconSize), devicePixelRatioF()));
+}
+
+void RefreshErrorBanner::showEvent(QShowEvent *event)
+{
+    if (m_iconStale)
+        drawIcon();
+    QWidget::showEvent(event);
 }
 
 void RefreshErrorBanner::changeEvent(QEvent *event)

@@ -23,14 +23,17 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void follow();
     void restyle();
+    void drawIcon();
 
     QPointer<AppModel> m_model;
     QLabel *m_icon;
     QLabel *m_message;
     QLabel *m_lastUpdate;
     bool m_restyling = false;
+    bool m_iconStale = true;
 };

@@ -16,7 +16,8 @@ void SplitView::setOverlay(QWidget *overlay)
 {
     m_overlay = overlay;
     overlay->setParent(this);
-    placeOverlay();
+    if (overlay->isVisible())
+        placeOverlay();
 }
 
 void SplitView::placeOverlay()
@@ -32,5 +33,7 @@ void SplitView::placeOverlay()
 void SplitView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    placeOverlay();
+    // A hidden overlay is placed when it shows.
+    if (m_overlay && m_overlay->isVisible())
+        placeOverlay();
 }
