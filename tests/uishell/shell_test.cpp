@@ -158,6 +158,8 @@ TEST_F(ShellTest, WithoutATrayTheWindowShowsAndCarriesTheTrayEntries)
     };
     Shell shell(&m, options);
     shell.start();
+    // The desktop is asked for a tray once the window has drawn its first frame.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return shell.window()->applicationMenu()->menuAction()->isVisible(); }));
     EXPECT_EQ(shell.tray(), nullptr);
     EXPECT_TRUE(shell.window()->isVisible());
     EXPECT_TRUE(QApplication::quitOnLastWindowClosed());

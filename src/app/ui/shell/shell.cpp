@@ -70,10 +70,11 @@ void Shell::start()
 {
     // Until a tray shows up the window is the only way in: closing it quits.
     QApplication::setQuitOnLastWindowClosed(true);
+    // The desktop is asked for a tray once the window's first frame is drawn, or at the first
+    // poll should the window not be drawn by then: asking need not hold that frame up.
+    connect(m_window, &ReviewWindow::firstFrameDrawn, this, &Shell::lookForTray, Qt::SingleShotConnection);
+    m_trayPoll.start();
     m_window->show();
-    lookForTray();
-    if (!m_tray)
-        m_trayPoll.start();
 }
 
 void Shell::presentReviewWindow()
@@ -83,6 +84,8 @@ void Shell::presentReviewWindow()
 
 void Shell::lookForTray()
 {
+    if (m_tray)
+        return;
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         m_trayPoll.stop();
         useTray();

@@ -197,7 +197,10 @@ bool ReviewWindow::eventFilter(QObject *watched, QEvent *event)
         && (watched == this || isAncestorOf(static_cast<QWidget *>(watched)))) {
         m_holdDetail = false;
         QCoreApplication::instance()->removeEventFilter(this);
-        QTimer::singleShot(0, this, &ReviewWindow::updateDetail);
+        QTimer::singleShot(0, this, [this] {
+            updateDetail();
+            emit firstFrameDrawn();
+        });
     }
     return QMainWindow::eventFilter(watched, event);
 }

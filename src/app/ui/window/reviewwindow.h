@@ -34,7 +34,7 @@ public:
 
     void setDetailPaneFactory(DetailPaneFactory factory);
     // Makes the selected pull request's pane only once the window's first frame has painted, so
-    // that a start shows the cached rows without waiting for it.
+    // that a start shows the cached rows without waiting for it; firstFrameDrawn tells when.
     void holdDetailUntilFirstFrame();
     // Shows, raises and activates the window.
     void present();
@@ -53,6 +53,10 @@ public:
     QMenu *applicationMenu() const { return m_appMenu; }
     QMenu *viewMenu() const { return m_viewMenu; }
     QMenu *pullRequestMenu() const { return m_prMenu; }
+
+signals:
+    // After the first frame of a window whose detail was held (holdDetailUntilFirstFrame).
+    void firstFrameDrawn();
 
 protected:
     void showEvent(QShowEvent *event) override;
