@@ -206,7 +206,7 @@ TEST_F(PanelTest, TheSampleDashboardShowsItsSectionsAndStacks)
         const auto found = std::find_if(PanelSections::all().cbegin(), PanelSections::all().cend(),
             [&](const PanelSections::Section &s) { return s.title == view.title; });
         ASSERT_NE(found, PanelSections::all().cend());
-        EXPECT_EQ(view.count, PanelSections::count(model.stacks(found->section))) << qPrintable(view.title);
+        EXPECT_EQ(view.count, PRStack::pullRequestCount(model.stacks(found->section))) << qPrintable(view.title);
     }
     EXPECT_FALSE(shown.list()->visibleRows().isEmpty());
     EXPECT_LE(shown.list()->height(), 520);

@@ -130,6 +130,14 @@ bool isTrimmedCharacter(const QString &grapheme)
 
 }
 
+qsizetype PRStack::pullRequestCount(const QList<PRStack> &stacks)
+{
+    qsizetype total = 0;
+    for (const PRStack &stack : stacks)
+        total += stack.entries.size();
+    return total;
+}
+
 QList<PRStack> PRStack::build(const QList<PullRequest> &prs)
 {
     return StackBuilder(prs).build();

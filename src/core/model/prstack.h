@@ -35,6 +35,8 @@ struct PRStack
     // The ids of the stack's pull requests, in entry order.
     QStringList ids() const;
 
+    // The number of pull requests in the stacks (a stack of three counts 3).
+    static qsizetype pullRequestCount(const QList<PRStack> &stacks);
     // Groups pull requests into stacks, newest stack first.
     static QList<PRStack> build(const QList<PullRequest> &prs);
     // The shared part of branch names that makes a title, such as "user/login" of

@@ -91,7 +91,7 @@ PanelModel::Items PanelModel::build(const Source &source)
 void PanelModel::addSection(Items &items, int index, const QList<PRStack> &stacks, bool collapsed)
 {
     const PanelSections::Section &section = PanelSections::all()[index];
-    const qsizetype count = PanelSections::count(stacks);
+    const qsizetype count = PRStack::pullRequestCount(stacks);
     m_sections.append({ section.title, count, collapsed,
         !collapsed && count == 0 ? std::optional<QString>(section.emptyText) : std::nullopt });
     // Between sections: the spacing of the list's blocks.
@@ -116,7 +116,7 @@ PanelModel::Items PanelModel::makeSection(int index, const QList<PRStack> &stack
     header.key = QStringLiteral("header/") + rawValue(section.section);
     header.section = section.section;
     header.title = section.title;
-    header.count = PanelSections::count(stacks);
+    header.count = PRStack::pullRequestCount(stacks);
     header.collapsed = collapsed;
     header.spaceAbove = spaceAbove;
     items.append(std::make_shared<const PanelItem>(std::move(header)));

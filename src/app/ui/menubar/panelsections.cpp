@@ -21,14 +21,6 @@ const QList<Section> &all()
     return sections;
 }
 
-qsizetype count(const QList<PRStack> &stacks)
-{
-    qsizetype total = 0;
-    for (const PRStack &stack : stacks)
-        total += stack.entries.size();
-    return total;
-}
-
 namespace {
 
 // The estimate's parts: the list before the first data arrives, the base (taller with a
@@ -56,7 +48,7 @@ int estimatedHeight(const AppModel &model, const QSet<QString> &collapsed)
             height += emptySectionHeight;
             continue;
         }
-        height += pullRequestHeight * count(stacks);
+        height += pullRequestHeight * PRStack::pullRequestCount(stacks);
         for (const PRStack &stack : stacks)
             height += stack.isStack() ? stackHeaderHeight : 0;
         if (height >= maximumHeight)

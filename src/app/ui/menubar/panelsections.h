@@ -25,9 +25,6 @@ struct Section
 
 const QList<Section> &all();
 
-// The number of pull requests in the stacks (a stack of three counts 3).
-qsizetype count(const QList<PRStack> &stacks);
-
 // The fixed height of the panel's list, from what it shows: 80 without a dashboard, else a
 // base with room per section, stack and pull request, at most 520.
 int estimatedHeight(const AppModel &model, const QSet<QString> &collapsed);

@@ -204,7 +204,7 @@ SidebarModel::Items SidebarModel::build()
         header.section = section;
         header.key = QStringLiteral("section/") + rawValue(section);
         header.title = SidebarRows::title(section);
-        header.count = SidebarRows::count(shown);
+        header.count = int(PRStack::pullRequestCount(shown));
         header.open = isSearching || !collapsed.contains(header.title);
         const bool open = header.open;
         items.append(std::make_shared<const SidebarItem>(std::move(header)));

@@ -11,7 +11,7 @@ namespace SidebarRows {
 QList<SidebarRow> rows(const QList<PRStack> &stacks, const Owner &owner, FocusSection section, bool expandAll)
 {
     QList<SidebarRow> result;
-    result.reserve(count(stacks) + stacks.size());
+    result.reserve(PRStack::pullRequestCount(stacks) + stacks.size());
     std::optional<QUuid> previous;
     for (int index = 0; index < stacks.size(); ++index) {
         const PRStack &stack = stacks.at(index);
@@ -78,14 +78,6 @@ QList<PRStack> filtered(
             result.append(stack);
     }
     return result;
-}
-
-int count(const QList<PRStack> &stacks)
-{
-    int total = 0;
-    for (const PRStack &stack : stacks)
-        total += int(stack.entries.size());
-    return total;
 }
 
 QString title(FocusSection section)

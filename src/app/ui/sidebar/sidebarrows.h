@@ -50,8 +50,6 @@ bool searching(const QString &query);
 using SearchTexts = std::function<QStringList(const PullRequest &)>;
 QList<PRStack> filtered(
     const QList<PRStack> &stacks, const QString &query, const Owner &owner, const SearchTexts &texts = {});
-// The number of pull requests in the stacks.
-int count(const QList<PRStack> &stacks);
 
 // The section's title: "Pinned", "Review requested", ...
 QString title(FocusSection section);
