@@ -13,6 +13,7 @@
 
 #include "diffparser.h"
 #include "inlinediff.h"
+#include "largebuffer.h"
 #include "lossyutf8.h"
 #include "patchgenerator.h"
 #include "syntaxhighlighter.h"
@@ -205,7 +206,7 @@ bool takeFlag(int &argc, char **argv, const QByteArray &name)
 }
 
 // The whole file, read straight into one buffer of its size with some room to spare, so that
-// a repair that lengthens the text grows it where it is.
+// a repair that lengthens the text grows it where it is, as the download fills its buffer.
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
@@ -214,8 +215,7 @@ QByteArray readFile(const QString &path)
         exit(1);
     }
     constexpr qint64 repairRoom = 64 * 1024;
-    QByteArray bytes;
-    bytes.reserve(file.size() + repairRoom);
+    QByteArray bytes = LargeBuffer::withRoom(file.size() + repairRoom);
     bytes.resize(file.size());
     qint64 done = 0;
     while (done < bytes.size()) {

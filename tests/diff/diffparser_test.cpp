@@ -446,3 +446,29 @@ TEST(DiffParser, HunkListsAreMadeAtTheirSize)
     for (const DiffHunk &hunk : files[0].hunks)
         EXPECT_EQ(hunk.lines.capacity(), hunk.lines.size());
 }
+
+TEST(DiffParser, AHunkOfAWholeLargeFileKeepsEveryLine)
+{
+    // 300,000 lines take megabytes of records, which are made apart from small hunks' lists.
+    constexpr qsizetype lines = 300000;
+    QByteArray diff = "diff --git a/big b/big\nnew file mode 100644\n@@ -0,0 +1,300000 @@\n";
+    for (qsizetype i = 1; i <= lines; ++i)
+        diff += '+' + QByteArray::number(i) + '\n';
+    diff += "diff --git a/small b/small\n@@ -4,2 +4,2 @@\n-x\n+y\n z\n";
+    const QList<DiffFile> files = DiffParser::parse(diff);
+    ASSERT_EQ(files.size(), 2);
+    const DiffLines &big = files[0].hunks.at(0).lines;
+    ASSERT_EQ(big.size(), lines);
+    EXPECT_EQ(big.capacity(), lines);
+    EXPECT_EQ(files[0].additions, lines);
+    for (const qsizetype i : { qsizetype(0), lines / 2, lines - 1 }) {
+        EXPECT_EQ(big[i].kind, DiffLine::Kind::addition);
+        EXPECT_EQ(big[i].oldLine, std::nullopt);
+        EXPECT_EQ(big[i].newLine, i + 1);
+        EXPECT_EQ(files[0].text(big[i]), QString::number(i + 1));
+    }
+    const DiffLines &small = files[1].hunks.at(0).lines;
+    ASSERT_EQ(small.size(), 3);
+    EXPECT_EQ(small[2], (DiffLine { DiffLine::Kind::context, 5, 5, small[2].textOffset }));
+    EXPECT_EQ(files[1].text(small[2]), QStringLiteral("z"));
+}

@@ -1,6 +1,10 @@
 #include "difflines.h"
 
 #include "diffhashing.h"
+#include "largebuffer.h"
+
+#include <algorithm>
+#include <cstring>
 
 DiffLines::DiffLines(std::initializer_list<DiffLine> lines)
 {
@@ -72,10 +76,26 @@ bool DiffLines::operator==(const DiffLines &other) const
     return true;
 }
 
+void DiffLines::Builder::makeRoom()
+{
+    m_lines.reserve(std::max<size_t>(initialRoom, 2 * m_lines.capacity()));
+    LargeBuffer::adviseHugePages(m_lines.data(), qsizetype(m_lines.capacity() * sizeof(Packed)));
+}
+
 DiffLines DiffLines::Builder::take()
 {
     DiffLines lines;
-    lines.m_lines = QList<Packed>(m_lines.cbegin(), m_lines.cend());
+    const auto count = qsizetype(m_lines.size());
+    const auto bytes = count * qsizetype(sizeof(Packed));
+    if (bytes < largeList) {
+        lines.m_lines = QList<Packed>(m_lines.cbegin(), m_lines.cend());
+    } else {
+        // A hunk of a whole generated file: its list fills megabytes of fresh memory.
+        lines.m_lines.reserve(count);
+        LargeBuffer::adviseHugePages(lines.m_lines.data(), bytes);
+        lines.m_lines.resize(count);
+        std::memcpy(lines.m_lines.data(), m_lines.data(), size_t(bytes));
+    }
     lines.m_wide = std::exchange(m_wide, {});
     m_lines.clear();
     return lines;

@@ -148,6 +148,8 @@ class DiffLines::Builder
 public:
     void append(DiffLine::Kind kind, qint64 textOffset, std::optional<qint64> oldLine, std::optional<qint64> newLine)
     {
+        if (m_lines.size() == m_lines.capacity())
+            makeRoom();
         if (fitsNarrow(oldLine) && fitsNarrow(newLine)) {
             m_lines.push_back({ bitsOf(kind, textOffset, oldLine.has_value(), newLine.has_value()),
                 quint32(oldLine.value_or(0)), quint32(newLine.value_or(0)) });
@@ -161,6 +163,13 @@ public:
     DiffLines take();
 
 private:
+    static constexpr size_t initialRoom = 1024;
+    // Lists from this size on are placed where huge pages may back them.
+    static constexpr qsizetype largeList = 4 * 1024 * 1024;
+
+    // Doubles the room, asking for huge pages once it is large.
+    void makeRoom();
+
     std::vector<Packed> m_lines;
     QList<WideNumbers> m_wide;
 };

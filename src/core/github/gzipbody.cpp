@@ -1,5 +1,6 @@
 #include "gzipbody.h"
 
+#include "largebuffer.h"
 #include "networkerror.h"
 
 #include <zlib.h>
@@ -37,7 +38,7 @@ QByteArray inflate(const QByteArray &compressed, qint64 limit)
             failTooLarge(limit);
         }
         const qsizetype before = out.size();
-        out.resize(before + std::min<qsizetype>(chunkBytes, limit - before + 1));
+        LargeBuffer::resize(out, before + std::min<qsizetype>(chunkBytes, limit - before + 1));
         stream.next_out = reinterpret_cast<Bytef *>(out.data() + before);
         stream.avail_out = uInt(out.size() - before);
         result = ::inflate(&stream, Z_NO_FLUSH);

@@ -1,6 +1,7 @@
 #include "replybody.h"
 
 #include "background.h"
+#include "largebuffer.h"
 
 #include <QIODevice>
 
@@ -19,8 +20,7 @@ QFuture<QByteArray> ReplyBody::join() &&
     if (m_pieces.size() <= 1)
         return QtFuture::makeReadyFuture(m_pieces.value(0));
     return runInBackground([pieces = std::move(m_pieces), size = m_size] {
-        QByteArray whole;
-        whole.reserve(size);
+        QByteArray whole = LargeBuffer::withRoom(size);
         for (const QByteArray &piece : pieces)
             whole += piece;
         return whole;

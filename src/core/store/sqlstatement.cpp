@@ -1,5 +1,6 @@
 #include "sqlstatement.h"
 
+#include "largebuffer.h"
 #include "storeerror.h"
 
 #include <sqlite3.h>
@@ -90,7 +91,7 @@ std::optional<QByteArray> SqlStatement::bytes(int column) const
         return std::nullopt;
     // For a text value this gives its UTF-8 bytes unchanged.
     const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
-    return QByteArray(data, data ? sqlite3_column_bytes(m_statement, column) : 0);
+    return LargeBuffer::copy(QByteArrayView(data, data ? sqlite3_column_bytes(m_statement, column) : 0));
 }
 
 double SqlStatement::real(int column) const
