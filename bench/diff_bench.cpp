@@ -315,7 +315,15 @@ QString makeNpmPatch(const QTemporaryDir &folder)
     return patch;
 }
 
-void measureCold(const QString &name, const QString &patch, int rounds, const QString &report, double baselineMB)
+// Medians of each program's run on an empty patch: what starting the process costs.
+struct EmptyRuns
+{
+    double oursSeconds = 0;
+    double oursMB = 0;
+    double gitSeconds = 0;
+};
+
+void measureCold(const QString &name, const QString &patch, int rounds, const QString &report, const EmptyRuns &empty)
 {
     const QByteArray self = QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
     const QByteArray file = QFile::encodeName(patch);
@@ -338,11 +346,15 @@ void measureCold(const QString &name, const QString &patch, int rounds, const QS
     printf("%-10s patch %7.1f MiB, %lld lines, %lld files\n", qPrintable(name), patchMB, counts.value(1).toLongLong(),
         counts.value(2).toLongLong());
     printf("  read+parse   median %8.1f ms   peak RSS %7.1f MiB (%.2f x patch; %.2f x above an empty run)\n",
-        median(ours) * 1e3, median(oursRss), median(oursRss) / patchMB, (median(oursRss) - baselineMB) / patchMB);
+        median(ours) * 1e3, median(oursRss), median(oursRss) / patchMB, (median(oursRss) - empty.oursMB) / patchMB);
     printf("  git numstat  median %8.1f ms   peak RSS %7.1f MiB (%.2f x patch)\n", median(git) * 1e3, median(gitRss),
         median(gitRss) / patchMB);
     printf("  ratio ours/git: time %.2f, peak RSS %.2f; records %.3f bytes per patch byte\n",
         median(ours) / median(git), median(oursRss) / median(gitRss), records / (patchMB * 1024 * 1024));
+    const double oursWork = median(ours) - empty.oursSeconds;
+    const double gitWork = median(git) - empty.gitSeconds;
+    printf("  above the empty runs: ours %.1f ms, git %.1f ms, ratio %.2f\n", oursWork * 1e3, gitWork * 1e3,
+        oursWork / gitWork);
 }
 
 int runCold(int argc, char **argv)
@@ -361,12 +373,18 @@ int runCold(int argc, char **argv)
     const QString report = folder.filePath(QStringLiteral("report"));
 
     const QByteArray self = QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
-    QList<double> baseline;
-    for (int round = 0; round < rounds; ++round)
-        baseline.append(
-            runProcess({ self, "--parse-once", QFile::encodeName(empty), "--report", QFile::encodeName(report) })
-                .peakMB);
-    printf("empty run: peak RSS %.1f MiB; %d rounds, medians\n", median(baseline), rounds);
+    QList<double> oursSeconds, oursMB, gitSeconds;
+    for (int round = 0; round < rounds; ++round) {
+        const Run ours
+            = runProcess({ self, "--parse-once", QFile::encodeName(empty), "--report", QFile::encodeName(report) });
+        oursSeconds.append(ours.seconds);
+        oursMB.append(ours.peakMB);
+        gitSeconds.append(
+            runProcess({ "git", "apply", "--numstat", "--allow-empty", QFile::encodeName(empty) }).seconds);
+    }
+    const EmptyRuns emptyRuns { median(oursSeconds), median(oursMB), median(gitSeconds) };
+    printf("empty runs: ours %.1f ms, peak RSS %.1f MiB; git %.1f ms; %d rounds, medians\n",
+        emptyRuns.oursSeconds * 1e3, emptyRuns.oursMB, emptyRuns.gitSeconds * 1e3, rounds);
 
     QList<std::pair<QString, QString>> inputs { { QStringLiteral("generated"), generated } };
     if (npm) {
@@ -379,7 +397,7 @@ int runCold(int argc, char **argv)
     if (!patch.isEmpty())
         inputs.append({ QFileInfo(patch).fileName(), patch });
     for (const auto &[name, path] : inputs)
-        measureCold(name, path, rounds, report, median(baseline));
+        measureCold(name, path, rounds, report, emptyRuns);
     return 0;
 }
 

@@ -3,30 +3,46 @@
 #include <sys/mman.h>
 
 #include <cstdint>
-#include <cstring>
 
 namespace LargeBuffer {
 
 namespace {
 
+constexpr std::uintptr_t page = 4096;
 constexpr std::uintptr_t hugePage = 2 * 1024 * 1024;
 // Room from which on advice is worth a call: it holds at least one whole huge page.
 constexpr qsizetype largeRoom = qsizetype(2 * hugePage);
+
+// Gives `advice` for the whole pages of `unit` bytes that [data, data + size) holds. Advice is a
+// hint: where the kernel refuses it, memory is filled page by page as before.
+void advise(void *data, qsizetype size, std::uintptr_t unit, int advice)
+{
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (start + unit - 1) & ~(unit - 1);
+    const std::uintptr_t end = (start + std::uintptr_t(size)) & ~(unit - 1);
+    if (size > 0 && end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, advice);
+}
 
 }
 
 void adviseHugePages(void *data, qsizetype size)
 {
 #ifdef MADV_HUGEPAGE
-    const auto start = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t begin = (start + hugePage - 1) & ~(hugePage - 1);
-    const std::uintptr_t end = (start + std::uintptr_t(size)) & ~(hugePage - 1);
-    // Advice is a hint: where it is refused, the room is filled page by page as before.
-    if (size > 0 && end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+    advise(data, size, hugePage, MADV_HUGEPAGE);
 #else
     Q_UNUSED(data);
     Q_UNUSED(size);
+#endif
+}
+
+void prepare(void *data, qsizetype size)
+{
+    if (size >= largeRoom)
+        adviseHugePages(data, size);
+#ifdef MADV_POPULATE_WRITE
+    if (size >= populatedRoom)
+        advise(data, size, page, MADV_POPULATE_WRITE);
 #endif
 }
 
@@ -34,8 +50,8 @@ QByteArray withRoom(qsizetype size)
 {
     QByteArray bytes;
     bytes.reserve(size);
-    if (bytes.capacity() >= largeRoom)
-        adviseHugePages(bytes.data(), bytes.capacity());
+    if (size > 0)
+        prepare(bytes.data(), bytes.capacity());
     return bytes;
 }
 
@@ -49,7 +65,7 @@ void resize(QByteArray &bytes, qsizetype size)
 
 QByteArray copy(QByteArrayView bytes)
 {
-    if (bytes.size() < largeRoom)
+    if (bytes.size() < populatedRoom)
         return bytes.toByteArray();
     QByteArray whole = withRoom(bytes.size());
     whole.append(bytes);

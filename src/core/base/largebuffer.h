@@ -4,12 +4,16 @@
 #include <QByteArrayView>
 
 // Room for a body of bytes that may run to many megabytes: a diff as it downloads or leaves the
-// cache. Filling fresh memory costs a page fault every 4 KiB, which on a large diff is more than
-// reading its lines; room of a few megabytes or more is therefore backed by huge pages where the
-// system offers them for the asking, one fault every 2 MiB.
+// cache, and its parsed lines. Fresh memory costs a page fault on each 4 KiB first written, which
+// for a large diff takes longer than reading its lines. Room that will be filled at once is
+// therefore filled in by the kernel in one call, and room of a few megabytes or more is backed by
+// huge pages where the system offers them for the asking: one fault every 2 MiB.
 namespace LargeBuffer {
 
-// An empty array with room for at least `size` bytes.
+// Room from which on `prepare` fills it in at once.
+constexpr qsizetype populatedRoom = 64 * 1024;
+
+// An empty array with room for at least `size` bytes, prepared.
 QByteArray withRoom(qsizetype size);
 
 // `bytes` in an array of their own.
@@ -22,5 +26,9 @@ void resize(QByteArray &bytes, qsizetype size);
 // Asks for huge pages for the whole 2 MiB pages that [data, data + size) holds; does nothing for
 // a smaller range or where the system has no such request.
 void adviseHugePages(void *data, qsizetype size);
+
+// Readies [data, data + size), which is about to be written whole: huge pages where it is large,
+// and its pages filled in at once from `populatedRoom` on.
+void prepare(void *data, qsizetype size);
 
 }

@@ -76,10 +76,22 @@ bool DiffLines::operator==(const DiffLines &other) const
     return true;
 }
 
+void DiffLines::Builder::reserve(size_t lines)
+{
+    m_lines.reserve(lines);
+    LargeBuffer::adviseHugePages(m_lines.data(), qsizetype(m_lines.capacity() * sizeof(Packed)));
+}
+
 void DiffLines::Builder::makeRoom()
 {
-    m_lines.reserve(std::max<size_t>(initialRoom, 2 * m_lines.capacity()));
-    LargeBuffer::adviseHugePages(m_lines.data(), qsizetype(m_lines.capacity() * sizeof(Packed)));
+    reserve(std::max<size_t>(initialRoom, 2 * m_lines.capacity()));
+}
+
+void DiffLines::Builder::expect(qsizetype lines)
+{
+    const size_t wanted = m_lines.size() + size_t(std::max<qsizetype>(lines, 0));
+    if (wanted > m_lines.capacity())
+        reserve(std::max(wanted, initialRoom));
 }
 
 DiffLines DiffLines::Builder::take()
@@ -87,12 +99,12 @@ DiffLines DiffLines::Builder::take()
     DiffLines lines;
     const auto count = qsizetype(m_lines.size());
     const auto bytes = count * qsizetype(sizeof(Packed));
-    if (bytes < largeList) {
+    if (bytes < LargeBuffer::populatedRoom) {
         lines.m_lines = QList<Packed>(m_lines.cbegin(), m_lines.cend());
     } else {
-        // A hunk of a whole generated file: its list fills megabytes of fresh memory.
+        // A long hunk, such as a whole generated file: its list fills fresh memory at once.
         lines.m_lines.reserve(count);
-        LargeBuffer::adviseHugePages(lines.m_lines.data(), bytes);
+        LargeBuffer::prepare(lines.m_lines.data(), bytes);
         lines.m_lines.resize(count);
         std::memcpy(lines.m_lines.data(), m_lines.data(), size_t(bytes));
     }

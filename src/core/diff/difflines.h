@@ -159,16 +159,18 @@ public:
     }
     qsizetype size() const { return qsizetype(m_lines.size()); }
 
+    // Makes room for `lines` more lines at once, where they are likely to come.
+    void expect(qsizetype lines);
+
     // The lines gathered since the last take, which the builder forgets.
     DiffLines take();
 
 private:
     static constexpr size_t initialRoom = 1024;
-    // Lists from this size on are placed where huge pages may back them.
-    static constexpr qsizetype largeList = 4 * 1024 * 1024;
 
-    // Doubles the room, asking for huge pages once it is large.
+    // Doubles the room.
     void makeRoom();
+    void reserve(size_t lines);
 
     std::vector<Packed> m_lines;
     QList<WideNumbers> m_wide;

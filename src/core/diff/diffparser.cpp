@@ -3,6 +3,7 @@
 #include "gitpath.h"
 #include "lossyutf8.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -44,6 +45,7 @@ public:
     { }
 
     bool atEnd() const { return m_next > m_size; }
+    qsizetype remaining() const { return std::max<qsizetype>(m_size - m_next, 0); }
 
     Line next()
     {
@@ -246,6 +248,17 @@ private:
         if (!m_hunk)
             return;
         m_body = { m_hunk->oldStart, m_hunk->newStart, m_hunk->oldCount, m_hunk->newCount };
+        m_lines.expect(expectedLines(*m_hunk));
+    }
+
+    // How many lines the hunk's header announces, within what the rest of the diff can hold
+    // (most lines take two bytes or more) and a bound that a made-up header cannot raise.
+    qsizetype expectedLines(const DiffHunk &hunk) const
+    {
+        constexpr qint64 bound = qint64(1) << 22;
+        const qint64 room = std::min<qint64>(bound, m_cutter.remaining() / 2 + 1);
+        const auto within = [&](qint64 count) { return std::clamp<qint64>(count, 0, room); };
+        return qsizetype(std::min(room, within(hunk.oldCount) + within(hunk.newCount)));
     }
 
     void closeHunk()
