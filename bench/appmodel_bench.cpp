@@ -76,7 +76,8 @@ void BM_Refresh300PullRequests(benchmark::State &state)
         TestSupport::runTask(model->refresh(), 60000);
         monitor.stop();
     }
-    if (model->allPRs().size() != 2 * pullRequestsPerList || model->myStacks().isEmpty())
+    if (model->prLists()[0]->size() + model->prLists()[1]->size() != 2 * pullRequestsPerList
+        || model->myStacks().isEmpty())
         state.SkipWithError("the dashboard did not arrive");
     state.counters["stall_ms"] = monitor.longestMs();
 }

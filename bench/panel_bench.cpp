@@ -61,7 +61,7 @@ void popUpAndPaint(MenuBarPanel &panel)
 std::unique_ptr<AppModel> dashboardModel(const QTemporaryDir &dir, const QUrl &origin, benchmark::State &state)
 {
     std::unique_ptr<AppModel> model = makeModel(dir, origin, [] { return benchNow; });
-    if (model->allPRs().size() != 2 * pullRequestsPerList)
+    if (model->prLists()[0]->size() + model->prLists()[1]->size() != 2 * pullRequestsPerList)
         state.SkipWithError("the dashboard did not arrive");
     return model;
 }

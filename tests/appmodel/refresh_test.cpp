@@ -169,9 +169,12 @@ TEST_F(ModelTest, UnknownMergeabilityKeepsTheOldOneWhileTheHeadCommitStays)
         after.headSha = c.headSha;
         github.setDashboard(QStringLiteral("me"), { after }, { after });
         runTask(model->refresh());
-        for (const PullRequest &pr : model->allPRs()) {
-            EXPECT_EQ(pr.mergeable, c.expected) << c.mergeable.toStdString() << ' ' << c.headSha.toStdString();
-            EXPECT_EQ(pr.mergeState, c.expectedState) << c.mergeable.toStdString() << ' ' << c.headSha.toStdString();
+        for (const QList<PullRequest> *list : model->prLists()) {
+            ASSERT_EQ(list->size(), 1);
+            EXPECT_EQ(list->first().mergeable, c.expected)
+                << c.mergeable.toStdString() << ' ' << c.headSha.toStdString();
+            EXPECT_EQ(list->first().mergeState, c.expectedState)
+                << c.mergeable.toStdString() << ' ' << c.headSha.toStdString();
         }
         destroyModel();
     }

@@ -158,8 +158,11 @@ TEST_F(SectionsTest, LookupsTheReviewWindowAndTheKeyboardCommands)
     show({ mine, conflicted }, { reviewPR(u"R"_qs, 9) });
     EXPECT_EQ(model->pr(std::nullopt), std::nullopt);
     EXPECT_EQ(model->pr(u"missing"_qs), std::nullopt);
-    EXPECT_EQ(model->allPRs().size(), 3);
-    EXPECT_EQ(model->allPRs().first().id, u"R"_qs);
+    const auto [toReview, mineList] = model->prLists();
+    ASSERT_EQ(toReview->size(), 1);
+    EXPECT_EQ(toReview->first().id, u"R"_qs);
+    EXPECT_EQ(mineList->size(), 2);
+    EXPECT_EQ(model->pr(u"C"_qs).value().mergeable, Mergeable::conflicting);
 
     model->showReviewWindow(std::nullopt);
     EXPECT_EQ(model->selection(), u"R"_qs);

@@ -50,11 +50,12 @@ void AppModel::showSettingsSaveError()
     m_shownSaveError = failure;
 }
 
-QList<PullRequest> AppModel::allPRs() const
+std::array<const QList<PullRequest> *, 2> AppModel::prLists() const
 {
+    static const QList<PullRequest> none;
     if (!m_dashboard)
-        return {};
-    return m_dashboard->toReview + m_dashboard->mine;
+        return { &none, &none };
+    return { &m_dashboard->toReview, &m_dashboard->mine };
 }
 
 void AppModel::setGroups(QList<FocusGroup> groups)

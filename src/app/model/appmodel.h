@@ -23,6 +23,7 @@
 #include <QObject>
 #include <QSet>
 #include <QTimer>
+#include <array>
 
 #include <functional>
 #include <memory>
@@ -117,8 +118,9 @@ public:
     Harness harness() const { return m_harness; }
     void setHarness(Harness harness);
 
-    // The dashboard's pull requests awaiting review, then the user's own; empty without one.
-    QList<PullRequest> allPRs() const;
+    // The dashboard's lists of pull requests awaiting review, then of the user's own, as it holds
+    // them (nothing is copied); two empty lists without one.
+    std::array<const QList<PullRequest> *, 2> prLists() const;
 
     // Start-up and refresh.
     // Searches GitHub for the dashboard and brings everything derived from it up to date.

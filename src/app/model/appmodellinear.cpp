@@ -42,11 +42,13 @@ QCoro::Task<> AppModel::loadLinearIssues()
 {
     QStringList keys;
     QSet<QString> seen;
-    for (const PullRequest &pr : allPRs()) {
-        for (const QString &key : Linear::identifiers(pr)) {
-            if (!seen.contains(key)) {
-                seen.insert(key);
-                keys.append(key);
+    for (const QList<PullRequest> *list : prLists()) {
+        for (const PullRequest &pr : *list) {
+            for (const QString &key : Linear::identifiers(pr)) {
+                if (!seen.contains(key)) {
+                    seen.insert(key);
+                    keys.append(key);
+                }
             }
         }
     }

@@ -179,8 +179,10 @@ QCoro::Task<> AppModel::publish(Dashboard fresh)
             co_return;
     }
     QSet<QString> present;
-    for (const PullRequest &pr : allPRs())
-        present.insert(pr.id);
+    for (const QList<PullRequest> *list : prLists()) {
+        for (const PullRequest &pr : *list)
+            present.insert(pr.id);
+    }
     const QList<FocusGroup> pruned = FocusGroups::pruned(m_groups, present);
     if (pruned != m_groups)
         setGroups(pruned);

@@ -108,9 +108,11 @@ std::optional<PullRequest> AppModel::pr(const std::optional<QString> &id) const
 {
     if (!id)
         return std::nullopt;
-    for (const PullRequest &pr : allPRs()) {
-        if (pr.id == *id)
-            return pr;
+    for (const QList<PullRequest> *list : prLists()) {
+        for (const PullRequest &pr : *list) {
+            if (pr.id == *id)
+                return pr;
+        }
     }
     return std::nullopt;
 }

@@ -49,6 +49,7 @@ QHash<QString, Date> RefreshRules::prunedApprovals(const QHash<QString, Date> &m
 QList<PullRequest> RefreshRules::reviewQueue(const Dashboard &dashboard, const QHash<QString, Date> &approved)
 {
     QList<PullRequest> queue;
+    queue.reserve(dashboard.toReview.size());
     for (const PullRequest &pr : dashboard.toReview) {
         if (!approved.contains(pr.id))
             queue.append(pr);

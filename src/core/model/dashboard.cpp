@@ -6,6 +6,7 @@ template<class Predicate>
 QList<PullRequest> filtered(const QList<PullRequest> &prs, Predicate predicate)
 {
     QList<PullRequest> out;
+    out.reserve(prs.size()); // room never filled is never touched
     std::copy_if(prs.cbegin(), prs.cend(), std::back_inserter(out), predicate);
     return out;
 }

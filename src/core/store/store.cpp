@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 // Reads never fail: a failed query ends with the rows handled before the failure. A damaged
@@ -293,6 +295,10 @@ std::optional<Store::CachedDashboard> Store::readDashboardRows()
         = parallelMap(rows, [](const StoredPullRequest &row) noexcept { return decoded(row.json, decodePullRequest); });
 
     CachedDashboard cached { Dashboard { *viewer, {}, {} }, Date::fromUnix(syncedAt) };
+    const auto mine
+        = std::count_if(rows.cbegin(), rows.cend(), [](const StoredPullRequest &row) { return row.list == u"mine"; });
+    cached.dashboard.mine.reserve(mine);
+    cached.dashboard.toReview.reserve(rows.size() - mine);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (!rows[i].list || !prs[i])
             continue;

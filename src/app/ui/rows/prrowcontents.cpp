@@ -14,7 +14,18 @@ PRRowContents::PRRowContents(AppModel *model, QObject *parent)
         if (viewer != m_viewer)
             forget();
         m_viewer = viewer;
+        makeRoom();
     });
+    makeRoom();
+}
+
+void PRRowContents::makeRoom()
+{
+    qsizetype prs = 0;
+    for (const QList<PullRequest> *list : m_model->prLists())
+        prs += list->size();
+    if (m_contents.capacity() < prs)
+        m_contents.reserve(prs);
 }
 
 void PRRowContents::forget()

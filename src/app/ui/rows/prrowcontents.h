@@ -29,6 +29,9 @@ public:
 
 private:
     void forget();
+    // Room for a row of each of the dashboard's pull requests at once, rather than a hash grown
+    // row by row.
+    void makeRoom();
 
     QPointer<AppModel> m_model;
     QHash<QString, PRRowContent> m_contents;

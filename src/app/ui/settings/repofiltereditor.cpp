@@ -62,9 +62,11 @@ QStringList RepoFilterEditor::suggestions() const
 {
     const QStringList listed = entries();
     QStringList repos;
-    for (const PullRequest &pr : m_model->allPRs()) {
-        if (!listed.contains(pr.repo) && !repos.contains(pr.repo))
-            repos.append(pr.repo);
+    for (const QList<PullRequest> *list : m_model->prLists()) {
+        for (const PullRequest &pr : *list) {
+            if (!listed.contains(pr.repo) && !repos.contains(pr.repo))
+                repos.append(pr.repo);
+        }
     }
     std::sort(repos.begin(), repos.end());
     return repos;
