@@ -13,8 +13,8 @@
 
 #include "diffparser.h"
 #include "inlinediff.h"
-#include "largebuffer.h"
 #include "lossyutf8.h"
+#include "patchfile.h"
 #include "patchgenerator.h"
 #include "syntaxhighlighter.h"
 
@@ -28,7 +28,6 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,13 +53,8 @@ Input &input()
     return value;
 }
 
-qint64 lineCount(const QList<DiffFile> &files)
-{
-    qint64 lines = 0;
-    for (const DiffFile &file : files)
-        lines += file.lineCount;
-    return lines;
-}
+using PatchFile::heapInUse;
+using PatchFile::lineCount;
 
 qint64 pairAndRange(const QList<DiffFile> &files)
 {
@@ -87,13 +81,6 @@ qint64 highlight(const QList<DiffFile> &files)
         }
     }
     return tokens;
-}
-
-// The heap in use, large blocks (which the allocator maps on their own) included.
-size_t heapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
 }
 
 // The heap a parse result holds beyond the diff bytes it shares.
@@ -205,46 +192,10 @@ bool takeFlag(int &argc, char **argv, const QByteArray &name)
     return argc != before;
 }
 
-// The whole file, read straight into one buffer of its size with some room to spare, so that
-// a repair that lengthens the text grows it where it is, as the download fills its buffer.
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        fprintf(stderr, "cannot read %s\n", qPrintable(path));
-        exit(1);
-    }
-    constexpr qint64 repairRoom = 64 * 1024;
-    QByteArray bytes = LargeBuffer::withRoom(file.size() + repairRoom);
-    bytes.resize(file.size());
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const qint64 read = file.read(bytes.data() + done, bytes.size() - done);
-        if (read <= 0)
-            break;
-        done += read;
-    }
-    bytes.truncate(done);
-    return bytes;
-}
-
 // --- Cold measurements ---------------------------------------------------------------------
 
-// What the child process of one cold parse does: read the file, parse (which repairs what is not
-// UTF-8), and write the heap the records hold and their line count to `report`.
-int parseOnce(const QString &path, const QString &report)
-{
-    const size_t before = heapInUse();
-    const QList<DiffFile> files = DiffParser::parse(readFile(path));
-    const size_t bytes = files.isEmpty() ? 0 : size_t(files.first().bytes().capacity());
-    const size_t records = heapInUse() - before - bytes;
-    QFile out(report);
-    if (!out.open(QIODevice::WriteOnly))
-        return 1;
-    out.write(QByteArray::number(qulonglong(records)) + ' ' + QByteArray::number(lineCount(files)) + ' '
-        + QByteArray::number(files.size()));
-    return 0;
-}
+// The program that reads and parses a patch once, beside this one.
+const QByteArray parseOnce = DIFF_PARSE_ONCE;
 
 struct Run
 {
@@ -325,12 +276,11 @@ struct EmptyRuns
 
 void measureCold(const QString &name, const QString &patch, int rounds, const QString &report, const EmptyRuns &empty)
 {
-    const QByteArray self = QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
     const QByteArray file = QFile::encodeName(patch);
     const double patchMB = double(QFileInfo(patch).size()) / (1024.0 * 1024.0);
     QList<double> ours, git, oursRss, gitRss;
     for (int round = 0; round < rounds; ++round) {
-        const Run parse = runProcess({ self, "--parse-once", file, "--report", QFile::encodeName(report) });
+        const Run parse = runProcess({ parseOnce, file, QFile::encodeName(report) });
         const Run apply = runProcess({ "git", "apply", "--numstat", file });
         if (!parse.ok || !apply.ok) {
             printf("%s: a run failed\n", qPrintable(name));
@@ -341,7 +291,7 @@ void measureCold(const QString &name, const QString &patch, int rounds, const QS
         oursRss.append(parse.peakMB);
         gitRss.append(apply.peakMB);
     }
-    const QList<QByteArray> counts = readFile(report).split(' ');
+    const QList<QByteArray> counts = PatchFile::read(report).split(' ');
     const double records = counts.value(0).toDouble();
     printf("%-10s patch %7.1f MiB, %lld lines, %lld files\n", qPrintable(name), patchMB, counts.value(1).toLongLong(),
         counts.value(2).toLongLong());
@@ -372,11 +322,9 @@ int runCold(int argc, char **argv)
     QFile(empty).open(QIODevice::WriteOnly);
     const QString report = folder.filePath(QStringLiteral("report"));
 
-    const QByteArray self = QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
     QList<double> oursSeconds, oursMB, gitSeconds;
     for (int round = 0; round < rounds; ++round) {
-        const Run ours
-            = runProcess({ self, "--parse-once", QFile::encodeName(empty), "--report", QFile::encodeName(report) });
+        const Run ours = runProcess({ parseOnce, QFile::encodeName(empty), QFile::encodeName(report) });
         oursSeconds.append(ours.seconds);
         oursMB.append(ours.peakMB);
         gitSeconds.append(
@@ -405,10 +353,6 @@ int runCold(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    // The child of a cold measurement runs without an application object, as lean as it can.
-    const QString parseOnceFile = takeArgument(argc, argv, "--parse-once");
-    if (!parseOnceFile.isEmpty())
-        return parseOnce(parseOnceFile, takeArgument(argc, argv, "--report"));
     QCoreApplication app(argc, argv);
     // The generated patch alone, for runs of other tools on it.
     const QString saveGenerated = takeArgument(argc, argv, "--save-generated");
@@ -427,7 +371,7 @@ int main(int argc, char **argv)
         if (!file.open(QIODevice::WriteOnly) || file.write(PatchGenerator().generate(generatedBodyLines)) < 0)
             return 1;
     }
-    in.bytes = LossyUtf8::repaired(readFile(in.patchPath));
+    in.bytes = LossyUtf8::repaired(PatchFile::read(in.patchPath));
     in.files = DiffParser::parse(in.bytes);
 
     benchmark::Initialize(&argc, argv);

@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include <unistd.h>
 
@@ -14,10 +17,22 @@ namespace TestSupport {
 // Ends a test process once its tests ran. Objects whose deleteLater is still pending go first;
 // then the process ends without taking the application object down, as Qt's network thread may
 // still be winding down and would run into a destroyed application. The leak check that exit
-// would run is made here.
+// would run is made here. The tests' outcome is known by then: should the objects' teardown hang
+// (a web page's engine winding down, say), the process still ends with it after a while.
 [[noreturn]] inline void endTestProcess(int result)
 {
+    static std::atomic<bool> tornDown = false;
+    std::fflush(nullptr);
+    std::thread([result] {
+        std::this_thread::sleep_for(std::chrono::seconds(30));
+        if (tornDown)
+            return;
+        std::fputs("The test process's teardown did not end within 30 s: ending it.\n", stderr);
+        std::fflush(nullptr);
+        _exit(result);
+    }).detach();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    tornDown = true;
     if (__lsan_do_leak_check)
         __lsan_do_leak_check();
     std::fflush(nullptr);
