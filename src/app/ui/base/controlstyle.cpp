@@ -1,9 +1,11 @@
 #include "controlstyle.h"
 
+#include "lazyicons.h"
 #include "palette.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QStyleOption>
 
 namespace {
@@ -117,4 +119,15 @@ QSize ControlStyle::sizeFromContents(
     if (type == CT_ToolButton && tool && besideIcon(*tool))
         result.rwidth() += 2 * buttonPadding;
     return result;
+}
+
+QIcon ControlStyle::standardIcon(StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const
+{
+    const bool overflow = icon == SP_ToolBarHorizontalExtensionButton || icon == SP_ToolBarVerticalExtensionButton;
+    if (!overflow || option)
+        return QProxyStyle::standardIcon(icon, option, widget);
+    return LazyIcons::deferred(
+        [style = QPointer<const ControlStyle>(this), icon, widget = QPointer<const QWidget>(widget)] {
+            return style ? style->QProxyStyle::standardIcon(icon, nullptr, widget) : QIcon();
+        });
 }

@@ -27,4 +27,7 @@ public:
     // Push buttons with a text keep some room between the text and their edges.
     QSize sizeFromContents(
         ContentsType type, const QStyleOption *option, const QSize &size, const QWidget *widget) const override;
+    // The menu bar's overflow button is given its icon when it first shows: every menu bar asks
+    // for it as it is made, and loading it is the first image read of a start.
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const override;
 };

@@ -1,5 +1,6 @@
 #include "symbols.h"
 
+#include "lazyicons.h"
 #include "uilog.h"
 
 #include <QApplication>
@@ -55,7 +56,7 @@ QIcon sourceIcon(const QString &name)
 {
     QIcon result = themeIcon(name);
     if (result.isNull() && QFile::exists(resourcePath(name)))
-        result = QIcon(resourcePath(name));
+        result = LazyIcons::svg(resourcePath(name));
     return result;
 }
 
@@ -78,7 +79,7 @@ QPixmap render(const QString &name, int size, const QColor &color, qreal dpr)
     painter.fillRect(pixmap.rect(), color);
     if (QFile::exists(cutPath(name))) {
         painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-        painter.drawPixmap(0, 0, sized(QIcon(cutPath(name)), device));
+        painter.drawPixmap(0, 0, sized(LazyIcons::svg(cutPath(name)), device));
     }
     painter.end();
     pixmap.setDevicePixelRatio(dpr);

@@ -2,6 +2,7 @@
 
 #include "appmodel.h"
 #include "controlstyle.h"
+#include "lazyicons.h"
 #include "links.h"
 #include "nimbrelversion.h"
 #include "panelwindows.h"
@@ -84,7 +85,7 @@ int run(int &argc, char **argv, const StartOptions &options)
     QApplication::setApplicationVersion(QString::fromLatin1(Nimbrel::version));
     // The installed desktop entry's name and icon (data/), for the window and the taskbar.
     QApplication::setDesktopFileName(QStringLiteral("app.nimbrel.Nimbrel"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.nimbrel.Nimbrel.svg")));
+    QApplication::setWindowIcon(LazyIcons::svg(QStringLiteral(":/icons/app.nimbrel.Nimbrel.svg")));
 
     SingleInstance instance;
     if (options.singleInstance) {
