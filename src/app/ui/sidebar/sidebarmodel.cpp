@@ -213,11 +213,13 @@ SidebarModel::Items SidebarModel::build()
 
         const bool showAuthor = SidebarRows::showsAuthor(section);
         const QString prefix = rawValue(section) + QLatin1Char('/');
-        for (const SidebarRow &row : SidebarRows::rows(ordered, owner, section, isSearching)) {
+        QList<SidebarRow> rows = SidebarRows::rows(ordered, owner, section, isSearching);
+        for (SidebarRow &taken : rows) {
             SidebarItem item;
             item.section = section;
-            item.key = prefix + row.id;
-            item.row = row;
+            item.key = prefix + taken.id;
+            item.row = std::move(taken);
+            const SidebarRow &row = item.row;
             const PRStack &stack = ordered.at(row.stack);
             if (row.group) {
                 item.kind = SidebarItem::Kind::group;
