@@ -472,3 +472,26 @@ TEST(DiffParser, AHunkOfAWholeLargeFileKeepsEveryLine)
     EXPECT_EQ(small[2], (DiffLine { DiffLine::Kind::context, 5, 5, small[2].textOffset }));
     EXPECT_EQ(files[1].text(small[2]), QStringLiteral("z"));
 }
+
+TEST(DiffParser, AHunkWithSomeContextIsReadIntoTheRoomItsHeaderAnnounced)
+{
+    // The header counts the 20 context lines on both sides: the room it announces is 20 lines
+    // more than come.
+    QByteArray diff = "diff --git a/f b/f\n@@ -1,20 +1,3020 @@\n";
+    for (int i = 1; i <= 10; ++i)
+        diff += " c" + QByteArray::number(i) + '\n';
+    for (int i = 1; i <= 3000; ++i)
+        diff += "+a" + QByteArray::number(i) + '\n';
+    for (int i = 11; i <= 20; ++i)
+        diff += " c" + QByteArray::number(i) + '\n';
+    const QList<DiffFile> files = DiffParser::parse(diff);
+    ASSERT_EQ(files.size(), 1);
+    const DiffLines &lines = files[0].hunks.at(0).lines;
+    ASSERT_EQ(lines.size(), 3020);
+    EXPECT_LE(lines.capacity() - lines.size(), lines.size() / 16);
+    EXPECT_EQ(lines[9], (DiffLine { DiffLine::Kind::context, 10, 10, lines[9].textOffset }));
+    EXPECT_EQ(lines[10], (DiffLine { DiffLine::Kind::addition, std::nullopt, 11, lines[10].textOffset }));
+    EXPECT_EQ(lines[3019], (DiffLine { DiffLine::Kind::context, 20, 3020, lines[3019].textOffset }));
+    EXPECT_EQ(files[0].text(lines[3019]), QStringLiteral("c20"));
+    EXPECT_EQ(files[0].additions, 3000);
+}

@@ -76,20 +76,20 @@ bool DiffLines::operator==(const DiffLines &other) const
     return true;
 }
 
-void DiffLines::Builder::reserve(size_t lines)
+void DiffLines::Builder::reserve(qsizetype lines)
 {
     m_lines.reserve(lines);
-    LargeBuffer::adviseHugePages(m_lines.data(), qsizetype(m_lines.capacity() * sizeof(Packed)));
+    LargeBuffer::adviseHugePages(m_lines.data(), m_lines.capacity() * qsizetype(sizeof(Packed)));
 }
 
 void DiffLines::Builder::makeRoom()
 {
-    reserve(std::max<size_t>(initialRoom, 2 * m_lines.capacity()));
+    reserve(std::max(initialRoom, 2 * m_lines.capacity()));
 }
 
 void DiffLines::Builder::expect(qsizetype lines)
 {
-    const size_t wanted = m_lines.size() + size_t(std::max<qsizetype>(lines, 0));
+    const qsizetype wanted = m_lines.size() + std::max<qsizetype>(lines, 0);
     if (wanted > m_lines.capacity())
         reserve(std::max(wanted, initialRoom));
 }
@@ -97,9 +97,14 @@ void DiffLines::Builder::expect(qsizetype lines)
 DiffLines DiffLines::Builder::take()
 {
     DiffLines lines;
-    const auto count = qsizetype(m_lines.size());
+    const qsizetype count = m_lines.size();
     const auto bytes = count * qsizetype(sizeof(Packed));
-    if (bytes < LargeBuffer::populatedRoom) {
+    // A hunk's header counts its context lines on both sides: room made from it is a little
+    // larger than the lines that come, whose copy would need as much memory again.
+    const qsizetype spare = m_lines.capacity() - count;
+    if (spare == 0 || (count >= initialRoom && spare <= count / 16)) {
+        lines.m_lines = std::exchange(m_lines, {});
+    } else if (bytes < LargeBuffer::populatedRoom) {
         lines.m_lines = QList<Packed>(m_lines.cbegin(), m_lines.cend());
     } else {
         // A long hunk, such as a whole generated file: its list fills fresh memory at once.

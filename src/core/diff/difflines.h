@@ -151,10 +151,10 @@ public:
         if (m_lines.size() == m_lines.capacity())
             makeRoom();
         if (fitsNarrow(oldLine) && fitsNarrow(newLine)) {
-            m_lines.push_back({ bitsOf(kind, textOffset, oldLine.has_value(), newLine.has_value()),
+            m_lines.append({ bitsOf(kind, textOffset, oldLine.has_value(), newLine.has_value()),
                 quint32(oldLine.value_or(0)), quint32(newLine.value_or(0)) });
         } else {
-            m_lines.push_back(pack({ kind, oldLine, newLine, textOffset }, m_wide));
+            m_lines.append(pack({ kind, oldLine, newLine, textOffset }, m_wide));
         }
     }
     qsizetype size() const { return qsizetype(m_lines.size()); }
@@ -162,17 +162,18 @@ public:
     // Makes room for `lines` more lines at once, where they are likely to come.
     void expect(qsizetype lines);
 
-    // The lines gathered since the last take, which the builder forgets.
+    // The lines gathered since the last take, which the builder forgets. Lines that (nearly)
+    // filled the room made for them are handed over in it, not copied.
     DiffLines take();
 
 private:
-    static constexpr size_t initialRoom = 1024;
+    static constexpr qsizetype initialRoom = 1024;
 
     // Doubles the room.
     void makeRoom();
-    void reserve(size_t lines);
+    void reserve(qsizetype lines);
 
-    std::vector<Packed> m_lines;
+    QList<Packed> m_lines;
     QList<WideNumbers> m_wide;
 };
 
