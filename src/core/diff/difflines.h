@@ -7,7 +7,6 @@
 #include <initializer_list>
 #include <iterator>
 #include <limits>
-#include <vector>
 
 // The lines of a hunk in a compact form: 16 bytes a line (the text's offset, the kind and the two
 // numbers), so that a parsed diff stays smaller than its text. Reading a line gives a DiffLine
