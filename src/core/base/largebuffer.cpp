@@ -10,8 +10,6 @@ namespace {
 
 constexpr std::uintptr_t page = 4096;
 constexpr std::uintptr_t hugePage = 2 * 1024 * 1024;
-// Room from which on advice is worth a call: it holds at least one whole huge page.
-constexpr qsizetype largeRoom = qsizetype(2 * hugePage);
 
 // Gives `advice` for the whole pages of `unit` bytes that [data, data + size) holds. Advice is a
 // hint: where the kernel refuses it, memory is filled page by page as before.
@@ -38,8 +36,7 @@ void adviseHugePages(void *data, qsizetype size)
 
 void prepare(void *data, qsizetype size)
 {
-    if (size >= largeRoom)
-        adviseHugePages(data, size);
+    adviseHugePages(data, size);
 #ifdef MADV_POPULATE_WRITE
     if (size >= populatedRoom)
         advise(data, size, page, MADV_POPULATE_WRITE);
@@ -59,7 +56,7 @@ void resize(QByteArray &bytes, qsizetype size)
 {
     const qsizetype room = bytes.capacity();
     bytes.resize(size);
-    if (bytes.capacity() != room && bytes.capacity() >= largeRoom)
+    if (bytes.capacity() != room)
         adviseHugePages(bytes.data(), bytes.capacity());
 }
 

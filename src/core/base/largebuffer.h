@@ -6,8 +6,8 @@
 // Room for a body of bytes that may run to many megabytes: a diff as it downloads or leaves the
 // cache, and its parsed lines. Fresh memory costs a page fault on each 4 KiB first written, which
 // for a large diff takes longer than reading its lines. Room that will be filled at once is
-// therefore filled in by the kernel in one call, and room of a few megabytes or more is backed by
-// huge pages where the system offers them for the asking: one fault every 2 MiB.
+// therefore filled in by the kernel in one call, and the whole 2 MiB pages that room holds are
+// backed by huge pages where the system offers them for the asking: one fault every 2 MiB.
 namespace LargeBuffer {
 
 // Room from which on `prepare` fills it in at once.
@@ -24,7 +24,7 @@ QByteArray copy(QByteArrayView bytes);
 void resize(QByteArray &bytes, qsizetype size);
 
 // Asks for huge pages for the whole 2 MiB pages that [data, data + size) holds; does nothing for
-// a smaller range or where the system has no such request.
+// a range that holds none or where the system has no such request.
 void adviseHugePages(void *data, qsizetype size);
 
 // Readies [data, data + size), which is about to be written whole: huge pages where it is large,
