@@ -263,6 +263,26 @@ TEST_F(SettingsTest, EachSettingAnnouncesItsOwnRealChangesWithTheNewValue)
     EXPECT_EQ(orders.last(), (QVariantList { QVariant::fromValue(FocusSection::review), QStringList() }));
 }
 
+// A process about to end waits for this and nothing else: the settings handed over (here a
+// large set, whose write takes a while) are in the file when it returns.
+TEST_F(SettingsTest, FinishingWritesLeavesTheLastSettingsInTheFile)
+{
+    world->token.reset();
+    makeModel();
+    ASSERT_TRUE(waitUntil([&] { return model->error().has_value(); }));
+    SettingsWriter::waitForWrites();
+    QList<DraftComment> drafts;
+    for (int n = 0; n < 2000; ++n)
+        drafts << DraftComment::make(u"src/file.cpp"_qs, n + 1, std::nullopt, DiffSide::right, QString(100, u'x'));
+    model->settings()->setDrafts(u"P"_qs, drafts);
+    model->setHarness(Harness::codex);
+
+    model->finishWrites();
+    const QSettings file(u"Nimbrel"_qs, u"Nimbrel"_qs);
+    EXPECT_EQ(file.value(u"harness"_qs).toString(), u"codex"_qs);
+    EXPECT_TRUE(file.contains(AppSettings::draftsKey(u"P"_qs)));
+}
+
 TEST(RepoFilter, KeepsTrimmedLinesInOrder)
 {
     EXPECT_EQ(RepoFilter::parse(u"  acme/app  \n\n\tacme\t\n   \n"), (QStringList { u"acme/app"_qs, u"acme"_qs }));

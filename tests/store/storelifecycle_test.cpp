@@ -47,15 +47,22 @@ TEST_F(StoreLifecycleTest, OperationsRunOneAtATimeInCallOrder)
     EXPECT_FALSE(runTask(std::move(readThird)));
 }
 
-TEST_F(StoreLifecycleTest, ClosingWaitsForQueuedWritesAndClosesTheConnection)
+TEST_F(StoreLifecycleTest, FinishingAndClosingWaitForQueuedWrites)
 {
+    // Finishing leaves the store open with every queued write done, as a process about to
+    // end needs it.
     for (int n = 0; n < 20; ++n)
+        store().saveDescription(QString::number(n), QStringLiteral("body"), QStringLiteral("html"));
+    store().finish();
+    EXPECT_EQ(RawDatabase(path()).scalar("SELECT count(*) FROM pr_details"), QStringLiteral("20"));
+
+    for (int n = 20; n < 40; ++n)
         store().saveDescription(QString::number(n), QStringLiteral("body"), QStringLiteral("html"));
     closeStore();
     // The last connection to close removes the write-ahead log; an unfinished statement
     // would keep the connection open and leave the log behind.
     EXPECT_FALSE(QFileInfo::exists(path() + u"-wal"));
-    EXPECT_EQ(RawDatabase(path()).scalar("SELECT count(*) FROM pr_details"), QStringLiteral("20"));
+    EXPECT_EQ(RawDatabase(path()).scalar("SELECT count(*) FROM pr_details"), QStringLiteral("40"));
 }
 
 TEST_F(StoreLifecycleTest, ReopeningAnUpToDateFileClosesCleanlyAndKeepsItsRows)

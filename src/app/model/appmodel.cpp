@@ -4,6 +4,7 @@
 #include "githubclient.h"
 #include "linearclient.h"
 #include "observed.h"
+#include "settingswriter.h"
 #include "store.h"
 
 AppModel::AppModel(AppEnvironment environment, QObject *parent)
@@ -26,6 +27,13 @@ AppModel::~AppModel()
 {
     // The details go first, so that no load still running can reach the model's members.
     qDeleteAll(m_details);
+}
+
+void AppModel::finishWrites()
+{
+    if (m_store)
+        m_store->finish();
+    SettingsWriter::waitForWrites();
 }
 
 void AppModel::openCache()

@@ -81,6 +81,10 @@ public:
     explicit AppModel(AppEnvironment environment = AppEnvironment::standard(), QObject *parent = nullptr);
     ~AppModel() override;
 
+    // Waits for the cache's and the settings' writes handed over so far: all that must reach
+    // the disk before the process ends.
+    void finishWrites();
+
     AppSettings *settings() const { return m_settings; }
     // The current time by the model's clock.
     Date now() const { return m_environment.now(); }

@@ -122,6 +122,11 @@ Store::Store(QString path, std::chrono::milliseconds lockRetry)
 
 Store::~Store()
 {
+    finish();
+}
+
+void Store::finish()
+{
     m_executor.waitForDone();
 }
 

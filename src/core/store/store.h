@@ -64,6 +64,10 @@ public:
     // readable by its owner only. Returns whether the folder exists afterwards.
     static bool createFolder(const QString &path);
 
+    // Waits for every read and write handed to the store so far, as destroying it does.
+    void finish();
+
+    // Waits for every read and write handed to the store so far.
     ~Store();
     Store(const Store &) = delete;
     Store &operator=(const Store &) = delete;

@@ -13,6 +13,7 @@
 #include "viewfactories.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QEventLoop>
 #include <QIcon>
 #include <QPointer>
@@ -45,39 +46,89 @@ void awaitCachedDashboard(AppModel &model)
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-int runShell(const StartOptions &options, SingleInstance &instance)
+// Whether run() tears down what it made before it returns. Sanitizer builds do, so that their
+// leak check sees only what was really lost. So does a run whose text is on the clipboard:
+// the application object hands it to the clipboard manager as it goes, and the user can still
+// paste it. Otherwise the window, the model and the application object are left to the end of
+// the process, which has nothing of theirs left to save once the model's writes are done.
+bool tearsDown()
 {
-    QPointer<Shell> shell;
-    AppEnvironment environment = AppEnvironment::standard();
-    environment.openUrl = [](const QUrl &url) { return Links::openWebLink(url); };
-    environment.presentReviewWindow = [&shell] {
-        if (shell)
-            shell->presentReviewWindow();
-    };
-    AppModel model(environment);
-    PanelWindows windows(&model, [&model](std::optional<PullRequest> pr) { model.showReviewWindow(pr); });
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#else
+    return QGuiApplication::clipboard()->ownsClipboard();
+#endif
+}
 
-    Shell::Options shellOptions;
-    if (const auto key = Updater::installedKey(QApplication::applicationDirPath()))
-        shellOptions.updater = std::make_shared<Updater>(*key);
-    shellOptions.detailPane = ViewFactories::detailPane();
-    shellOptions.showDashboardPanel = [&windows](QRect iconGeometry) { windows.showPanel(iconGeometry); };
-    shellOptions.showSettings = [&windows] { windows.showSettings(); };
-    Shell main(&model, shellOptions);
-    shell = &main;
-    QObject::connect(&instance, &SingleInstance::showRequested, &main, &Shell::presentReviewWindow);
-    if (options.started)
-        options.started(main);
-    awaitCachedDashboard(model);
-    main.start();
-    return QApplication::exec();
+// The model and the windows of one run, made in this order and destroyed in the reverse one.
+class Session
+{
+public:
+    Session(const StartOptions &options, SingleInstance &instance)
+        : m_model(environment())
+        , m_windows(&m_model, [this](std::optional<PullRequest> pr) { m_model.showReviewWindow(pr); })
+        , m_shell(&m_model, shellOptions())
+    {
+        m_presented = &m_shell;
+        QObject::connect(&instance, &SingleInstance::showRequested, &m_shell, &Shell::presentReviewWindow);
+        if (options.started)
+            options.started(m_shell);
+    }
+
+    // Shows the window and runs the event loop; once it ends, waits for the model's writes.
+    int exec()
+    {
+        awaitCachedDashboard(m_model);
+        m_shell.start();
+        const int status = QApplication::exec();
+        m_model.finishWrites();
+        return status;
+    }
+
+private:
+    AppEnvironment environment()
+    {
+        AppEnvironment environment = AppEnvironment::standard();
+        environment.openUrl = [](const QUrl &url) { return Links::openWebLink(url); };
+        environment.presentReviewWindow = [this] {
+            if (m_presented)
+                m_presented->presentReviewWindow();
+        };
+        return environment;
+    }
+
+    Shell::Options shellOptions()
+    {
+        Shell::Options options;
+        if (const auto key = Updater::installedKey(QApplication::applicationDirPath()))
+            options.updater = std::make_shared<Updater>(*key);
+        options.detailPane = ViewFactories::detailPane();
+        options.showDashboardPanel = [this](QRect iconGeometry) { m_windows.showPanel(iconGeometry); };
+        options.showSettings = [this] { m_windows.showSettings(); };
+        return options;
+    }
+
+    QPointer<Shell> m_presented;
+    AppModel m_model;
+    PanelWindows m_windows;
+    Shell m_shell;
+};
+
+// Ends a run: tears down what it made, or leaves it to the process's end (see tearsDown()).
+template<class T>
+void finish(std::unique_ptr<T> made, bool tearDown)
+{
+    if (tearDown)
+        made.reset();
+    else
+        (void)made.release();
 }
 
 }
 
 int run(int &argc, char **argv, const StartOptions &options)
 {
-    QApplication app(argc, argv);
+    auto app = std::make_unique<QApplication>(argc, argv);
     // The platform's style, with outlines that stay legible on a dark palette.
     QApplication::setStyle(new ControlStyle(QStyleFactory::create(QApplication::style()->name())));
     QApplication::setApplicationName(QStringLiteral("Nimbrel"));
@@ -87,9 +138,9 @@ int run(int &argc, char **argv, const StartOptions &options)
     QApplication::setDesktopFileName(QStringLiteral("app.nimbrel.Nimbrel"));
     QApplication::setWindowIcon(LazyIcons::svg(QStringLiteral(":/icons/app.nimbrel.Nimbrel.svg")));
 
-    SingleInstance instance;
+    auto instance = std::make_unique<SingleInstance>();
     if (options.singleInstance) {
-        switch (instance.start()) {
+        switch (instance->start()) {
         case SingleInstance::Start::instance:
             break;
         case SingleInstance::Start::handedOver:
@@ -100,10 +151,16 @@ int run(int &argc, char **argv, const StartOptions &options)
         }
     }
 
-    const int status = runShell(options, instance);
+    auto session = std::make_unique<Session>(options, *instance);
+    const int status = session->exec();
+    const bool tearDown = tearsDown();
+    finish(std::move(session), tearDown);
     // Objects handed to deleteLater (network replies, their threads) go before the
     // application object does.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (tearDown)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    finish(std::move(instance), tearDown);
+    finish(std::move(app), tearDown);
     return status;
 }
 

@@ -16,12 +16,15 @@ struct StartOptions
     bool singleInstance = true;
 };
 
+// Returns once the event loop has ended and the model has finished its cache and settings
+// writes. The window, the model and the application object are left for endProcess(), unless
+// the clipboard holds the application's text (which goes to the clipboard manager as the
+// application object is destroyed) or this is a sanitizer build.
 int run(int &argc, char **argv, const StartOptions &options = {});
 
-// Ends the process with `status` once run() has returned: by then the model has finished its
-// cache and settings writes and the application object is gone, so the libraries' own
-// teardown (the web engine's, the graphics drivers') is skipped. Sanitizer builds end
-// normally, so that their leak check runs.
+// Ends the process with `status` once run() has returned: nothing is left to save, so neither
+// what run() made nor the libraries (the web engine, the graphics drivers) are torn down.
+// Sanitizer builds end normally, so that their leak check runs.
 [[noreturn]] void endProcess(int status);
 
 }
