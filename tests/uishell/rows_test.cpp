@@ -1,6 +1,7 @@
 #include "amplinks.h"
 #include "descriptionprefetch.h"
 #include "prrowcontent.h"
+#include "prrowcontents.h"
 #include "prrowpainter.h"
 #include "relativetime.h"
 #include "stackpainter.h"
@@ -63,6 +64,33 @@ TEST(RelativeTime, ShortNumericUnits)
     };
     for (const auto &c : cases)
         EXPECT_EQ(RelativeTime::text(now.addingSeconds(-c.ago), now), QString::fromUtf8(c.text)) << c.text;
+}
+
+// A list's rows share the content kept for them while the pull request and the row's options
+// stay; only the age is told again, and a change of either makes the content anew.
+TEST_F(RowsTest, KeptContentsAreSharedUntilTheRowWouldShowSomethingElse)
+{
+    AppModel &m = conflictModel();
+    PRRowContents contents(&m);
+    const PullRequest own = pr(u"M"_qs);
+    const Date now = own.updatedAt.addingSeconds(60);
+    const SharedPRRowContent first = contents.get(own, {}, u"mine/M"_qs, now);
+    const SharedPRRowContent again = contents.get(own, {}, u"mine/M"_qs, now);
+    EXPECT_EQ(&*again, &*first);
+    EXPECT_EQ(*first, PRRowContent::make(m, own, {}, now));
+
+    const SharedPRRowContent later = contents.get(own, {}, u"mine/M"_qs, now.addingSeconds(3600));
+    EXPECT_EQ(later->updated, u"1 hr. ago"_qs);
+    EXPECT_EQ(first->updated, u"1 min. ago"_qs); // what a row holds never changes under it
+    EXPECT_EQ(later->pills, first->pills);
+
+    PullRequest retitled = own;
+    retitled.title = u"Another title"_qs;
+    EXPECT_EQ(contents.get(retitled, {}, u"mine/M"_qs, now)->pr.title, u"Another title"_qs);
+    EXPECT_EQ(contents.get(own, { true, false, {} }, u"mine/M"_qs, now)->options.compact, true);
+    // Another row of the same pull request has its own.
+    EXPECT_NE(&*contents.get(own, {}, u"pinned/M"_qs, now), &*contents.get(own, {}, u"mine/M"_qs, now));
+    EXPECT_EQ(*contents.get(own, {}, u"pinned/M"_qs, now), *contents.get(own, {}, u"mine/M"_qs, now));
 }
 
 TEST_F(RowsTest, OnlyTheViewersOwnConflictingPullRequestIsFixable)

@@ -33,7 +33,7 @@ struct PanelItem
     std::optional<PRStack> stack;
     std::optional<PRStack::Entry> entry;
     // Rows: what the row draws, and the padding above and below it.
-    std::optional<PRRowContent> content;
+    SharedPRRowContent content;
     int padding = 0;
 
     const PullRequest *pr() const { return content ? &content->pr : nullptr; }

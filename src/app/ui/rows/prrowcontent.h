@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class AppModel;
@@ -42,6 +43,30 @@ struct PRRowContent
         const AppModel &model, const PullRequest &pr, PRRowOptions options, Date now = Date::now());
 
     bool operator==(const PRRowContent &) const = default;
+};
+
+// A pull-request row's content as lists keep it: made once and shared by the list's item, the
+// kept contents and the measured heights rather than copied into each (a list of a thousand
+// rows holds a thousand). Empty for rows without one; equal when the contents are.
+class SharedPRRowContent
+{
+public:
+    SharedPRRowContent() = default;
+    explicit SharedPRRowContent(PRRowContent content)
+        : m_content(std::make_shared<const PRRowContent>(std::move(content)))
+    { }
+
+    const PRRowContent &operator*() const { return *m_content; }
+    const PRRowContent *operator->() const { return m_content.get(); }
+    explicit operator bool() const { return bool(m_content); }
+
+    bool operator==(const SharedPRRowContent &other) const
+    {
+        return m_content == other.m_content || (m_content && other.m_content && *m_content == *other.m_content);
+    }
+
+private:
+    std::shared_ptr<const PRRowContent> m_content;
 };
 
 namespace PRRows {

@@ -34,15 +34,19 @@ void PRRowContents::forget()
     ++m_generation;
 }
 
-PRRowContent PRRowContents::get(const PullRequest &pr, const PRRowOptions &options, const QString &key, Date now)
+SharedPRRowContent PRRowContents::get(const PullRequest &pr, const PRRowOptions &options, const QString &key, Date now)
 {
-    const auto found = m_contents.constFind(key);
-    if (found != m_contents.cend() && found->pr == pr && found->options == options) {
-        PRRowContent kept = *found;
-        kept.updated = RelativeTime::text(pr.updatedAt, now);
-        return kept;
+    const auto found = m_contents.find(key);
+    if (found != m_contents.end() && (*found)->pr == pr && (*found)->options == options) {
+        QString updated = RelativeTime::text(pr.updatedAt, now);
+        if (updated != (*found)->updated) {
+            PRRowContent aged = **found;
+            aged.updated = std::move(updated);
+            *found = SharedPRRowContent(std::move(aged));
+        }
+        return *found;
     }
-    PRRowContent made = PRRowContent::make(*m_model, pr, options, now);
+    SharedPRRowContent made(PRRowContent::make(*m_model, pr, options, now));
     m_contents.insert(key, made);
     return made;
 }

@@ -22,7 +22,8 @@ public:
 
     // The content of the row with `key` (unique in the list) for the pull request, its age told
     // at `now` (read once for a whole list).
-    PRRowContent get(const PullRequest &pr, const PRRowOptions &options, const QString &key, Date now = Date::now());
+    SharedPRRowContent get(
+        const PullRequest &pr, const PRRowOptions &options, const QString &key, Date now = Date::now());
     // Counts the times the kept contents were forgotten, so that a list can tell that its
     // rows would show something else now.
     int generation() const { return m_generation; }
@@ -34,7 +35,7 @@ private:
     void makeRoom();
 
     QPointer<AppModel> m_model;
-    QHash<QString, PRRowContent> m_contents;
+    QHash<QString, SharedPRRowContent> m_contents;
     QString m_viewer;
     int m_generation = 0;
 };

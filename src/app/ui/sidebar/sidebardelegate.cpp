@@ -134,11 +134,11 @@ int SidebarDelegate::height(const SidebarItem &item, int width) const
     const QRect rect = contentRect(item, QRect(0, 0, width, 1000));
     const auto cached = m_heights.constFind(item.key);
     if (cached != m_heights.cend() && cached->width == width
-        && PRRowPainter::sameHeight(cached->content, *item.content))
+        && PRRowPainter::sameHeight(*cached->content, *item.content))
         return cached->height;
     int height = item.stack ? StackEntryRow::height(*item.row.entry, *item.content, rect.width())
                             : PRRowPainter::height(*item.content, rect.width()) + 2 * rowPadding;
-    m_heights.insert(item.key, Measured { width, *item.content, height });
+    m_heights.insert(item.key, Measured { width, item.content, height });
     return height;
 }
 

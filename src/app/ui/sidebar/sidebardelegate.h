@@ -36,7 +36,7 @@ private:
     struct Measured
     {
         int width;
-        PRRowContent content;
+        SharedPRRowContent content;
         int height;
     };
     SidebarList *m_list;

@@ -27,7 +27,7 @@ struct SidebarItem
     int count = 0;
     bool open = true;
     // Pull-request rows: what the row draws.
-    std::optional<PRRowContent> content;
+    SharedPRRowContent content;
 
     const QString *prID() const { return row.entry ? &row.entry->pr.id : nullptr; }
 
