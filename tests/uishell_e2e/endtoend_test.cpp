@@ -1,9 +1,12 @@
 #include "uitest.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -114,6 +117,23 @@ protected:
     }
 };
 
+// The processes that `pid` started and that still run.
+QList<qint64> childrenOf(qint64 pid)
+{
+    QList<qint64> children;
+    const QDir tasks(u"/proc/%1/task"_qs.arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(tasks.filePath(task + u"/children"_qs));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &child : file.readAll().split(' ')) {
+            if (!child.trimmed().isEmpty())
+                children << child.trimmed().toLongLong();
+        }
+    }
+    return children;
+}
+
 // Where the pointer is on screen.
 QPoint pointerOf(const Desktop &desktop)
 {
@@ -212,9 +232,18 @@ TEST_F(EndToEndTest, TheApplicationShowsItsCachedDashboardRefreshesAndHandsOver)
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(app.state(), QProcess::Running);
 
-    app.terminate();
-    if (!app.waitForFinished(5000))
-        app.kill();
+    // Quitting ends the process at once with 0, and the processes it started (the web
+    // engine's) go with it.
+    const QList<qint64> children = childrenOf(app.processId());
+    desktop.xdotool({ u"windowactivate"_qs, u"--sync"_qs, window });
+    desktop.xdotool({ u"key"_qs, u"ctrl+q"_qs });
+    ASSERT_TRUE(app.waitForFinished(10000));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        return std::none_of(children.cbegin(), children.cend(),
+            [](qint64 child) { return QFileInfo::exists(u"/proc/%1"_qs.arg(child)); });
+    }));
 }
 
 // Without a tray the window's own menu opens the dashboard panel: under the menu, where the
