@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <array>
+
 namespace {
 
 struct Form
@@ -31,18 +33,34 @@ Form form(bool compact)
 
 constexpr int symbolGap = 4;
 
+// One text for each agent, at the agent's place in its cases.
+template<class Make>
+std::array<QString, EnumCases<Harness>::all.size()> forEachAgent(Make make)
+{
+    std::array<QString, EnumCases<Harness>::all.size()> texts;
+    for (const Harness agent : EnumCases<Harness>::all)
+        texts.at(std::size_t(agent)) = make(agent);
+    return texts;
+}
+
 }
 
 namespace FixWithAgent {
 
 QString title(Harness harness)
 {
-    return QStringLiteral("Fix with ") + Harnesses::name(harness);
+    // Made once for each agent: every row of a list holds the same text.
+    static const auto titles
+        = forEachAgent([](Harness agent) -> QString { return QStringLiteral("Fix with ") + Harnesses::name(agent); });
+    return titles.at(std::size_t(harness));
 }
 
 QString toolTip(Harness harness)
 {
-    return QStringLiteral("Merge conflicts: ask ") + Harnesses::name(harness) + QStringLiteral(" to resolve them");
+    static const auto tips = forEachAgent([](Harness agent) -> QString {
+        return QStringLiteral("Merge conflicts: ask ") + Harnesses::name(agent) + QStringLiteral(" to resolve them");
+    });
+    return tips.at(std::size_t(harness));
 }
 
 QSize size(const QString &title, bool compact)
