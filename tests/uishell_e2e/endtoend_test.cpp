@@ -244,6 +244,21 @@ TEST_F(EndToEndTest, TheApplicationShowsItsCachedDashboardRefreshesAndHandsOver)
         return std::none_of(children.cbegin(), children.cend(),
             [](qint64 child) { return QFileInfo::exists(u"/proc/%1"_qs.arg(child)); });
     }));
+
+    // What the ended process left behind (its lock, its socket) does not hold up the next
+    // start: it becomes the instance and shows its window.
+    QProcess next;
+    next.setProcessEnvironment(appEnvironment(desktop));
+    next.start(QStringLiteral(NIMBREL_EXECUTABLE), {});
+    ASSERT_TRUE(next.waitForStarted());
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return !desktop.xdotool({ u"search"_qs, u"--onlyvisible"_qs, u"--pid"_qs, QString::number(next.processId()) })
+                    .isEmpty();
+    }));
+    EXPECT_EQ(next.state(), QProcess::Running);
+    next.terminate();
+    if (!next.waitForFinished(5000))
+        next.kill();
 }
 
 // Without a tray the window's own menu opens the dashboard panel: under the menu, where the
