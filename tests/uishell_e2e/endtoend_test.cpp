@@ -244,9 +244,11 @@ TEST_F(EndToEndTest, TheApplicationShowsItsCachedDashboardRefreshesAndHandsOver)
         return std::none_of(children.cbegin(), children.cend(),
             [](qint64 child) { return QFileInfo::exists(u"/proc/%1"_qs.arg(child)); });
     }));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"run/nimbrel.lock"_qs)));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"run/nimbrel.sock"_qs)));
 
-    // What the ended process left behind (its lock, its socket) does not hold up the next
-    // start: it becomes the instance and shows its window.
+    // The ended process took its lock and its socket away: the next start becomes the
+    // instance and shows its window.
     QProcess next;
     next.setProcessEnvironment(appEnvironment(desktop));
     next.start(QStringLiteral(NIMBREL_EXECUTABLE), {});

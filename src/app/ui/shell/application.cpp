@@ -159,7 +159,8 @@ int run(int &argc, char **argv, const StartOptions &options)
     // application object does.
     if (tearDown)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    finish(std::move(instance), tearDown);
+    // The lock and the socket go either way, so that the next start is the instance at once.
+    instance.reset();
     finish(std::move(app), tearDown);
     return status;
 }
