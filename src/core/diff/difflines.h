@@ -156,7 +156,7 @@ public:
             m_lines.append(pack({ kind, oldLine, newLine, textOffset }, m_wide));
         }
     }
-    qsizetype size() const { return qsizetype(m_lines.size()); }
+    qsizetype size() const { return m_lines.size(); }
 
     // Makes room for `lines` more lines at once, where they are likely to come.
     void expect(qsizetype lines);

@@ -67,7 +67,7 @@ public:
     // Waits for every read and write handed to the store so far, as destroying it does.
     void finish();
 
-    // Waits for every read and write handed to the store so far.
+    // Finishes first.
     ~Store();
     Store(const Store &) = delete;
     Store &operator=(const Store &) = delete;

@@ -46,18 +46,23 @@ void awaitCachedDashboard(AppModel &model)
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-// Whether run() tears down what it made before it returns. Sanitizer builds do, so that their
-// leak check sees only what was really lost. So does a run whose text is on the clipboard:
-// the application object hands it to the clipboard manager as it goes, and the user can still
-// paste it. Otherwise the window, the model and the application object are left to the end of
-// the process, which has nothing of theirs left to save once the model's writes are done.
+// Sanitizer builds end as any program does, so that their leak check runs and sees only what
+// was really lost.
+constexpr bool sanitized =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#else
+    false;
+#endif
+
+// Whether run() tears down what it made before it returns: in sanitizer builds, and when the
+// clipboard holds our text (the application object hands it to the clipboard manager as it
+// goes, and the user can still paste it). Otherwise the window, the model and the application
+// object are left to the end of the process, which has nothing of theirs left to save once the
+// model's writes are done.
 bool tearsDown()
 {
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#else
-    return QGuiApplication::clipboard()->ownsClipboard();
-#endif
+    return sanitized || QGuiApplication::clipboard()->ownsClipboard();
 }
 
 // The model and the windows of one run, made in this order and destroyed in the reverse one.
@@ -167,12 +172,10 @@ int run(int &argc, char **argv, const StartOptions &options)
 
 void endProcess(int status)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    std::exit(status);
-#else
+    if (sanitized)
+        std::exit(status);
     std::fflush(nullptr);
     _exit(status);
-#endif
 }
 
 }
