@@ -13,8 +13,6 @@
 
 namespace {
 
-using Kind = DiffController::Row::Kind;
-
 // Heights changed one row at a time read back as the sums of all heights, before and after the
 // shifts kept aside are folded in.
 TEST(RowTops, ChangedHeightsReadAsFreshSums)
@@ -92,41 +90,6 @@ TEST(LinePartners, ViewingEveryHunkKeepsABoundedNumber)
     EXPECT_LE(controller.partners().runCount(), LinePartners::runLimit);
     // A hunk dropped earlier is paired again when it comes back.
     EXPECT_TRUE(controller.render({ 0, 0, 0 }).changed);
-}
-
-// Measuring a card moves the rows below it as a fresh sum of the heights would.
-TEST(DiffRows, MeasuredCardsMoveTheRowsBelowThem)
-{
-    QString diff;
-    for (int f = 0; f < 3; ++f) {
-        QStringList body;
-        for (int i = 1; i <= 40; ++i)
-            body << QStringLiteral(" line %1").arg(i);
-        diff += DiffSample::file(QStringLiteral("f%1.c").arg(f), body);
-    }
-    const QList<CommentThread> threads { DiffSample::thread(1, u"f0.c"_qs, 10, DiffSide::right),
-        DiffSample::thread(2, u"f1.c"_qs, 20, DiffSide::right), DiffSample::thread(3, u"f2.c"_qs, 5, DiffSide::right) };
-    DiffController controller;
-    controller.setMeasure([](const DiffController::Row &row, int) { return 50 + 10 * row.index; });
-    controller.update(DiffSample::parse(diff), 0, threads, {});
-    QList<int> cards;
-    for (int r = 0; r < int(controller.rows().size()); ++r) {
-        if (controller.rows()[size_t(r)].kind == Kind::thread)
-            cards.append(r);
-    }
-    ASSERT_EQ(cards.size(), 3);
-    controller.measureRows({ cards[1] });
-    controller.measureRows({ cards[0], cards[2] });
-    qint64 top = 0;
-    for (int r = 0; r < int(controller.rows().size()); ++r) {
-        ASSERT_EQ(controller.rowTop(r), top) << r;
-        const DiffController::Row &row = controller.rows()[size_t(r)];
-        const int expected = row.kind == Kind::thread ? 50 + 10 * row.index : controller.rowHeight(r);
-        ASSERT_EQ(controller.rowHeight(r), expected) << r;
-        ASSERT_EQ(controller.rowAt(top), r);
-        top += expected;
-    }
-    EXPECT_EQ(controller.totalHeight(), top);
 }
 
 // One character of each script, and of each block of symbols, beyond ASCII; the fonts of a

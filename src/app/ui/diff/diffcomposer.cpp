@@ -19,14 +19,14 @@ void DiffController::openComposer(ComposerTarget target, const QString &text)
 
 int DiffController::composerRow() const
 {
-    const auto found
-        = std::find_if(m_rows.begin(), m_rows.end(), [](const Row &row) { return row.kind == Row::Kind::composer; });
-    return found == m_rows.end() ? -1 : int(found - m_rows.begin());
+    const auto found = std::find_if(m_diffRows.rows().begin(), m_diffRows.rows().end(),
+        [](const Row &row) { return row.kind == Row::Kind::composer; });
+    return found == m_diffRows.rows().end() ? -1 : int(found - m_diffRows.rows().begin());
 }
 
 void DiffController::lineClicked(int row, bool extend)
 {
-    const Row &r = m_rows[size_t(row)];
+    const Row &r = m_diffRows.rows()[size_t(row)];
     if (r.kind != Row::Kind::line)
         return;
     const DiffLine &clicked = line(lineKey(r));
@@ -46,23 +46,23 @@ void DiffController::lineClicked(int row, bool extend)
             Q_EMIT revealRequested(composer);
         return;
     }
-    openComposer(ComposerTarget {
-        r.file, std::as_const(m_files)[r.file].path, side, *number, *number, std::nullopt, std::nullopt });
+    openComposer(
+        ComposerTarget { r.file, m_diffRows.files()[r.file].path, side, *number, *number, std::nullopt, std::nullopt });
 }
 
 void DiffController::openReply(qint64 threadID)
 {
-    const auto thread = std::find_if(
-        m_threads.begin(), m_threads.end(), [threadID](const CommentThread &t) { return t.id() == threadID; });
-    if (thread == m_threads.end())
+    const auto thread = std::find_if(m_diffRows.threads().begin(), m_diffRows.threads().end(),
+        [threadID](const CommentThread &t) { return t.id() == threadID; });
+    if (thread == m_diffRows.threads().end())
         return;
-    const auto file
-        = std::find_if(m_files.begin(), m_files.end(), [&](const DiffFile &f) { return f.path == thread->path(); });
-    if (file == m_files.end())
+    const auto file = std::find_if(m_diffRows.files().begin(), m_diffRows.files().end(),
+        [&](const DiffFile &f) { return f.path == thread->path(); });
+    if (file == m_diffRows.files().end())
         return;
     const qint64 line = thread->line().value_or(0);
-    openComposer(ComposerTarget {
-        int(file - m_files.begin()), thread->path(), thread->side(), line, line, std::nullopt, thread->id() });
+    openComposer(ComposerTarget { int(file - m_diffRows.files().begin()), thread->path(), thread->side(), line, line,
+        std::nullopt, thread->id() });
 }
 
 QString DiffController::composerTitle() const

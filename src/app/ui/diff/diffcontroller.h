@@ -3,14 +3,15 @@
 #include "columnlayout.h"
 #include "commentthread.h"
 #include "composerstate.h"
+#include "composertarget.h"
 #include "diffactions.h"
 #include "difffile.h"
 #include "diffmetrics.h"
+#include "diffrows.h"
 #include "draftcomment.h"
 #include "fallbackfonts.h"
 #include "linebreaks.h"
 #include "linepartners.h"
-#include "rowtops.h"
 #include "syntaxhighlighter.h"
 
 #include <QHash>
@@ -36,27 +37,9 @@ class DiffController : public QObject
     Q_OBJECT
 
 public:
-    struct Row
-    {
-        enum class Kind : quint8 { file, hunk, line, message, thread, draft, composer };
-        // Twelve bytes a row: a diff of a million lines holds a million of them.
-        Kind kind : 8 = Kind::file;
-        qint32 file : 24 = -1; // file index; -1 for rows that belong to no file
-        qint32 hunk = -1; // hunk index (hunk and line rows)
-        qint32 index = -1; // line index in the hunk, message, or index into threads or drafts
-
-        bool operator==(const Row &) const = default;
-    };
-
-    enum class Message : qint32 { binary, renamed, noChanges, missingFiles };
-
-    struct LineKey
-    {
-        int file = 0;
-        int hunk = 0;
-        int line = 0;
-        bool operator==(const LineKey &) const = default;
-    };
+    using Row = DiffRows::Row;
+    using Message = DiffRows::Message;
+    using LineKey = DiffRows::LineKey;
 
     struct TextPos
     {
@@ -73,17 +56,7 @@ public:
         TextPos end() const { return std::max(anchor, focus); }
     };
 
-    struct ComposerTarget
-    {
-        int fileIndex = 0;
-        QString path;
-        DiffSide side = DiffSide::right;
-        qint64 anchor = 0;
-        qint64 line = 0;
-        std::optional<qint64> startLine;
-        std::optional<qint64> replyTo;
-        bool operator==(const ComposerTarget &) const = default;
-    };
+    using ComposerTarget = ::ComposerTarget;
 
     struct SelectedLine
     {
@@ -110,8 +83,7 @@ public:
         }
     };
 
-    // Measures a thread or draft row at a width (the pane's hidden sizer).
-    using Measure = std::function<int(const Row &row, int width)>;
+    using Measure = DiffRows::Measure;
 
     explicit DiffController(QObject *parent = nullptr);
     ~DiffController() override;
@@ -128,50 +100,43 @@ public:
     void rebuild();
     int rebuildCount() const { return m_rebuilds; }
 
-    const QList<DiffFile> &files() const { return m_files; }
-    qint64 version() const { return m_version; }
-    const QList<CommentThread> &threads() const { return m_threads; }
-    const QList<DraftComment> &drafts() const { return m_drafts; }
-    const std::vector<Row> &rows() const { return m_rows; }
-    const std::vector<int> &fileRows() const { return m_fileRows; }
+    const QList<DiffFile> &files() const { return m_diffRows.files(); }
+    qint64 version() const { return m_diffRows.version(); }
+    const QList<CommentThread> &threads() const { return m_diffRows.threads(); }
+    const QList<DraftComment> &drafts() const { return m_diffRows.drafts(); }
+    const std::vector<Row> &rows() const { return m_diffRows.rows(); }
+    const std::vector<int> &fileRows() const { return m_diffRows.fileRows(); }
     const DiffMetrics &metrics() const { return m_metrics; }
 
     // Geometry. Row positions are in content coordinates (0 at the top of the first row).
     void setViewportWidth(int width);
-    int viewportWidth() const { return m_width; }
-    int cols() const { return m_cols; }
-    int computeCols(int width) const;
-    qreal numberWidth() const { return m_numberWidth; }
-    qreal gutterWidth() const { return 2 * m_numberWidth; }
-    qreal textOrigin() const { return 2 * m_numberWidth + DiffMetrics::markerWidth; }
-    qint64 totalHeight() const { return m_tops.total(); }
-    qint64 rowTop(int row) const { return m_tops.top(size_t(row)); }
-    int rowHeight(int row) const { return int(m_tops.height(size_t(row))); }
-    // The row at a content y, or -1 below the last row.
-    int rowAt(qint64 y) const;
-    // Comment rows are measured once per key and width; the key names the content.
-    void setMeasure(Measure measure) { m_measure = std::move(measure); }
-    QString commentKey(const Row &row) const;
-    int measureWidth() const { return std::max(m_width, 300); }
-    // Comment rows not yet measured at the current width stand at an estimated height until
-    // they come into view: the pane then measures them (measureRows) and the sums follow.
-    static constexpr int estimatedCommentHeight = 120;
-    bool isMeasured(int row) const;
-    void measureRows(const QList<int> &rows);
-    // Forgets a comment row's height at the current width: its card changed size.
-    void forgetMeasure(int row);
-    // The number of visual lines of a line row at the current cols.
-    int visualLines(const Row &row);
+    int cols() const { return m_diffRows.cols(); }
+    int computeCols(int width) const { return m_diffRows.computeCols(width); }
+    qreal numberWidth() const { return m_diffRows.numberWidth(); }
+    qreal gutterWidth() const { return 2 * numberWidth(); }
+    qreal textOrigin() const { return m_diffRows.textOrigin(); }
+    qint64 totalHeight() const { return m_diffRows.totalHeight(); }
+    qint64 rowTop(int row) const { return m_diffRows.rowTop(row); }
+    int rowHeight(int row) const { return m_diffRows.rowHeight(row); }
+    int rowAt(qint64 y) const { return m_diffRows.rowAt(y); }
+    void setMeasure(Measure measure) { m_diffRows.setMeasure(std::move(measure)); }
+    QString commentKey(const Row &row) const { return m_diffRows.commentKey(row); }
+    int measureWidth() const { return m_diffRows.measureWidth(); }
+    static constexpr int estimatedCommentHeight = DiffRows::estimatedCommentHeight;
+    bool isMeasured(int row) const { return m_diffRows.isMeasured(row); }
+    void measureRows(const QList<int> &rows) { m_diffRows.measureRows(rows); }
+    void forgetMeasure(int row) { m_diffRows.forgetMeasure(row); }
+    int visualLines(const Row &row) { return m_diffRows.visualLines(row); }
 
     // Lines.
-    DiffLine line(const LineKey &key) const;
-    static LineKey lineKey(const Row &row) { return LineKey { row.file, row.hunk, row.index }; }
+    DiffLine line(const LineKey &key) const { return m_diffRows.line(key); }
+    static LineKey lineKey(const Row &row) { return DiffRows::lineKey(row); }
     QString displayText(const LineKey &key) const;
     LineRender &render(const LineKey &key);
     const ColumnLayout &layout(LineRender &render, int visualLine);
     // Whether the line lies in the range of the open new-comment composer.
     bool isSelected(const LineKey &key) const;
-    static QString messageText(Message message);
+    static QString messageText(Message message) { return DiffRows::messageText(message); }
     // Colours follow the palette: drop what was drawn with the old one.
     void clearRenderCache();
     qsizetype renderCacheSize() const { return m_render.size(); }
@@ -183,7 +148,7 @@ public:
     bool isWarmingFonts() const { return m_fallbackFonts.isWarming(); }
 
     // Collapsing.
-    bool isCollapsed(int file) const { return m_collapsed.contains(file); }
+    bool isCollapsed(int file) const { return m_diffRows.isCollapsed(file); }
     void toggleFile(int file);
 
     // Pointer. Points are in content coordinates.
@@ -227,13 +192,6 @@ Q_SIGNALS:
 
 private:
     void resetFiles(const QList<DiffFile> &files, qint64 version);
-    void indexLines();
-    qint32 lineID(const LineKey &key) const;
-    void recomputeHeights();
-    int heightOf(const Row &row);
-    int commentHeight(const Row &row);
-    QString measureKey(const Row &row) const;
-    void appendFileRows(int file, const struct Annotations &annotations);
     void openComposer(ComposerTarget target, const QString &text = {});
     // Sends the open composer's comment: busy until it is sent, then closed, or its failure shown.
     void send(std::function<QCoro::Task<>()> operation);
@@ -244,37 +202,17 @@ private:
     DiffActions m_actions;
     bool m_hasActions = false;
     std::optional<QUuid> m_lastScrollNonce;
-    QList<DiffFile> m_files;
-    qint64 m_version = -1;
-    QList<CommentThread> m_threads;
-    QList<DraftComment> m_drafts;
-    std::vector<Row> m_rows;
-    std::vector<int> m_fileRows;
-    RowTops m_tops;
-    std::vector<int> m_commentRows; // the thread and draft rows, in order
-    QSet<int> m_collapsed;
+    DiffRows m_diffRows;
     std::optional<ComposerTarget> m_composer;
     quint64 m_composerGeneration = 0;
     ComposerState *m_composerState;
-    int m_width = 800;
-    int m_cols = 120;
-    qreal m_numberWidth = 40;
     int m_rebuilds = 0;
-
-    // Per diff version: where each hunk's lines start in the line tables, and each line's
-    // display columns with a bit that marks text that is not one column a unit.
-    std::vector<qint32> m_fileHunkStart;
-    std::vector<qint32> m_hunkLineStart;
-    std::vector<quint32> m_lineInfo;
-    QHash<qint32, qint32> m_wideCounts; // visual lines at m_cols of long lines that are not one column a unit
 
     QHash<int, SyntaxHighlighter> m_highlighters;
     std::shared_ptr<struct TokenFormats> m_tokenFormats;
     QHash<qint32, std::shared_ptr<LineRender>> m_render;
     std::deque<qint32> m_renderOrder; // ids of m_render, oldest first
     LinePartners m_partners;
-    QHash<QString, int> m_commentHeights;
     FallbackFonts m_fallbackFonts;
-    Measure m_measure;
     std::optional<Selection> m_selection;
 };

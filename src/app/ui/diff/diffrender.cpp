@@ -67,7 +67,7 @@ QList<QTextLayout::FormatRange> DiffController::formatsFor(const LineKey &key, c
     const TokenFormats &shared = *m_tokenFormats;
     auto highlighter = m_highlighters.find(key.file);
     if (highlighter == m_highlighters.end())
-        highlighter = m_highlighters.insert(key.file, SyntaxHighlighter(std::as_const(m_files)[key.file].path));
+        highlighter = m_highlighters.insert(key.file, SyntaxHighlighter(m_diffRows.files()[key.file].path));
     for (const SyntaxHighlighter::Token &token : highlighter->tokens(text))
         formats.append({ int(token.range.location), int(token.range.length), shared.formats[size_t(token.kind)] });
     return formats;
@@ -78,9 +78,9 @@ std::optional<TextRange> DiffController::changedRange(const LineKey &key)
     const DiffLine::Kind kind = line(key).kind;
     if (kind != DiffLine::Kind::addition && kind != DiffLine::Kind::deletion)
         return std::nullopt;
-    const qint32 hunkID = m_fileHunkStart[size_t(key.file)] + key.hunk;
+    const qint32 hunkID = m_diffRows.hunkID(key);
     const std::optional<int> partner
-        = m_partners.partner(hunkID, std::as_const(m_files)[key.file].hunks[key.hunk], key.line);
+        = m_partners.partner(hunkID, m_diffRows.files()[key.file].hunks[key.hunk], key.line);
     if (!partner)
         return std::nullopt;
     const LineKey other { key.file, key.hunk, *partner };
@@ -98,7 +98,7 @@ std::optional<TextRange> DiffController::changedRange(const LineKey &key)
 
 DiffController::LineRender &DiffController::render(const LineKey &key)
 {
-    const qint32 id = lineID(key);
+    const qint32 id = m_diffRows.lineID(key);
     auto found = m_render.find(id);
     if (found == m_render.end()) {
         while (m_renderOrder.size() >= renderCacheLimit) {
@@ -106,7 +106,7 @@ DiffController::LineRender &DiffController::render(const LineKey &key)
             m_renderOrder.pop_front();
         }
         auto made = std::make_shared<LineRender>();
-        made->text = LineBreaks::displayText(std::as_const(m_files)[key.file].text(line(key)));
+        made->text = LineBreaks::displayText(m_diffRows.files()[key.file].text(line(key)));
         made->columns = TextColumns(made->text);
         made->formats = formatsFor(key, made->text);
         made->changed = changedRange(key);
@@ -114,9 +114,9 @@ DiffController::LineRender &DiffController::render(const LineKey &key)
         m_renderOrder.push_back(id);
     }
     LineRender &result = **found;
-    if (result.cols != m_cols) {
-        result.cols = m_cols;
-        result.starts = result.columns.starts(m_cols);
+    if (result.cols != m_diffRows.cols()) {
+        result.cols = m_diffRows.cols();
+        result.starts = result.columns.starts(m_diffRows.cols());
         result.layouts.clear();
         result.layouts.resize(size_t(result.starts.size()));
     }

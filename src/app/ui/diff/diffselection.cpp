@@ -36,17 +36,17 @@ bool isBlank(const QString &text)
 std::optional<DiffController::TextPos> DiffController::textPos(QPointF point)
 {
     const int row = rowAt(qint64(std::floor(point.y())));
-    if (row < 0 || m_rows[size_t(row)].kind != Row::Kind::line)
+    if (row < 0 || m_diffRows.rows()[size_t(row)].kind != Row::Kind::line)
         return std::nullopt;
-    LineRender &lineRender = render(lineKey(m_rows[size_t(row)]));
+    LineRender &lineRender = render(lineKey(m_diffRows.rows()[size_t(row)]));
     const int visual
         = std::clamp(int((point.y() - rowTop(row)) / DiffMetrics::lineHeight), 0, int(lineRender.starts.size()) - 1);
     const qsizetype start = lineRender.starts[visual];
     const qsizetype end = lineRender.end(visual);
     // The nearest place between two characters, in columns: a click on the right half of a
     // wide character lands after it.
-    const qreal column
-        = lineRender.columns.at(start) + std::clamp<qreal>((point.x() - textOrigin()) / m_metrics.charWidth, 0, m_cols);
+    const qreal column = lineRender.columns.at(start)
+        + std::clamp<qreal>((point.x() - textOrigin()) / m_metrics.charWidth, 0, m_diffRows.cols());
     return TextPos { row, lineRender.columns.nearest(start, end, column) };
 }
 
@@ -61,7 +61,7 @@ bool DiffController::beginSelection(QPointF point, int clickCount)
     qsizetype start = pos->index;
     qsizetype end = pos->index;
     if (clickCount == 2) {
-        const QString text = displayText(lineKey(m_rows[size_t(pos->row)]));
+        const QString text = displayText(lineKey(m_diffRows.rows()[size_t(pos->row)]));
         while (start > 0 && isWordUnit(text[start - 1]))
             --start;
         while (end < text.size() && isWordUnit(text[end]))
@@ -122,11 +122,11 @@ QList<DiffController::SelectedLine> DiffController::selectedLines() const
         return lines;
     const TextPos start = m_selection->start();
     const TextPos end = m_selection->end();
-    const Row &first = m_rows[size_t(start.row)];
+    const Row &first = m_diffRows.rows()[size_t(start.row)];
     if (first.kind != Row::Kind::line)
         return lines;
-    for (int r = start.row; r <= end.row && r < int(m_rows.size()); ++r) {
-        const Row &row = m_rows[size_t(r)];
+    for (int r = start.row; r <= end.row && r < int(m_diffRows.rows().size()); ++r) {
+        const Row &row = m_diffRows.rows()[size_t(r)];
         if (row.kind != Row::Kind::line || row.file != first.file)
             continue;
         const QString text = displayText(lineKey(row));
@@ -173,7 +173,7 @@ void DiffController::commentOnSelection()
     QStringList quote;
     for (const SelectedLine &entry : lines)
         quote.append(QStringLiteral("> ") + entry.text.mid(std::min(leadingSpaces(entry.text), common.value_or(0))));
-    ComposerTarget target { file, std::as_const(m_files)[file].path, side, *lo, *hi, std::nullopt, std::nullopt };
+    ComposerTarget target { file, m_diffRows.files()[file].path, side, *lo, *hi, std::nullopt, std::nullopt };
     if (*lo < *hi)
         target.startLine = *lo;
     openComposer(target, quote.join(QLatin1Char('\n')) + QStringLiteral("\n\n"));
