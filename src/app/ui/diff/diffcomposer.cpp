@@ -131,3 +131,13 @@ void DiffController::send(std::function<QCoro::Task<>()> operation)
             m_composerState->setBusy(false);
         });
 }
+
+bool DiffController::isSelected(const LineKey &key) const
+{
+    if (!m_composer || m_composer->replyTo || m_composer->fileIndex != key.file)
+        return false;
+    const std::optional<qint64> number = line(key).number(m_composer->side);
+    if (!number)
+        return false;
+    return m_composer->startLine.value_or(m_composer->line) <= *number && *number <= m_composer->line;
+}

@@ -3,13 +3,12 @@
 
 #include "diffcontroller.h"
 
-#include "linebreaks.h"
-
 #include <algorithm>
 
 DiffController::DiffController(QObject *parent)
     : QObject(parent)
     , m_diffRows(m_metrics)
+    , m_diffRender(m_diffRows, m_metrics)
     , m_composerState(new ComposerState(this))
     , m_fallbackFonts(this)
 { }
@@ -44,18 +43,8 @@ void DiffController::resetFiles(const QList<DiffFile> &files, qint64 version)
 {
     m_diffRows.resetFiles(files, version);
     m_fallbackFonts.warm(m_diffRows.files(), m_metrics.font);
-    m_highlighters.clear();
-    clearRenderCache();
-    m_partners.clear();
+    m_diffRender.reset();
     m_composer.reset();
-}
-
-QString DiffController::displayText(const LineKey &key) const
-{
-    const auto found = m_render.constFind(m_diffRows.lineID(key));
-    if (found != m_render.constEnd())
-        return (*found)->text;
-    return LineBreaks::displayText(m_diffRows.files()[key.file].text(line(key)));
 }
 
 void DiffController::rebuild()

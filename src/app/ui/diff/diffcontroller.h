@@ -7,6 +7,7 @@
 #include "diffactions.h"
 #include "difffile.h"
 #include "diffmetrics.h"
+#include "diffrender.h"
 #include "diffrows.h"
 #include "draftcomment.h"
 #include "fallbackfonts.h"
@@ -64,24 +65,7 @@ public:
         QString text;
     };
 
-    // What a line row draws from: its display text and the column of each unit, where its
-    // visual lines start at the current `cols`, its colours and its changed range. Made when the
-    // row is first drawn.
-    struct LineRender
-    {
-        QString text;
-        TextColumns columns;
-        QList<qsizetype> starts;
-        int cols = 0;
-        QList<QTextLayout::FormatRange> formats;
-        std::optional<TextRange> changed;
-        std::vector<std::unique_ptr<ColumnLayout>> layouts; // one per visual line, made on first draw
-
-        qsizetype end(int visualLine) const
-        {
-            return visualLine + 1 < starts.size() ? starts[visualLine + 1] : text.size();
-        }
-    };
+    using LineRender = DiffRender::LineRender;
 
     using Measure = DiffRows::Measure;
 
@@ -131,19 +115,17 @@ public:
     // Lines.
     DiffLine line(const LineKey &key) const { return m_diffRows.line(key); }
     static LineKey lineKey(const Row &row) { return DiffRows::lineKey(row); }
-    QString displayText(const LineKey &key) const;
-    LineRender &render(const LineKey &key);
-    const ColumnLayout &layout(LineRender &render, int visualLine);
+    QString displayText(const LineKey &key) const { return m_diffRender.displayText(key); }
+    LineRender &render(const LineKey &key) { return m_diffRender.render(key); }
+    const ColumnLayout &layout(LineRender &render, int visualLine) { return m_diffRender.layout(render, visualLine); }
     // Whether the line lies in the range of the open new-comment composer.
     bool isSelected(const LineKey &key) const;
     static QString messageText(Message message) { return DiffRows::messageText(message); }
     // Colours follow the palette: drop what was drawn with the old one.
-    void clearRenderCache();
-    qsizetype renderCacheSize() const { return m_render.size(); }
-    // The lines drawn most recently are kept, up to this many (a few screens of the tallest
-    // window); the oldest goes first, one at a time, so no frame pays for dropping many at once.
-    static constexpr size_t renderCacheLimit = 512;
-    const LinePartners &partners() const { return m_partners; }
+    void clearRenderCache() { m_diffRender.clear(); }
+    qsizetype renderCacheSize() const { return m_diffRender.size(); }
+    static constexpr size_t renderCacheLimit = DiffRender::limit;
+    const LinePartners &partners() const { return m_diffRender.partners(); }
     // Whether the fonts of the diff's scripts are still being looked up.
     bool isWarmingFonts() const { return m_fallbackFonts.isWarming(); }
 
@@ -195,24 +177,18 @@ private:
     void openComposer(ComposerTarget target, const QString &text = {});
     // Sends the open composer's comment: busy until it is sent, then closed, or its failure shown.
     void send(std::function<QCoro::Task<>()> operation);
-    std::optional<TextRange> changedRange(const LineKey &key);
-    QList<QTextLayout::FormatRange> formatsFor(const LineKey &key, const QString &text);
 
     DiffMetrics m_metrics;
     DiffActions m_actions;
     bool m_hasActions = false;
     std::optional<QUuid> m_lastScrollNonce;
     DiffRows m_diffRows;
+    DiffRender m_diffRender;
     std::optional<ComposerTarget> m_composer;
     quint64 m_composerGeneration = 0;
     ComposerState *m_composerState;
     int m_rebuilds = 0;
 
-    QHash<int, SyntaxHighlighter> m_highlighters;
-    std::shared_ptr<struct TokenFormats> m_tokenFormats;
-    QHash<qint32, std::shared_ptr<LineRender>> m_render;
-    std::deque<qint32> m_renderOrder; // ids of m_render, oldest first
-    LinePartners m_partners;
     FallbackFonts m_fallbackFonts;
     std::optional<Selection> m_selection;
 };

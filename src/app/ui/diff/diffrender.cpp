@@ -1,7 +1,7 @@
 // The drawing data of diff lines, made for the rows about to be drawn and kept per line: the
 // display text, its visual lines, syntax colours and the word-level changed range.
 
-#include "diffcontroller.h"
+#include "diffrender.h"
 
 #include "inlinediff.h"
 #include "linebreaks.h"
@@ -44,14 +44,36 @@ struct TokenFormats
     }
 };
 
-void DiffController::clearRenderCache()
+DiffRender::DiffRender(const DiffRows &rows, const DiffMetrics &metrics)
+    : m_diffRows(rows)
+    , m_metrics(metrics)
+{ }
+
+DiffRender::~DiffRender() = default;
+
+void DiffRender::reset()
+{
+    m_highlighters.clear();
+    clear();
+    m_partners.clear();
+}
+
+QString DiffRender::displayText(const LineKey &key) const
+{
+    const auto found = m_render.constFind(m_diffRows.lineID(key));
+    if (found != m_render.constEnd())
+        return (*found)->text;
+    return LineBreaks::displayText(m_diffRows.files()[key.file].text(line(key)));
+}
+
+void DiffRender::clear()
 {
     m_tokenFormats.reset();
     m_render.clear();
     m_renderOrder.clear();
 }
 
-QList<QTextLayout::FormatRange> DiffController::formatsFor(const LineKey &key, const QString &text)
+QList<QTextLayout::FormatRange> DiffRender::formatsFor(const LineKey &key, const QString &text)
 {
     QList<QTextLayout::FormatRange> formats;
     if (line(key).kind == DiffLine::Kind::meta) {
@@ -73,7 +95,7 @@ QList<QTextLayout::FormatRange> DiffController::formatsFor(const LineKey &key, c
     return formats;
 }
 
-std::optional<TextRange> DiffController::changedRange(const LineKey &key)
+std::optional<TextRange> DiffRender::changedRange(const LineKey &key)
 {
     const DiffLine::Kind kind = line(key).kind;
     if (kind != DiffLine::Kind::addition && kind != DiffLine::Kind::deletion)
@@ -96,12 +118,12 @@ std::optional<TextRange> DiffController::changedRange(const LineKey &key)
     return range;
 }
 
-DiffController::LineRender &DiffController::render(const LineKey &key)
+DiffRender::LineRender &DiffRender::render(const LineKey &key)
 {
     const qint32 id = m_diffRows.lineID(key);
     auto found = m_render.find(id);
     if (found == m_render.end()) {
-        while (m_renderOrder.size() >= renderCacheLimit) {
+        while (m_renderOrder.size() >= limit) {
             m_render.remove(m_renderOrder.front());
             m_renderOrder.pop_front();
         }
@@ -123,21 +145,11 @@ DiffController::LineRender &DiffController::render(const LineKey &key)
     return result;
 }
 
-const ColumnLayout &DiffController::layout(LineRender &render, int visualLine)
+const ColumnLayout &DiffRender::layout(LineRender &render, int visualLine)
 {
     std::unique_ptr<ColumnLayout> &slot = render.layouts[size_t(visualLine)];
     if (!slot)
         slot = std::make_unique<ColumnLayout>(render.text, render.columns, render.starts[visualLine],
             render.end(visualLine), render.formats, m_metrics.font, m_metrics.charWidth);
     return *slot;
-}
-
-bool DiffController::isSelected(const LineKey &key) const
-{
-    if (!m_composer || m_composer->replyTo || m_composer->fileIndex != key.file)
-        return false;
-    const std::optional<qint64> number = line(key).number(m_composer->side);
-    if (!number)
-        return false;
-    return m_composer->startLine.value_or(m_composer->line) <= *number && *number <= m_composer->line;
 }
