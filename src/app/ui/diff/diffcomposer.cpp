@@ -1,30 +1,45 @@
 // The comment composer of the diff: opening it from a gutter click, widening it to a range,
 // replies, and its three sends.
 
-#include "diffcontroller.h"
+#include "diffcomposer.h"
 
 #include "awaittask.h"
 
-void DiffController::openComposer(ComposerTarget target, const QString &text)
+DiffComposer::DiffComposer(const DiffRows &rows, QObject *parent)
+    : QObject(parent)
+    , m_diffRows(rows)
+    , m_composerState(new ComposerState(this))
+{ }
+
+void DiffComposer::setActions(DiffActions actions)
+{
+    const bool titleChanged = !m_hasActions || actions.commentNowTitle != m_actions.commentNowTitle;
+    m_actions = std::move(actions);
+    m_hasActions = true;
+    if (titleChanged && m_composer)
+        Q_EMIT rebuildRequested();
+}
+
+void DiffComposer::openComposer(ComposerTarget target, const QString &text)
 {
     m_composer = std::move(target);
     ++m_composerGeneration;
     m_composerState->reset();
     m_composerState->setText(text);
-    rebuild();
+    Q_EMIT rebuildRequested();
     const int row = composerRow();
     if (row >= 0)
         Q_EMIT revealRequested(row);
 }
 
-int DiffController::composerRow() const
+int DiffComposer::composerRow() const
 {
     const auto found = std::find_if(m_diffRows.rows().begin(), m_diffRows.rows().end(),
         [](const Row &row) { return row.kind == Row::Kind::composer; });
     return found == m_diffRows.rows().end() ? -1 : int(found - m_diffRows.rows().begin());
 }
 
-void DiffController::lineClicked(int row, bool extend)
+void DiffComposer::lineClicked(int row, bool extend)
 {
     const Row &r = m_diffRows.rows()[size_t(row)];
     if (r.kind != Row::Kind::line)
@@ -40,7 +55,7 @@ void DiffController::lineClicked(int row, bool extend)
         const qint64 anchor = m_composer->anchor;
         m_composer->line = std::max(anchor, *number);
         m_composer->startLine = anchor != *number ? std::optional<qint64>(std::min(anchor, *number)) : std::nullopt;
-        rebuild();
+        Q_EMIT rebuildRequested();
         const int composer = composerRow();
         if (composer >= 0)
             Q_EMIT revealRequested(composer);
@@ -50,7 +65,7 @@ void DiffController::lineClicked(int row, bool extend)
         ComposerTarget { r.file, m_diffRows.files()[r.file].path, side, *number, *number, std::nullopt, std::nullopt });
 }
 
-void DiffController::openReply(qint64 threadID)
+void DiffComposer::openReply(qint64 threadID)
 {
     const auto thread = std::find_if(m_diffRows.threads().begin(), m_diffRows.threads().end(),
         [threadID](const CommentThread &t) { return t.id() == threadID; });
@@ -65,7 +80,7 @@ void DiffController::openReply(qint64 threadID)
         std::nullopt, thread->id() });
 }
 
-QString DiffController::composerTitle() const
+QString DiffComposer::composerTitle() const
 {
     if (!m_composer)
         return {};
@@ -76,15 +91,15 @@ QString DiffController::composerTitle() const
     return QStringLiteral("Comment on lines %1\u2013%2").arg(*m_composer->startLine).arg(m_composer->line);
 }
 
-void DiffController::cancelComposer()
+void DiffComposer::cancelComposer()
 {
     if (!m_composer)
         return;
     m_composer.reset();
-    rebuild();
+    Q_EMIT rebuildRequested();
 }
 
-void DiffController::submitComposer(bool now)
+void DiffComposer::submitComposer(bool now)
 {
     if (!m_composer || !m_hasActions)
         return;
@@ -102,14 +117,14 @@ void DiffController::submitComposer(bool now)
         m_composer.reset();
         if (m_actions.addDraft)
             m_actions.addDraft(draft);
-        rebuild();
+        Q_EMIT rebuildRequested();
         return;
     }
     if (m_actions.commentNow)
         send([commentNow = m_actions.commentNow, draft] { return commentNow(draft); });
 }
 
-void DiffController::send(std::function<QCoro::Task<>()> operation)
+void DiffComposer::send(std::function<QCoro::Task<>()> operation)
 {
     m_composerState->setBusy(true);
     m_composerState->setError(std::nullopt);
@@ -122,7 +137,7 @@ void DiffController::send(std::function<QCoro::Task<>()> operation)
                 return;
             m_composer.reset();
             m_composerState->setBusy(false);
-            rebuild();
+            Q_EMIT rebuildRequested();
         },
         [this, current](const QString &failure) {
             if (!current())
@@ -132,7 +147,7 @@ void DiffController::send(std::function<QCoro::Task<>()> operation)
         });
 }
 
-bool DiffController::isSelected(const LineKey &key) const
+bool DiffComposer::isSelected(const LineKey &key) const
 {
     if (!m_composer || m_composer->replyTo || m_composer->fileIndex != key.file)
         return false;

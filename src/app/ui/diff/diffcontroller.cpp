@@ -9,19 +9,18 @@ DiffController::DiffController(QObject *parent)
     : QObject(parent)
     , m_diffRows(m_metrics)
     , m_diffRender(m_diffRows, m_metrics)
-    , m_composerState(new ComposerState(this))
+    , m_diffComposer(m_diffRows)
     , m_fallbackFonts(this)
-{ }
+{
+    connect(&m_diffComposer, &DiffComposer::rebuildRequested, this, &DiffController::rebuild);
+    connect(&m_diffComposer, &DiffComposer::revealRequested, this, &DiffController::revealRequested);
+}
 
 DiffController::~DiffController() = default;
 
 void DiffController::setActions(DiffActions actions)
 {
-    const bool titleChanged = !m_hasActions || actions.commentNowTitle != m_actions.commentNowTitle;
-    m_actions = std::move(actions);
-    m_hasActions = true;
-    if (titleChanged && m_composer)
-        rebuild();
+    m_diffComposer.setActions(std::move(actions));
 }
 
 void DiffController::update(const QList<DiffFile> &files, qint64 version, const QList<CommentThread> &threads,
@@ -44,14 +43,14 @@ void DiffController::resetFiles(const QList<DiffFile> &files, qint64 version)
     m_diffRows.resetFiles(files, version);
     m_fallbackFonts.warm(m_diffRows.files(), m_metrics.font);
     m_diffRender.reset();
-    m_composer.reset();
+    m_diffComposer.reset();
 }
 
 void DiffController::rebuild()
 {
     ++m_rebuilds;
     m_selection.reset();
-    m_diffRows.build(m_composer);
+    m_diffRows.build(m_diffComposer.composer());
     Q_EMIT rowsChanged();
 }
 

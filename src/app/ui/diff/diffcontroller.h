@@ -5,6 +5,7 @@
 #include "composerstate.h"
 #include "composertarget.h"
 #include "diffactions.h"
+#include "diffcomposer.h"
 #include "difffile.h"
 #include "diffmetrics.h"
 #include "diffrender.h"
@@ -73,7 +74,7 @@ public:
     ~DiffController() override;
 
     // Input.
-    const DiffActions &actions() const { return m_actions; }
+    const DiffActions &actions() const { return m_diffComposer.actions(); }
     void setActions(DiffActions actions);
     // Takes in new data: a new version replaces the files (and resets caches, collapse state and
     // the composer); changed threads or drafts rebuild the rows; nothing changed, nothing done.
@@ -119,7 +120,7 @@ public:
     LineRender &render(const LineKey &key) { return m_diffRender.render(key); }
     const ColumnLayout &layout(LineRender &render, int visualLine) { return m_diffRender.layout(render, visualLine); }
     // Whether the line lies in the range of the open new-comment composer.
-    bool isSelected(const LineKey &key) const;
+    bool isSelected(const LineKey &key) const { return m_diffComposer.isSelected(key); }
     static QString messageText(Message message) { return DiffRows::messageText(message); }
     // Colours follow the palette: drop what was drawn with the old one.
     void clearRenderCache() { m_diffRender.clear(); }
@@ -135,7 +136,7 @@ public:
 
     // Pointer. Points are in content coordinates.
     bool handleClick(int row, qreal x, bool extend);
-    void lineClicked(int row, bool extend);
+    void lineClicked(int row, bool extend) { m_diffComposer.lineClicked(row, extend); }
     std::optional<TextPos> textPos(QPointF point);
     bool beginSelection(QPointF point, int clickCount);
     void dragSelection(QPointF point);
@@ -149,13 +150,13 @@ public:
     void commentOnSelection();
 
     // Composer.
-    const std::optional<ComposerTarget> &composer() const { return m_composer; }
-    ComposerState *composerState() const { return m_composerState; }
-    QString composerTitle() const;
-    int composerRow() const;
-    void openReply(qint64 threadID);
-    void submitComposer(bool now);
-    void cancelComposer();
+    const std::optional<ComposerTarget> &composer() const { return m_diffComposer.composer(); }
+    ComposerState *composerState() const { return m_diffComposer.composerState(); }
+    QString composerTitle() const { return m_diffComposer.composerTitle(); }
+    int composerRow() const { return m_diffComposer.composerRow(); }
+    void openReply(qint64 threadID) { m_diffComposer.openReply(threadID); }
+    void submitComposer(bool now) { m_diffComposer.submitComposer(now); }
+    void cancelComposer() { m_diffComposer.cancelComposer(); }
 
     // Navigation.
     void scrollToFile(int file);
@@ -174,19 +175,12 @@ Q_SIGNALS:
 
 private:
     void resetFiles(const QList<DiffFile> &files, qint64 version);
-    void openComposer(ComposerTarget target, const QString &text = {});
-    // Sends the open composer's comment: busy until it is sent, then closed, or its failure shown.
-    void send(std::function<QCoro::Task<>()> operation);
 
     DiffMetrics m_metrics;
-    DiffActions m_actions;
-    bool m_hasActions = false;
     std::optional<QUuid> m_lastScrollNonce;
     DiffRows m_diffRows;
     DiffRender m_diffRender;
-    std::optional<ComposerTarget> m_composer;
-    quint64 m_composerGeneration = 0;
-    ComposerState *m_composerState;
+    DiffComposer m_diffComposer;
     int m_rebuilds = 0;
 
     FallbackFonts m_fallbackFonts;

@@ -176,5 +176,5 @@ void DiffController::commentOnSelection()
     ComposerTarget target { file, m_diffRows.files()[file].path, side, *lo, *hi, std::nullopt, std::nullopt };
     if (*lo < *hi)
         target.startLine = *lo;
-    openComposer(target, quote.join(QLatin1Char('\n')) + QStringLiteral("\n\n"));
+    m_diffComposer.openComposer(target, quote.join(QLatin1Char('\n')) + QStringLiteral("\n\n"));
 }
