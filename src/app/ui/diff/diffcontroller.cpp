@@ -10,10 +10,12 @@ DiffController::DiffController(QObject *parent)
     , m_diffRows(m_metrics)
     , m_diffRender(m_diffRows, m_metrics)
     , m_diffComposer(m_diffRows)
+    , m_diffSelection(m_diffRows, m_diffRender, m_metrics, m_diffComposer)
     , m_fallbackFonts(this)
 {
     connect(&m_diffComposer, &DiffComposer::rebuildRequested, this, &DiffController::rebuild);
     connect(&m_diffComposer, &DiffComposer::revealRequested, this, &DiffController::revealRequested);
+    connect(&m_diffSelection, &DiffSelection::selectionChanged, this, &DiffController::selectionChanged);
 }
 
 DiffController::~DiffController() = default;
@@ -49,7 +51,7 @@ void DiffController::resetFiles(const QList<DiffFile> &files, qint64 version)
 void DiffController::rebuild()
 {
     ++m_rebuilds;
-    m_selection.reset();
+    m_diffSelection.reset();
     m_diffRows.build(m_diffComposer.composer());
     Q_EMIT rowsChanged();
 }

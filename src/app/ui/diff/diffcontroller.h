@@ -10,6 +10,7 @@
 #include "diffmetrics.h"
 #include "diffrender.h"
 #include "diffrows.h"
+#include "diffselection.h"
 #include "draftcomment.h"
 #include "fallbackfonts.h"
 #include "linebreaks.h"
@@ -43,29 +44,9 @@ public:
     using Message = DiffRows::Message;
     using LineKey = DiffRows::LineKey;
 
-    struct TextPos
-    {
-        int row = 0;
-        qsizetype index = 0;
-        auto operator<=>(const TextPos &) const = default;
-    };
-
-    struct Selection
-    {
-        TextPos anchor;
-        TextPos focus;
-        TextPos start() const { return std::min(anchor, focus); }
-        TextPos end() const { return std::max(anchor, focus); }
-    };
-
-    using ComposerTarget = ::ComposerTarget;
-
-    struct SelectedLine
-    {
-        LineKey key;
-        QString text;
-    };
-
+    using TextPos = DiffSelection::TextPos;
+    using Selection = DiffSelection::Selection;
+    using SelectedLine = DiffSelection::SelectedLine;
     using LineRender = DiffRender::LineRender;
 
     using Measure = DiffRows::Measure;
@@ -137,17 +118,20 @@ public:
     // Pointer. Points are in content coordinates.
     bool handleClick(int row, qreal x, bool extend);
     void lineClicked(int row, bool extend) { m_diffComposer.lineClicked(row, extend); }
-    std::optional<TextPos> textPos(QPointF point);
-    bool beginSelection(QPointF point, int clickCount);
-    void dragSelection(QPointF point);
+    std::optional<TextPos> textPos(QPointF point) { return m_diffSelection.textPos(point); }
+    bool beginSelection(QPointF point, int clickCount) { return m_diffSelection.beginSelection(point, clickCount); }
+    void dragSelection(QPointF point) { m_diffSelection.dragSelection(point); }
     // Ends a drag; true when a non-empty selection stays (the pane shows the Comment button).
-    bool endSelection();
-    const std::optional<Selection> &selection() const { return m_selection; }
-    void clearSelection();
-    std::optional<std::pair<qsizetype, qsizetype>> selectedRange(int row, qsizetype length) const;
-    QList<SelectedLine> selectedLines() const;
-    QString selectedText() const;
-    void commentOnSelection();
+    bool endSelection() { return m_diffSelection.endSelection(); }
+    const std::optional<Selection> &selection() const { return m_diffSelection.selection(); }
+    void clearSelection() { m_diffSelection.clearSelection(); }
+    std::optional<std::pair<qsizetype, qsizetype>> selectedRange(int row, qsizetype length) const
+    {
+        return m_diffSelection.selectedRange(row, length);
+    }
+    QList<SelectedLine> selectedLines() const { return m_diffSelection.selectedLines(); }
+    QString selectedText() const { return m_diffSelection.selectedText(); }
+    void commentOnSelection() { m_diffSelection.commentOnSelection(); }
 
     // Composer.
     const std::optional<ComposerTarget> &composer() const { return m_diffComposer.composer(); }
@@ -181,8 +165,8 @@ private:
     DiffRows m_diffRows;
     DiffRender m_diffRender;
     DiffComposer m_diffComposer;
+    DiffSelection m_diffSelection;
     int m_rebuilds = 0;
 
     FallbackFonts m_fallbackFonts;
-    std::optional<Selection> m_selection;
 };

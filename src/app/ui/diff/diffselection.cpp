@@ -1,7 +1,7 @@
 // The text selection over diff lines: positions under the pointer, dragging, double-click
 // words, the selected text and quoting it into a new comment.
 
-#include "diffcontroller.h"
+#include "diffselection.h"
 
 #include "linebreaks.h"
 
@@ -33,7 +33,16 @@ bool isBlank(const QString &text)
 
 } // namespace
 
-std::optional<DiffController::TextPos> DiffController::textPos(QPointF point)
+DiffSelection::DiffSelection(
+    const DiffRows &rows, DiffRender &render, const DiffMetrics &metrics, DiffComposer &composer, QObject *parent)
+    : QObject(parent)
+    , m_diffRows(rows)
+    , m_diffRender(render)
+    , m_metrics(metrics)
+    , m_diffComposer(composer)
+{ }
+
+std::optional<DiffSelection::TextPos> DiffSelection::textPos(QPointF point)
 {
     const int row = rowAt(qint64(std::floor(point.y())));
     if (row < 0 || m_diffRows.rows()[size_t(row)].kind != Row::Kind::line)
@@ -50,7 +59,7 @@ std::optional<DiffController::TextPos> DiffController::textPos(QPointF point)
     return TextPos { row, lineRender.columns.nearest(start, end, column) };
 }
 
-bool DiffController::beginSelection(QPointF point, int clickCount)
+bool DiffSelection::beginSelection(QPointF point, int clickCount)
 {
     clearSelection();
     if (point.x() < textOrigin())
@@ -72,7 +81,7 @@ bool DiffController::beginSelection(QPointF point, int clickCount)
     return true;
 }
 
-void DiffController::dragSelection(QPointF point)
+void DiffSelection::dragSelection(QPointF point)
 {
     if (!m_selection)
         return;
@@ -83,7 +92,7 @@ void DiffController::dragSelection(QPointF point)
     Q_EMIT selectionChanged();
 }
 
-bool DiffController::endSelection()
+bool DiffSelection::endSelection()
 {
     if (selectedText().isEmpty()) {
         clearSelection();
@@ -92,7 +101,7 @@ bool DiffController::endSelection()
     return true;
 }
 
-void DiffController::clearSelection()
+void DiffSelection::clearSelection()
 {
     if (!m_selection)
         return;
@@ -100,7 +109,7 @@ void DiffController::clearSelection()
     Q_EMIT selectionChanged();
 }
 
-std::optional<std::pair<qsizetype, qsizetype>> DiffController::selectedRange(int row, qsizetype length) const
+std::optional<std::pair<qsizetype, qsizetype>> DiffSelection::selectedRange(int row, qsizetype length) const
 {
     if (!m_selection)
         return std::nullopt;
@@ -115,7 +124,7 @@ std::optional<std::pair<qsizetype, qsizetype>> DiffController::selectedRange(int
     return std::pair { lo, hi };
 }
 
-QList<DiffController::SelectedLine> DiffController::selectedLines() const
+QList<DiffSelection::SelectedLine> DiffSelection::selectedLines() const
 {
     QList<SelectedLine> lines;
     if (!m_selection)
@@ -137,7 +146,7 @@ QList<DiffController::SelectedLine> DiffController::selectedLines() const
     return lines;
 }
 
-QString DiffController::selectedText() const
+QString DiffSelection::selectedText() const
 {
     QStringList texts;
     for (const SelectedLine &line : selectedLines())
@@ -145,7 +154,7 @@ QString DiffController::selectedText() const
     return texts.join(QLatin1Char('\n'));
 }
 
-void DiffController::commentOnSelection()
+void DiffSelection::commentOnSelection()
 {
     QList<SelectedLine> lines = selectedLines();
     lines.removeIf([this](const SelectedLine &entry) { return line(entry.key).kind == DiffLine::Kind::meta; });
