@@ -1,7 +1,5 @@
 #include "diffpane.h"
 
-#include "commentviews.h"
-#include "discard.h"
 #include "filestatus.h"
 #include "palette.h"
 #include "plaintext.h"
@@ -10,14 +8,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
-#include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollBar>
 
 #include <cmath>
-#include <memory>
 
 using Row = DiffController::Row;
 
@@ -55,6 +51,7 @@ private:
 DiffPane::DiffPane(QWidget *parent)
     : QAbstractScrollArea(parent)
     , m_controller(new DiffController(this))
+    , m_cards(m_controller, viewport(), this)
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -63,13 +60,10 @@ DiffPane::DiffPane(QWidget *parent)
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setCursor(Qt::IBeamCursor);
-    m_sizer = new QWidget(this);
-    m_sizer->setAttribute(Qt::WA_DontShowOnScreen);
-    m_sizer->hide();
     m_floating = new FloatingHeader(this, viewport());
     m_floating->hide();
     m_controller->setViewportWidth(viewport()->width());
-    m_controller->setMeasure([this](const Row &row, int width) { return measure(row, width); });
+    m_controller->setMeasure([this](const Row &row, int width) { return m_cards.measure(row, width); });
 
     connect(m_controller, &DiffController::rowsChanged, this, [this] {
         m_layoutChanged = true;
@@ -127,15 +121,6 @@ QPointF DiffPane::contentPoint(QPointF viewportPoint) const
     return viewportPoint + QPointF(0, scrollY());
 }
 
-CommentComposer *DiffPane::composerWidget() const
-{
-    for (QWidget *widget : m_widgets) {
-        if (auto *composer = qobject_cast<CommentComposer *>(widget))
-            return composer;
-    }
-    return nullptr;
-}
-
 void DiffPane::syncScrollBar()
 {
     const qint64 range = std::max<qint64>(0, m_controller->totalHeight() - viewport()->height());
@@ -175,86 +160,6 @@ void DiffPane::scrollContentsBy(int, int dy)
 
 // Comment rows.
 
-QWidget *DiffPane::makeCommentWidget(const Row &row)
-{
-    const int inset = int(std::round(m_controller->textOrigin()));
-    const QPointer<DiffController> controller(m_controller);
-    switch (row.kind) {
-    case Row::Kind::thread: {
-        const CommentThread &thread = m_controller->threads()[row.index];
-        return new CommentThreadView(thread, inset, [controller, id = thread.id()] {
-            if (controller)
-                controller->openReply(id);
-        });
-    }
-    case Row::Kind::draft: {
-        const DraftComment &draft = m_controller->drafts()[row.index];
-        return new DraftCommentView(draft, inset, [controller, id = draft.id] {
-            if (controller && controller->actions().deleteDraft)
-                controller->actions().deleteDraft(id);
-        });
-    }
-    case Row::Kind::composer: {
-        const auto &target = *m_controller->composer();
-        return new CommentComposer(
-            m_controller->composerState(), m_controller->composerTitle(), target.replyTo.has_value(), inset,
-            m_controller->actions().commentNowTitle,
-            [controller] {
-                if (controller)
-                    controller->submitComposer(false);
-            },
-            [controller] {
-                if (controller)
-                    controller->submitComposer(true);
-            },
-            [controller] {
-                if (controller)
-                    controller->cancelComposer();
-            });
-    }
-    default:
-        return nullptr;
-    }
-}
-
-QString DiffPane::widgetKey(const Row &row) const
-{
-    if (row.kind == Row::Kind::composer)
-        return QStringLiteral("composer|") + m_controller->composerTitle() + QLatin1Char('|')
-            + m_controller->actions().commentNowTitle;
-    return m_controller->commentKey(row);
-}
-
-int DiffPane::heightForWidth(QWidget *widget, int width)
-{
-    widget->ensurePolished();
-    if (QLayout *layout = widget->layout()) {
-        layout->activate();
-        return layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
-    }
-    return widget->sizeHint().height();
-}
-
-int DiffPane::measure(const Row &row, int width)
-{
-    // A card about to show is measured as it is and kept; others are built in the hidden sizer.
-    if (QWidget *shown = m_widgets.value(widgetKey(row)))
-        return heightForWidth(shown, width);
-    if (m_measuringVisible) {
-        QWidget *widget = makeCommentWidget(row);
-        if (!widget)
-            return DiffMetrics::minimumCardRowHeight;
-        widget->setParent(viewport());
-        m_widgets.insert(widgetKey(row), widget);
-        return heightForWidth(widget, width);
-    }
-    std::unique_ptr<QWidget> widget(makeCommentWidget(row));
-    if (!widget)
-        return DiffMetrics::minimumCardRowHeight;
-    widget->setParent(m_sizer);
-    return heightForWidth(widget.get(), width);
-}
-
 QList<int> DiffPane::visibleRows() const
 {
     QList<int> rows;
@@ -280,9 +185,7 @@ void DiffPane::measureVisibleCards()
         }
         if (unmeasured.isEmpty())
             return;
-        m_measuringVisible = true;
-        m_controller->measureRows(unmeasured);
-        m_measuringVisible = false;
+        m_cards.measureVisible(unmeasured);
         syncScrollBar();
     }
 }
@@ -293,12 +196,7 @@ void DiffPane::remeasureShownCards()
     // measured again, and the rows below it move.
     QList<int> changed;
     for (int r : visibleRows()) {
-        const Row &row = m_controller->rows()[size_t(r)];
-        QWidget *widget = m_widgets.value(widgetKey(row));
-        if ((row.kind != Row::Kind::thread && row.kind != Row::Kind::draft) || !widget || !m_controller->isMeasured(r))
-            continue;
-        if (std::max(heightForWidth(widget, m_controller->measureWidth()), DiffMetrics::minimumCardRowHeight)
-            != m_controller->rowHeight(r)) {
+        if (m_cards.changedSize(r)) {
             m_controller->forgetMeasure(r);
             changed.append(r);
         }
@@ -317,38 +215,7 @@ void DiffPane::layoutWidgets()
         return;
     m_layingOut = true;
     measureVisibleCards();
-    const qint64 top = scrollY();
-    const qint64 bottom = top + viewport()->height();
-    QSet<QString> shown;
-    const auto &rows = m_controller->rows();
-    for (int r = std::max(0, m_controller->rowAt(top)); r >= 0 && r < int(rows.size()); ++r) {
-        const qint64 rowTop = m_controller->rowTop(r);
-        if (rowTop >= bottom)
-            break;
-        const Row &row = rows[size_t(r)];
-        if (row.kind != Row::Kind::thread && row.kind != Row::Kind::draft && row.kind != Row::Kind::composer)
-            continue;
-        QString key = m_controller->commentKey(row);
-        if (row.kind == Row::Kind::composer)
-            key = QStringLiteral("composer|") + m_controller->composerTitle() + QLatin1Char('|')
-                + m_controller->actions().commentNowTitle;
-        QWidget *&widget = m_widgets[key];
-        if (!widget) {
-            widget = makeCommentWidget(row);
-            widget->setParent(viewport());
-        }
-        widget->setGeometry(0, int(rowTop - top), viewport()->width(), m_controller->rowHeight(r));
-        widget->show();
-        shown.insert(key);
-    }
-    for (auto it = m_widgets.begin(); it != m_widgets.end();) {
-        if (shown.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        Discard::widget(it.value());
-        it = m_widgets.erase(it);
-    }
+    m_cards.place(scrollY(), scrollY() + viewport()->height());
     placeFloatingHeader();
     m_layingOut = false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "diffcardhost.h"
 #include "diffcontroller.h"
 
 #include <QAbstractScrollArea>
@@ -38,8 +39,8 @@ public:
     int floatingFile() const { return m_floatingFile; }
     QWidget *floatingHeader() const { return m_floating; }
     // The live card of a comment row (key as DiffController::commentKey), if shown.
-    QWidget *commentWidget(const QString &key) const { return m_widgets.value(key); }
-    CommentComposer *composerWidget() const;
+    QWidget *commentWidget(const QString &key) const { return m_cards.commentWidget(key); }
+    CommentComposer *composerWidget() const { return m_cards.composerWidget(); }
     QPushButton *commentButton() const { return m_commentButton; }
 
     // Draws one file header into a rectangle (also used for the pinned copy).
@@ -72,10 +73,6 @@ private:
     void showCommentButton(QPointF contentPoint);
     void removeCommentButton();
     void copySelection();
-    QWidget *makeCommentWidget(const DiffController::Row &row);
-    int measure(const DiffController::Row &row, int width);
-    QString widgetKey(const DiffController::Row &row) const;
-    static int heightForWidth(QWidget *widget, int width);
     void paintRow(QPainter &painter, int row, const QRect &rect, const QRect &clip);
     void paintLine(QPainter &painter, int row, const QRect &rect, const QRect &clip);
     void paintHunk(QPainter &painter, const DiffController::Row &row, const QRect &rect) const;
@@ -88,9 +85,8 @@ private:
     };
 
     DiffController *m_controller;
+    DiffCardHost m_cards;
     RowColors m_colors;
-    QHash<QString, QWidget *> m_widgets;
-    QWidget *m_sizer;
     QWidget *m_floating;
     QPointer<QPushButton> m_commentButton;
     QPointF m_commentButtonAt;
@@ -98,7 +94,6 @@ private:
     int m_hoveredRow = -1;
     bool m_dragging = false;
     bool m_layingOut = false;
-    bool m_measuringVisible = false;
     bool m_pressHandled = false;
     bool m_layoutChanged = false; // since the last full paint: what is shown may not be moved
 };
