@@ -1,9 +1,11 @@
 #include "commentbody.h"
+#include "commentcomposer.h"
 #include "commentmarkdown.h"
 #include "commentrenderer.h"
-#include "commentviews.h"
+#include "commentthreadview.h"
 #include "diffpane.h"
 #include "diffsample.h"
+#include "draftcommentview.h"
 #include "inertdocument.h"
 #include "linkrecorder.h"
 

@@ -1,6 +1,8 @@
 #include "commentbody.h"
 
 #include "commentrenderer.h"
+#include "links.h"
+#include "textstyle.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -220,4 +222,13 @@ void CommentBody::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+CommentBody *makeCommentBody(const QString &markdown, QWidget *parent)
+{
+    auto *body = new CommentBody(markdown, parent);
+    body->setFont(TextStyle::font(TextStyle::Style::callout));
+    QObject::connect(body, &CommentBody::linkActivated, body,
+        [](const QString &link) { Links::openWebLink(QUrl(link, QUrl::StrictMode)); });
+    return body;
 }

@@ -60,3 +60,7 @@ private:
     int m_position = -1;
     QString m_pressedLink;
 };
+
+// The view of a comment body: inline markdown, selectable, wrapping, links opened only as web
+// links, rendered off the main thread (CommentBody).
+CommentBody *makeCommentBody(const QString &markdown, QWidget *parent);

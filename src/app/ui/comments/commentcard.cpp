@@ -1,9 +1,11 @@
 #include "commentcard.h"
 
 #include "palette.h"
+#include "plaintext.h"
 #include "textstyle.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -90,4 +92,14 @@ void CapsuleBadge::paintEvent(QPaintEvent *)
     painter.setFont(font());
     painter.setPen(Palette::primary());
     painter.drawText(rect(), Qt::AlignCenter, m_text);
+}
+
+QLabel *CommentCard::secondaryLabel(const QString &text, TextStyle::Style style, QWidget *parent, bool semibold)
+{
+    QLabel *label = PlainText::label(text, parent);
+    label->setFont(semibold ? TextStyle::font(style, QFont::DemiBold) : TextStyle::font(style));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Palette::secondary());
+    label->setPalette(palette);
+    return label;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "textstyle.h"
+
 #include <QColor>
 #include <QWidget>
 
+class QLabel;
 class QVBoxLayout;
 
 // The card that comment threads, drafts and the composer stand on: a rounded panel at most 760
@@ -19,6 +22,8 @@ public:
     QWidget *panel() const { return m_panel; }
 
 protected:
+    // A caption in the secondary colour (semibold for titles) on the card's panel.
+    static QLabel *secondaryLabel(const QString &text, TextStyle::Style style, QWidget *parent, bool semibold = false);
     // The row behind the card is the diff's background.
     void paintEvent(QPaintEvent *event) override;
 

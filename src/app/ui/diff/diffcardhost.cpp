@@ -2,8 +2,10 @@
 
 #include "diffcardhost.h"
 
-#include "commentviews.h"
+#include "commentcomposer.h"
+#include "commentthreadview.h"
 #include "discard.h"
+#include "draftcommentview.h"
 
 #include <QLayout>
 #include <QPointer>

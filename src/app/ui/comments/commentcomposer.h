@@ -1,42 +1,14 @@
 #pragma once
 
 #include "commentcard.h"
-#include "commentthread.h"
-#include "draftcomment.h"
 
 #include <functional>
 
-class CommentBody;
 class ComposerState;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class Spinner;
-
-// The view of a comment body: inline markdown, selectable, wrapping, links opened only as web
-// links, rendered off the main thread (CommentBody).
-CommentBody *makeCommentBody(const QString &markdown, QWidget *parent);
-// "just now", "5 minutes ago", "2 hours ago", "yesterday", "3 days ago".
-QString relativeTime(const QDateTime &when, const QDateTime &now);
-
-// A posted thread: "Outdated" when it no longer maps to a line, each comment's author, time
-// and body, and "Reply".
-class CommentThreadView : public CommentCard
-{
-    Q_OBJECT
-
-public:
-    CommentThreadView(const CommentThread &thread, int inset, std::function<void()> onReply, QWidget *parent = nullptr);
-};
-
-// An unsent draft: the "Pending" badge, the line range, "Delete" and the body.
-class DraftCommentView : public CommentCard
-{
-    Q_OBJECT
-
-public:
-    DraftCommentView(const DraftComment &draft, int inset, std::function<void()> onDelete, QWidget *parent = nullptr);
-};
 
 // The composer: title, editor bound to the state's text, the error, the spinner and the buttons.
 class CommentComposer : public CommentCard
