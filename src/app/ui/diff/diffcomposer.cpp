@@ -5,6 +5,8 @@
 
 #include "awaittask.h"
 
+#include <algorithm>
+
 DiffComposer::DiffComposer(const DiffRows &rows, QObject *parent)
     : QObject(parent)
     , m_diffRows(rows)

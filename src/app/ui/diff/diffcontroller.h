@@ -1,9 +1,6 @@
 #pragma once
 
-#include "columnlayout.h"
 #include "commentthread.h"
-#include "composerstate.h"
-#include "composertarget.h"
 #include "diffactions.h"
 #include "diffcomposer.h"
 #include "difffile.h"
@@ -13,28 +10,23 @@
 #include "diffselection.h"
 #include "draftcomment.h"
 #include "fallbackfonts.h"
-#include "linebreaks.h"
-#include "linepartners.h"
-#include "syntaxhighlighter.h"
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointF>
 #include <QString>
-#include <QTextLayout>
+#include <QUuid>
 
-#include <deque>
-#include <functional>
-#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
-// The diff pane's state and logic, without widgets: the files, threads and drafts it shows, the
-// ordered rows made of them (file and hunk headers, lines, messages, threads, drafts and the
-// composer), the row heights as prefix sums, the lazily made drawing data of the lines, the
-// text selection and the comment composer. The pane (DiffPane) draws the rows and forwards
-// the pointer and the keys; everything runs on the main thread.
+// The diff pane's state and logic, without widgets, as the one object the pane holds: it takes
+// in the files, threads and drafts and owns the parts that work on them, the rows and their
+// heights (DiffRows), the lazily made drawing data of the lines (DiffRender), the comment
+// composer (DiffComposer) and the text selection (DiffSelection), keeping the rows in step
+// with the composer. The pane (DiffPane) draws the rows and forwards the pointer and the keys;
+// everything runs on the main thread.
 class DiffController : public QObject
 {
     Q_OBJECT
@@ -47,6 +39,7 @@ public:
     using TextPos = DiffSelection::TextPos;
     using Selection = DiffSelection::Selection;
     using SelectedLine = DiffSelection::SelectedLine;
+    using ComposerTarget = ::ComposerTarget;
     using LineRender = DiffRender::LineRender;
 
     using Measure = DiffRows::Measure;

@@ -4,15 +4,14 @@
 #include "diffcontroller.h"
 
 #include <QAbstractScrollArea>
-#include <QHash>
 #include <QPointer>
 #include <QPushButton>
 
 class CommentComposer;
 
 // The diff pane: one scrolling surface that draws the rows of its DiffController by hand
-// (only those that meet the viewport), pins the current file's header at the top, and places
-// live comment cards and the composer as children of the viewport over their rows.
+// (only those that meet the viewport), pins the current file's header at the top, and has its
+// DiffCardHost place live comment cards and the composer over their rows.
 class DiffPane : public QAbstractScrollArea
 {
     Q_OBJECT

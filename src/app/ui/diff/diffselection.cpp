@@ -5,6 +5,7 @@
 
 #include "linebreaks.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
