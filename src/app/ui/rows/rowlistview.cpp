@@ -58,7 +58,6 @@ void RowListView::hover(const QModelIndex &index)
         m_prefetch->enter(*pr);
     else
         m_prefetch->leave();
-    hoverChanged(index);
 }
 
 void RowListView::mouseMoveEvent(QMouseEvent *event)

@@ -34,8 +34,6 @@ public:
 protected:
     // The pull request a line shows, if any.
     virtual const PullRequest *pullRequestAt(const QModelIndex &index) const = 0;
-    // The pointer moved onto another line (or off the lines: an invalid index).
-    virtual void hoverChanged(const QModelIndex &) { }
 
     void contextMenuEvent(QContextMenuEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
