@@ -16,8 +16,6 @@ class Spinner;
 // The view of a comment body: inline markdown, selectable, wrapping, links opened only as web
 // links, rendered off the main thread (CommentBody).
 CommentBody *makeCommentBody(const QString &markdown, QWidget *parent);
-// "just now", "5 minutes ago", "2 hours ago", "yesterday", "3 days ago".
-QString relativeTime(const QDateTime &when, const QDateTime &now);
 
 // A posted thread: "Outdated" when it no longer maps to a line, each comment's author, time
 // and body, and "Reply".
