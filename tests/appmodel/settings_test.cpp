@@ -188,9 +188,6 @@ TEST_F(SettingsTest, TheModelSharesKeysLiveAndWritesOnEveryAssignment)
 TEST_F(SettingsTest, EachSettingAnnouncesItsOwnRealChangesWithTheNewValue)
 {
     AppSettings settings;
-    const QSet<QString> ids { u"A"_qs, u"B"_qs };
-    const QList<FocusGroup> groups { FocusGroup { QUuid::createUuid(), u"G"_qs, { u"A"_qs }, false } };
-    const QList<ReviewerGroup> reviewers { ReviewerGroup::make(u"R"_qs, { u"ann"_qs }, {}, false) };
     const QList<DraftComment> drafts { DraftComment::make(u"a.cpp"_qs, 3, std::nullopt, DiffSide::right, u"b"_qs) };
     const QStringList order { u"B"_qs, u"A"_qs };
 
@@ -206,18 +203,6 @@ TEST_F(SettingsTest, EachSettingAnnouncesItsOwnRealChangesWithTheNewValue)
     const auto spy
         = [&](auto signal) { return [&settings, signal] { return std::make_unique<QSignalSpy>(&settings, signal); }; };
     const QList<Case> cases {
-        { "pinned", spy(&AppSettings::pinnedChanged), [&] { settings.setPinned(ids); },
-            [&] { return QVariantList { QVariant::fromValue(settings.pinned()) }; } },
-        { "focusGroups", spy(&AppSettings::focusGroupsChanged), [&] { settings.setFocusGroups(groups); },
-            [&] { return QVariantList { QVariant::fromValue(settings.focusGroups()) }; } },
-        { "reviewerGroups", spy(&AppSettings::reviewerGroupsChanged), [&] { settings.setReviewerGroups(reviewers); },
-            [&] { return QVariantList { QVariant::fromValue(settings.reviewerGroups()) }; } },
-        { "autoRequested", spy(&AppSettings::autoRequestedChanged), [&] { settings.setAutoRequested(ids); },
-            [&] { return QVariantList { QVariant::fromValue(settings.autoRequested()) }; } },
-        { "linearEnabled", spy(&AppSettings::linearEnabledChanged), [&] { settings.setLinearEnabled(true); },
-            [] { return QVariantList { true }; } },
-        { "harness", spy(&AppSettings::harnessChanged), [&] { settings.setHarness(Harness::codex); },
-            [] { return QVariantList { QVariant::fromValue(Harness::codex) }; } },
         { "drafts", spy(&AppSettings::draftsChanged), [&] { settings.setDrafts(u"P"_qs, drafts); },
             [&] {
                 return QVariantList { u"P"_qs, QVariant::fromValue(settings.drafts(u"P"_qs)) };

@@ -79,6 +79,8 @@ const CollapseCase collapseCases[] = {
         QStringLiteral("Approved|Pinned") },
     { "StraySeparatorsExpand", QStringLiteral("|Approved||"), QStringLiteral("Approved"), QString() },
     { "UnknownTitleKept", QStringLiteral("Someday"), QStringLiteral("Approved"), QStringLiteral("Approved|Someday") },
+    // U+FF21 comes before U+1F600 by code point, after it by UTF-16 unit (a surrogate pair).
+    { "CodePointOrder", QStringLiteral("\U0001F600"), QStringLiteral("\uFF21"), QStringLiteral("\uFF21|\U0001F600") },
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CollapsedToggle, ::testing::ValuesIn(collapseCases),

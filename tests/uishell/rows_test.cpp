@@ -66,6 +66,27 @@ TEST(RelativeTime, ShortNumericUnits)
         EXPECT_EQ(RelativeTime::text(now.addingSeconds(-c.ago), now), QString::fromUtf8(c.text)) << c.text;
 }
 
+TEST(RelativeTime, NamedUnitsByCalendarDay)
+{
+    const QDateTime now(QDate(2024, 5, 10), QTime(9, 0), Qt::UTC);
+    const struct
+    {
+        QDateTime when;
+        const char *text;
+    } cases[] = {
+        { now.addSecs(-59), "just now" },
+        { now.addSecs(-60), "1 minute ago" },
+        { now.addSecs(-2 * 3600), "2 hours ago" },
+        // Ten hours back is the day before: named by the day, not the hours.
+        { now.addSecs(-10 * 3600), "yesterday" },
+        { now.addDays(-3), "3 days ago" },
+        { now.addDays(-14), "2 weeks ago" },
+        { now.addDays(-400), "1 year ago" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(RelativeTime::named(c.when, now), QString::fromUtf8(c.text)) << c.text;
+}
+
 // A list's rows share the content kept for them while the pull request and the row's options
 // stay; only the age is told again, and a change of either makes the content anew.
 TEST_F(RowsTest, KeptContentsAreSharedUntilTheRowWouldShowSomethingElse)

@@ -1,4 +1,5 @@
 #include "appmodel.h"
+#include "collapsedsections.h"
 #include "descriptionprefetch.h"
 #include "emptystate.h"
 #include "sidebar.h"
@@ -68,10 +69,8 @@ TEST(SidebarRows, MovingStacksKeepsTheRestInOrder)
 
 TEST(SidebarRows, CollapsedTitlesAreStoredSorted)
 {
-    EXPECT_EQ(
-        SidebarRows::storedCollapsed({ u"Approved"_qs, u"All pull requests"_qs }), u"All pull requests|Approved"_qs);
-    EXPECT_EQ(
-        SidebarRows::collapsedTitles(u"|Approved||Unknown"_qs), (QSet<QString> { u"Approved"_qs, u"Unknown"_qs }));
+    EXPECT_EQ(CollapsedSections::write({ u"Approved"_qs, u"All pull requests"_qs }), u"All pull requests|Approved"_qs);
+    EXPECT_EQ(CollapsedSections::read(u"|Approved||Unknown"_qs), (QSet<QString> { u"Approved"_qs, u"Unknown"_qs }));
     EXPECT_FALSE(SidebarRows::searching(u" \t "_qs));
     EXPECT_TRUE(SidebarRows::searching(u" x "_qs));
 }

@@ -59,9 +59,7 @@ QSet<QString> AppSettings::pinned() const
 
 void AppSettings::setPinned(const QSet<QString> &ids)
 {
-    const QSet<QString> before = pinned();
     writeSortedIds(pinnedKey, ids);
-    announce(before, pinned(), &AppSettings::pinnedChanged);
 }
 
 QList<FocusGroup> AppSettings::focusGroups() const
@@ -71,9 +69,7 @@ QList<FocusGroup> AppSettings::focusGroups() const
 
 void AppSettings::setFocusGroups(const QList<FocusGroup> &groups)
 {
-    const QList<FocusGroup> before = focusGroups();
     writeJsonList(focusGroupsKey, groups);
-    announce(before, focusGroups(), &AppSettings::focusGroupsChanged);
 }
 
 QList<ReviewerGroup> AppSettings::reviewerGroups() const
@@ -83,9 +79,7 @@ QList<ReviewerGroup> AppSettings::reviewerGroups() const
 
 void AppSettings::setReviewerGroups(const QList<ReviewerGroup> &groups)
 {
-    const QList<ReviewerGroup> before = reviewerGroups();
     writeJsonList(reviewerGroupsKey, groups);
-    announce(before, reviewerGroups(), &AppSettings::reviewerGroupsChanged);
 }
 
 QSet<QString> AppSettings::autoRequested() const
@@ -95,9 +89,7 @@ QSet<QString> AppSettings::autoRequested() const
 
 void AppSettings::setAutoRequested(const QSet<QString> &ids)
 {
-    const QSet<QString> before = autoRequested();
     writeSortedIds(autoRequestedKey, ids);
-    announce(before, autoRequested(), &AppSettings::autoRequestedChanged);
 }
 
 bool AppSettings::linearEnabled() const
@@ -108,9 +100,7 @@ bool AppSettings::linearEnabled() const
 
 void AppSettings::setLinearEnabled(bool enabled)
 {
-    const bool before = linearEnabled();
     write(linearEnabledKey, enabled);
-    announce(before, linearEnabled(), &AppSettings::linearEnabledChanged);
 }
 
 Harness AppSettings::harness() const
@@ -120,9 +110,7 @@ Harness AppSettings::harness() const
 
 void AppSettings::setHarness(Harness harness)
 {
-    const Harness before = this->harness();
     write(harnessKey, rawValue(harness));
-    announce(before, this->harness(), &AppSettings::harnessChanged);
 }
 
 QList<DraftComment> AppSettings::drafts(const QString &prID) const

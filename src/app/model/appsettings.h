@@ -19,9 +19,12 @@ class SettingsWriter;
 
 // The user's settings: every key the application keeps, with its encoding and its default.
 // The file is read once, when the object is made; from then on the object holds the values.
-// Each setting has its own change signal, carrying the new value, emitted at once when a write
+// A setting is observed in one place. Those the application model holds as its own state (the
+// pinned pull requests, focus groups, reviewer groups, automatic requests, Linear and the coding
+// agent) are read by the model once and observed through the model's properties. Every other
+// setting has its own change signal here, carrying the new value, emitted at once when a write
 // changes what the getter reads (an equal write still saves, and tells nobody), so that views
-// sharing a setting follow it live without knowing its key. Each write replaces the file off
+// sharing it follow it live without knowing its key. Each write replaces the file off
 // the main thread, all or nothing (changes made meanwhile are written together next). A write
 // that cannot reach the disk keeps the values in memory and sets `saveError`; the next write
 // saves them all again. Reading is tolerant: an absent or unreadable value gives the default.
@@ -92,12 +95,6 @@ public:
     void flush();
 
 Q_SIGNALS:
-    void pinnedChanged(const QSet<QString> &ids);
-    void focusGroupsChanged(const QList<FocusGroup> &groups);
-    void reviewerGroupsChanged(const QList<ReviewerGroup> &groups);
-    void autoRequestedChanged(const QSet<QString> &ids);
-    void linearEnabledChanged(bool enabled);
-    void harnessChanged(Harness harness);
     void draftsChanged(const QString &prID, const QList<DraftComment> &drafts);
     void reposChanged(const QString &text);
     // Also after a removal that took a saved order away.

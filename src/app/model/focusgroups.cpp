@@ -50,11 +50,27 @@ QList<FocusGroup> FocusGroups::pruned(const QList<FocusGroup> &groups, const QSe
 
 std::optional<FocusGroup> FocusGroups::holding(const QList<FocusGroup> &groups, const PRStack &stack)
 {
-    for (const FocusGroup &group : groups) {
-        for (const PRStack::Entry &entry : stack.entries) {
-            if (group.prIDs.contains(entry.pr.id))
-                return group;
-        }
+    return Index(groups).holding(stack);
+}
+
+FocusGroups::Index::Index(const QList<FocusGroup> &groups)
+    : m_groups(groups)
+{
+    for (qsizetype g = groups.size() - 1; g >= 0; --g) {
+        for (const QString &id : groups.at(g).prIDs)
+            m_first.insert(id, g);
     }
-    return std::nullopt;
+}
+
+std::optional<FocusGroup> FocusGroups::Index::holding(const PRStack &stack) const
+{
+    qsizetype best = -1;
+    for (const PRStack::Entry &entry : stack.entries) {
+        const auto found = m_first.constFind(entry.pr.id);
+        if (found != m_first.cend() && (best < 0 || *found < best))
+            best = *found;
+    }
+    if (best < 0)
+        return std::nullopt;
+    return m_groups.at(best);
 }

@@ -3,6 +3,7 @@
 #include "focusgroup.h"
 #include "prstack.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QUuid>
@@ -26,5 +27,18 @@ QList<FocusGroup> pruned(const QList<FocusGroup> &groups, const QSet<QString> &p
 
 // The first group that holds any pull request of the stack.
 std::optional<FocusGroup> holding(const QList<FocusGroup> &groups, const PRStack &stack);
+
+// The same question for many stacks: each pull request's first group is looked up once, so a
+// list's stacks are placed without walking every group for each of them.
+class Index
+{
+public:
+    explicit Index(const QList<FocusGroup> &groups);
+    std::optional<FocusGroup> holding(const PRStack &stack) const;
+
+private:
+    const QList<FocusGroup> &m_groups;
+    QHash<QString, qsizetype> m_first;
+};
 
 }

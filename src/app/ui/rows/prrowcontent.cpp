@@ -16,11 +16,8 @@ std::optional<StatusInfo> linearPill(const AppModel &model, const PullRequest &p
     if (model.linearIssues().isEmpty())
         return std::nullopt; // nothing looked up: no need to look for issue keys
     for (const LinearIssue &issue : model.linearIssues(pr)) {
-        if (issue.priority == 1)
-            return StatusInfo { issue.priorityLabel, QStringLiteral("exclamationmark.square.fill"), StatusColor::red,
-                {} };
-        if (issue.priority == 2)
-            return StatusInfo { issue.priorityLabel, QStringLiteral("arrow.up.square.fill"), StatusColor::orange, {} };
+        if (auto pill = Status::linearPriority(issue))
+            return pill;
     }
     return std::nullopt;
 }

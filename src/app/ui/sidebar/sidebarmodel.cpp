@@ -1,6 +1,8 @@
 #include "sidebarmodel.h"
 
 #include "appmodel.h"
+#include "collapsedsections.h"
+#include "focusgroups.h"
 #include "prrowcontents.h"
 #include "stackpainter.h"
 #include "text.h"
@@ -80,11 +82,9 @@ bool SidebarModel::searching() const
 
 void SidebarModel::toggleSection(FocusSection section)
 {
-    QSet<QString> titles = SidebarRows::collapsedTitles(m_model->settings()->sidebarCollapsed());
-    const QString title = SidebarRows::title(section);
-    if (!titles.remove(title))
-        titles.insert(title);
-    m_model->settings()->setSidebarCollapsed(SidebarRows::storedCollapsed(titles));
+    AppSettings *settings = m_model->settings();
+    settings->setSidebarCollapsed(
+        CollapsedSections::toggled(settings->sidebarCollapsed(), SidebarRows::title(section)));
     rebuild();
 }
 
@@ -169,23 +169,10 @@ SidebarModel::Items SidebarModel::build()
         return items;
     }
     const bool isSearching = searching();
-    const QSet<QString> collapsed = SidebarRows::collapsedTitles(m_model->settings()->sidebarCollapsed());
+    const QSet<QString> collapsed = CollapsedSections::read(m_model->settings()->sidebarCollapsed());
     const QList<FocusGroup> &groups = m_model->groups();
-    // The owner of a stack: the first group that holds any of its pull requests.
-    QHash<QString, int> groupOf;
-    for (int g = groups.size() - 1; g >= 0; --g) {
-        for (const QString &id : groups.at(g).prIDs)
-            groupOf.insert(id, g);
-    }
-    const SidebarRows::Owner owner = [&](const PRStack &stack) -> std::optional<FocusGroup> {
-        int best = -1;
-        for (const PRStack::Entry &entry : stack.entries) {
-            const auto found = groupOf.constFind(entry.pr.id);
-            if (found != groupOf.cend() && (best < 0 || *found < best))
-                best = *found;
-        }
-        return best < 0 ? std::nullopt : std::optional<FocusGroup>(groups.at(best));
-    };
+    const FocusGroups::Index groupIndex(groups);
+    const SidebarRows::Owner owner = [&](const PRStack &stack) { return groupIndex.holding(stack); };
 
     QHash<QString, Searchable> searchable;
     bool anyMatch = false;

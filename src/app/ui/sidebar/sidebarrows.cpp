@@ -104,21 +104,6 @@ bool showsAuthor(FocusSection section)
     return section == FocusSection::pinned || section == FocusSection::review;
 }
 
-QSet<QString> collapsedTitles(const QString &stored)
-{
-    QSet<QString> titles;
-    for (const QString &piece : stored.split(QLatin1Char('|'), Qt::SkipEmptyParts))
-        titles.insert(piece);
-    return titles;
-}
-
-QString storedCollapsed(const QSet<QString> &titles)
-{
-    QStringList sorted(titles.cbegin(), titles.cend());
-    std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) { return a.toUcs4() < b.toUcs4(); });
-    return sorted.join(QLatin1Char('|'));
-}
-
 QStringList movedOrder(const QList<PRStack> &stacks, const QList<int> &moved, int target)
 {
     QList<int> order;

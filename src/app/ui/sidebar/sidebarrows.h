@@ -56,10 +56,6 @@ QString title(FocusSection section);
 // Whether the section's rows show the author (Pinned and Review requested).
 bool showsAuthor(FocusSection section);
 
-// The settings' `sidebarCollapsed` text: the collapsed titles, ascending, joined by "|".
-QSet<QString> collapsedTitles(const QString &stored);
-QString storedCollapsed(const QSet<QString> &titles);
-
 // The saved order after moving the stacks at `moved` in front of the stack at `target` (the
 // number of stacks for the end): the ids of every pull request of every stack, in order.
 QStringList movedOrder(const QList<PRStack> &stacks, const QList<int> &moved, int target);

@@ -150,4 +150,12 @@ StatusInfo checkGlyph(CheckState state)
     return info("", "arrow.triangle.pull", StatusColor::secondary);
 }
 
+std::optional<StatusInfo> linearPriority(const LinearIssue &issue)
+{
+    if (!issue.isHighPriority())
+        return std::nullopt;
+    if (issue.priority == 1)
+        return StatusInfo { issue.priorityLabel, QStringLiteral("exclamationmark.square.fill"), StatusColor::red, {} };
+    return StatusInfo { issue.priorityLabel, QStringLiteral("arrow.up.square.fill"), StatusColor::orange, {} };
+}
 }

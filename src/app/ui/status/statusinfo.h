@@ -1,6 +1,7 @@
 #pragma once
 
 #include "checks.h"
+#include "linearissue.h"
 #include "pullrequest.h"
 
 #include <QColor>
@@ -42,5 +43,8 @@ std::optional<QString> approvedByText(const PullRequest &pr);
 QList<StatusInfo> pills(const PullRequest &pr, bool fixable);
 // The check glyph of a row: symbol and colour by check state.
 StatusInfo checkGlyph(CheckState state);
+// An urgent or high-priority Linear issue: its priority label with the priority's symbol and
+// colour; absent for every other priority.
+std::optional<StatusInfo> linearPriority(const LinearIssue &issue);
 
 }

@@ -103,12 +103,9 @@ StatusInfo linear(const LinearIssue &issue)
     StatusInfo info;
     info.text = issue.identifier + QStringLiteral(" \u00B7 ") + issue.priorityLabel + QStringLiteral(" \u00B7 ")
         + issue.state.name;
-    if (issue.priority == 1) {
-        info.symbol = QStringLiteral("exclamationmark.square.fill");
-        info.color = StatusColor::red;
-    } else if (issue.priority == 2) {
-        info.symbol = QStringLiteral("arrow.up.square.fill");
-        info.color = StatusColor::orange;
+    if (const std::optional<StatusInfo> priority = Status::linearPriority(issue)) {
+        info.symbol = priority->symbol;
+        info.color = priority->color;
     } else {
         info.symbol = QStringLiteral("minus.square");
         info.color = StatusColor::secondary;

@@ -3,8 +3,8 @@
 #include <QSet>
 #include <QString>
 
-// The panel's collapsed section titles as the menu's collapsed setting keeps them: the titles
-// sorted in ascending order and joined by "|".
+// Collapsed section titles as both lists keep them in their settings: the titles sorted in
+// ascending code-point order and joined by "|".
 namespace CollapsedSections {
 
 // The titles of a stored text; empty pieces (stray separators) are ignored.

@@ -41,4 +41,31 @@ QString text(Date date, Date now)
     return QStringLiteral("in ") + amount(-elapsed);
 }
 
+QString named(const QDateTime &when, const QDateTime &now)
+{
+    const qint64 seconds = when.secsTo(now);
+    const auto plural = [](qint64 n, const char *unit) {
+        return QStringLiteral("%1 %2%3 ago")
+            .arg(n)
+            .arg(QLatin1String(unit))
+            .arg(n == 1 ? QString() : QStringLiteral("s"));
+    };
+    if (seconds < 60)
+        return QStringLiteral("just now");
+    if (seconds < 3600)
+        return plural(seconds / 60, "minute");
+    const qint64 days = when.date().daysTo(now.date());
+    if (days < 1)
+        return plural(seconds / 3600, "hour");
+    if (days == 1)
+        return QStringLiteral("yesterday");
+    if (days < 7)
+        return plural(days, "day");
+    if (days < 31)
+        return plural(days / 7, "week");
+    if (days < 365)
+        return plural(days / 30, "month");
+    return plural(days / 365, "year");
+}
+
 }

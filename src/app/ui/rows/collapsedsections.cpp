@@ -15,7 +15,7 @@ QSet<QString> read(const QString &raw)
 QString write(const QSet<QString> &titles)
 {
     QStringList sorted(titles.cbegin(), titles.cend());
-    std::sort(sorted.begin(), sorted.end());
+    std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) { return a.toUcs4() < b.toUcs4(); });
     return sorted.join(u'|');
 }
 
