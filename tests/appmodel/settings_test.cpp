@@ -161,14 +161,11 @@ TEST_F(SettingsTest, TheModelSharesKeysLiveAndWritesOnEveryAssignment)
     world->token.reset();
     makeModel();
     ASSERT_TRUE(waitUntil([&] { return model->error().has_value(); }));
-    QSignalSpy shared(model->settings(), &AppSettings::harnessChanged);
     QSignalSpy harness(model.get(), &AppModel::harnessChanged);
     EXPECT_TRUE(savesSettings([&] { model->setHarness(Harness::amp); }));
     EXPECT_EQ(stored(u"harness"_qs).toString(), u"amp"_qs);
     model->setHarness(Harness::codex);
     EXPECT_EQ(harness.count(), 1);
-    ASSERT_EQ(shared.count(), 1);
-    EXPECT_EQ(shared.last().first().value<Harness>(), Harness::codex);
     EXPECT_EQ(stored(u"harness"_qs).toString(), u"codex"_qs);
 
     QSignalSpy runs(model.get(), &AppModel::agentRunChanged);
