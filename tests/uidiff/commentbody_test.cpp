@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -247,6 +248,51 @@ TEST(CommentBody, ACardRenderedOutOfViewTakesItsHeightWhenItComesBack)
             && controller->rowHeight(row) > estimated,
         10000);
     EXPECT_EQ(controller->rowTop(row + 1), controller->rowTop(row) + controller->rowHeight(row));
+}
+
+TEST(CommentBody, ABodyPastWhatCanBeShownShowsOnceCutWithANote)
+{
+    // Longer than the renderer's whole cache holds, on one line, as no GitHub reply is.
+    const QString body = repeated(u"lorem ipsum "_qs, 4500000);
+    CommentThreadView view(CommentThread { { DiffSample::comment(1, u"a.c"_qs, 1, DiffSide::right, body) } }, 0, {});
+    view.resize(700, 300);
+    view.show();
+    ASSERT_TRUE(waitRendered(&view));
+    CommentBody *shown = bodyOf(&view);
+    const QString text = shown->shownText();
+    EXPECT_TRUE(text.startsWith(body.left(CommentMarkdown::maxShownLength))) << text.left(80).toStdString();
+    EXPECT_LT(text.size(), CommentMarkdown::maxShownLength + 200);
+    EXPECT_TRUE(text.endsWith(u"characters are shown.]"_qs)) << text.right(120).toStdString();
+    EXPECT_LT(shown->document()->characterCount(), CommentMarkdown::maxShownLength + 200);
+    // Shown once: its document stays.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shown->isRendered());
+}
+
+TEST(CommentBody, TheCutKeepsEveryBodyGitHubSendsWholeAndNeverSplitsACharacter)
+{
+    const QString emoji = u"\U0001F600"_qs;
+    const QString longest = repeated(emoji, 2 * CommentMarkdown::maxMarkdownLength);
+    EXPECT_EQ(CommentMarkdown::shownText(longest), longest);
+    const QString odd = u"a"_qs + longest;
+    const QString cut = CommentMarkdown::shownText(odd);
+    EXPECT_TRUE(cut.startsWith(odd.left(CommentMarkdown::maxShownLength - 1) + u"\n\n["_qs))
+        << cut.left(10).toStdString();
+    EXPECT_TRUE(cut.contains(QLocale().toString(odd.size()))) << cut.right(120).toStdString();
+}
+
+TEST(CommentRenderer, ADocumentCostlierThanTheCacheIsKeptAndNotMadeAgain)
+{
+    // Past the cache's whole cost, as only a body that skipped the cut would be.
+    const QString body = repeated(u"x "_qs, 4200000);
+    CommentRenderer *renderer = CommentRenderer::instance();
+    const QFont font;
+    QSignalSpy ready(renderer, &CommentRenderer::ready);
+    EXPECT_FALSE(renderer->document(body, font, 300));
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(ready.cbegin(), ready.cend(),
+                                 [&](const QList<QVariant> &arguments) { return arguments.at(0) == body; }),
+        120000);
+    EXPECT_TRUE(renderer->document(body, font, 300)) << "laid out again";
 }
 
 // A bound well above a frame, so that a busy machine or a sanitizer build does not reach it,

@@ -5,9 +5,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QTimer>
 
 namespace {
@@ -58,18 +62,18 @@ TEST(RowActions, CheckoutCommandQuotesUnsafeBranchNames)
         const char *branch;
         const char *command;
     } cases[] = {
-        { "feature/login-2", "git checkout feature/login-2" },
-        { "v1.2+fix_3", "git checkout v1.2+fix_3" },
-        { "a;rm -rf ~", "git checkout 'a;rm -rf ~'" },
-        { "$(touch x)", "git checkout '$(touch x)'" },
-        { "`id`", "git checkout '`id`'" },
-        { "it's", "git checkout 'it'\\''s'" },
-        { "", "git checkout ''" },
-        { "main\n", "git checkout 'main\n'" },
-        { "main\nrm -rf ~\n", "git checkout 'main\nrm -rf ~\n'" },
-        { "\nmain", "git checkout '\nmain'" },
-        { "-f", "git checkout -- -f" },
-        { "--orphan=x y", "git checkout -- '--orphan=x y'" },
+        { "feature/login-2", "git switch feature/login-2" },
+        { "v1.2+fix_3", "git switch v1.2+fix_3" },
+        { "a;rm -rf ~", "git switch 'a;rm -rf ~'" },
+        { "$(touch x)", "git switch '$(touch x)'" },
+        { "`id`", "git switch '`id`'" },
+        { "it's", "git switch 'it'\\''s'" },
+        { "", "git switch ''" },
+        { "main\n", "git switch 'main\n'" },
+        { "main\nrm -rf ~\n", "git switch 'main\nrm -rf ~\n'" },
+        { "\nmain", "git switch '\nmain'" },
+        { "-f", "git switch -- -f" },
+        { "--orphan=x y", "git switch -- '--orphan=x y'" },
     };
     for (const auto &c : cases)
         EXPECT_EQ(RowActions::checkoutCommand(QString::fromUtf8(c.branch)), QString::fromUtf8(c.command)) << c.branch;
@@ -80,7 +84,157 @@ TEST(RowActions, CheckoutCommandQuotesUnsafeBranchNames)
     QMenu menu;
     RowActions::addCopyItems(&menu, { hostile });
     find(menu, u"Copy Checkout Command"_qs)->trigger();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"git checkout 'main\n'"_qs);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"git switch 'main\n'"_qs);
+}
+
+// Runs a program in a directory, with no configuration of the machine's or the user's.
+struct Finished
+{
+    int exitCode = -1;
+    QString output;
+};
+
+Finished run(const QString &dir, const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(dir);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const auto &[name, value] : { std::pair { "GIT_CONFIG_NOSYSTEM", "1" }, { "GIT_CONFIG_GLOBAL", "/dev/null" },
+             { "GIT_AUTHOR_NAME", "Reviewer" }, { "GIT_AUTHOR_EMAIL", "r@example.com" },
+             { "GIT_COMMITTER_NAME", "Reviewer" }, { "GIT_COMMITTER_EMAIL", "r@example.com" }, { "LC_ALL", "C" } })
+        environment.insert(QString::fromUtf8(name), QString::fromUtf8(value));
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000))
+        return {};
+    return { process.exitCode(), QString::fromUtf8(process.readAll()) };
+}
+
+void git(const QString &dir, const QStringList &arguments)
+{
+    const Finished result = run(dir, u"git"_qs, arguments);
+    ASSERT_EQ(result.exitCode, 0) << arguments.join(u' ').toStdString() << ": " << result.output.toStdString();
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+void write(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(text);
+}
+
+TEST(RowActions, TheCopiedCheckoutCommandOnlyEverSwitchesBranches)
+{
+    // A remote whose branches are named like paths of the work tree, and a clone with changes
+    // not yet committed under those paths. The clone first knows none of the branches, as it
+    // knows no fork's, then has them all fetched.
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString remote = temp.filePath(u"remote.git"_qs);
+    const QString seed = temp.filePath(u"seed"_qs);
+    const QString work = temp.filePath(u"work"_qs);
+    git(temp.path(), { u"init"_qs, u"-q"_qs, u"--bare"_qs, u"--initial-branch=main"_qs, remote });
+    git(temp.path(), { u"init"_qs, u"-q"_qs, u"--initial-branch=main"_qs, seed });
+    write(seed + u"/src/a.c"_qs, "int a;\n");
+    write(seed + u"/README.md"_qs, "# Read me\n");
+    git(seed, { u"add"_qs, u"-A"_qs });
+    git(seed, { u"commit"_qs, u"-q"_qs, u"-m"_qs, u"start"_qs });
+    git(seed, { u"push"_qs, u"-q"_qs, remote, u"main"_qs });
+    git(temp.path(), { u"clone"_qs, u"-q"_qs, remote, work });
+    const QStringList branches { u"src"_qs, u"README.md"_qs, u"feature"_qs, u"-notes"_qs };
+    for (const QString &branch : branches) {
+        write(seed + u"/notes.txt"_qs, branch.toUtf8());
+        git(seed, { u"add"_qs, u"notes.txt"_qs });
+        git(seed, { u"commit"_qs, u"-q"_qs, u"-m"_qs, branch });
+        git(seed, { u"push"_qs, u"-q"_qs, remote, u"HEAD:refs/heads/"_qs + branch });
+        git(seed, { u"reset"_qs, u"-q"_qs, u"--hard"_qs, u"HEAD~1"_qs });
+    }
+    const QByteArray mine = "work in progress, not committed\n";
+    write(work + u"/src/a.c"_qs, mine);
+    write(work + u"/README.md"_qs, mine);
+
+    for (const bool fetched : { false, true }) {
+        if (fetched)
+            git(work, { u"fetch"_qs, u"-q"_qs });
+        for (const QString &branch : branches) {
+            SCOPED_TRACE(branch.toStdString() + (fetched ? " fetched" : " not fetched"));
+            PullRequest pr;
+            pr.headRef = branch;
+            QMenu menu;
+            RowActions::addCopyItems(&menu, { pr });
+            find(menu, u"Copy Checkout Command"_qs)->trigger();
+            const QString command = QGuiApplication::clipboard()->text();
+            const Finished pasted = run(work, u"sh"_qs, { u"-c"_qs, command });
+            const std::string said = command.toStdString() + ": " + pasted.output.toStdString();
+            EXPECT_EQ(contents(work + u"/src/a.c"_qs), mine) << said;
+            EXPECT_EQ(contents(work + u"/README.md"_qs), mine) << said;
+            const QString head
+                = run(work, u"git"_qs, { u"symbolic-ref"_qs, u"--short"_qs, u"HEAD"_qs }).output.trimmed();
+            // git makes no local branch of a name that begins with "-": that command fails too.
+            if (fetched && !branch.startsWith(u'-')) {
+                EXPECT_EQ(pasted.exitCode, 0) << said;
+                EXPECT_EQ(head, branch);
+                EXPECT_EQ(contents(work + u"/notes.txt"_qs), branch.toUtf8());
+            } else {
+                EXPECT_NE(pasted.exitCode, 0) << said;
+                EXPECT_EQ(head, u"main"_qs);
+            }
+            git(work, { u"switch"_qs, u"-q"_qs, u"main"_qs });
+        }
+    }
+}
+
+// The characters of `text` from `from` on, as a left-to-right paragraph or one that takes the
+// direction of its first strong letter lays them out: their left edges in logical order.
+QList<qreal> edges(const QString &text, qsizetype from, Qt::LayoutDirection direction)
+{
+    QTextLayout layout(text, QGuiApplication::font());
+    QTextOption option;
+    option.setTextDirection(direction);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    QList<qreal> result;
+    for (qsizetype i = from; i < text.size(); ++i)
+        result.append(line.cursorToX(int(i)));
+    return result;
+}
+
+TEST(RowActions, ACopiedTitleCannotTurnTheAddressAround)
+{
+    PullRequest pr;
+    pr.url = QUrl(u"https://github.com/acme/app/pull/42"_qs);
+    const QString address = u"](https://github.com/acme/app/pull/42)"_qs;
+    for (const QString &title :
+        { u"Fix the build \u202Egnp.exe"_qs, u"\u2067Unclosed isolate"_qs, u"\u2069\u202Estray close first"_qs,
+            u"\u202Aa\u202C\u202C\u202Eextra close"_qs, u"\u05EA\u05D9\u05E7\u05D5\u05DF \u05D1\u05D0\u05D2"_qs }) {
+        SCOPED_TRACE(title.toUtf8().toHex(' ').toStdString());
+        pr.title = title;
+        QMenu menu;
+        RowActions::addCopyItems(&menu, { pr });
+        find(menu, u"Copy Name and URL"_qs)->trigger();
+        const QString copied = QGuiApplication::clipboard()->text();
+        ASSERT_TRUE(copied.endsWith(address)) << copied.toStdString();
+        EXPECT_TRUE(copied.startsWith(u'['));
+        const qsizetype from = copied.size() - address.size();
+        for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::LayoutDirectionAuto }) {
+            // The address reads left to right, after the title.
+            const QList<qreal> x = edges(copied, from, direction);
+            for (qsizetype i = 1; i < x.size(); ++i)
+                ASSERT_LT(x[i - 1], x[i]) << "at " << i << " of the address, direction " << int(direction);
+            const QList<qreal> all = edges(copied, 0, direction);
+            EXPECT_EQ(*std::min_element(all.begin(), all.end()), all.first()) << "the [ is not first";
+        }
+    }
 }
 
 class RowActionsTest : public UiTest
@@ -115,7 +269,7 @@ TEST_F(RowActionsTest, MenuItemsForOneAndForSeveralPullRequests)
         (QStringList { u"Copy URL"_qs, u"Copy Name and URL"_qs, u"Copy Branch Name"_qs, u"Copy Checkout Command"_qs,
             u"Pin"_qs, u"Close Pull Request…"_qs }));
     find(one, u"Copy Checkout Command"_qs)->trigger();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"git checkout branch-PR_m1"_qs);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"git switch branch-PR_m1"_qs);
 
     QMenu three;
     RowActions::addCopyItems(&three, { a, b, c });

@@ -1,5 +1,6 @@
 #include "commentbody.h"
 
+#include "commentmarkdown.h"
 #include "commentrenderer.h"
 #include "links.h"
 #include "textstyle.h"
@@ -19,8 +20,8 @@
 
 CommentBody::CommentBody(const QString &text, QWidget *parent)
     : QWidget(parent)
-    , m_text(text)
-    , m_lines(text.split(QLatin1Char('\n')))
+    , m_text(CommentMarkdown::shownText(text))
+    , m_lines(m_text.split(QLatin1Char('\n')))
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     policy.setHeightForWidth(true);

@@ -17,6 +17,7 @@ class CommentBody : public QWidget
 public:
     explicit CommentBody(const QString &text, QWidget *parent = nullptr);
 
+    // The text shown: the body as written, or a body too long to show cut with a note.
     QString text() const { return m_text; }
     // Whether the document for the current width is shown.
     bool isRendered() const;

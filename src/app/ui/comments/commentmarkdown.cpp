@@ -3,6 +3,7 @@
 #include "inertdocument.h"
 #include "links.h"
 
+#include <QLocale>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QUrl>
@@ -88,6 +89,19 @@ QString inertLine(QStringView line)
 }
 
 } // namespace
+
+QString shownText(const QString &text)
+{
+    if (text.size() <= maxShownLength)
+        return text;
+    qsizetype cut = maxShownLength;
+    if (text[cut - 1].isHighSurrogate() && text[cut].isLowSurrogate())
+        --cut;
+    const QLocale locale;
+    return text.left(cut) + QStringLiteral("\n\n[This comment is too long to show: only the first ")
+        + locale.toString(cut) + QStringLiteral(" of its ") + locale.toString(text.size())
+        + QStringLiteral(" characters are shown.]");
+}
 
 bool withinBudget(const QString &text)
 {

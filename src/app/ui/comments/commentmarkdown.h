@@ -18,6 +18,16 @@ inline constexpr qsizetype maxMarkdownLength = 65536;
 // span or an automatic link could open; past this many the body shows as plain text.
 inline constexpr qsizetype maxOpeners = 1500;
 
+// Past this many UTF-16 units a body is cut: GitHub's longest comment fits whole even when every
+// character of it takes two units. Longer bodies come only from a server, proxy or cache gone
+// wrong, and would take seconds and gigabytes to lay out.
+inline constexpr qsizetype maxShownLength = 2 * maxMarkdownLength;
+
+// The body as shown: as written, or past maxShownLength cut (never inside a surrogate pair) and
+// followed by a note of how much is left out. A cut body is longer than markdown is read for,
+// so it shows as plain text.
+QString shownText(const QString &text);
+
 // Whether the body is cheap enough to read as markdown.
 bool withinBudget(const QString &text);
 

@@ -165,6 +165,9 @@ void CommentRenderer::finished(
         else
             delete unused;
     });
-    m_documents.insert(key, new std::shared_ptr<QTextDocument>(shared), body.size() + 1024);
+    // A document that cost more than the whole cache would be dropped as it goes in, and its body
+    // would ask for it again at once, for ever: it takes the whole cache instead.
+    const qsizetype cost = std::min<qsizetype>(body.size() + 1024, m_documents.maxCost());
+    m_documents.insert(key, new std::shared_ptr<QTextDocument>(shared), cost);
     Q_EMIT ready(body);
 }

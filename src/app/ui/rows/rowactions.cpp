@@ -1,6 +1,7 @@
 #include "rowactions.h"
 
 #include "appmodel.h"
+#include "bidi.h"
 #include "palette.h"
 #include "symbols.h"
 
@@ -95,8 +96,9 @@ QString copyText(Copy kind, const QList<PullRequest> &prs)
             lines << pr.url.toString(QUrl::FullyEncoded);
             break;
         case Copy::nameAndURL:
-            lines << QLatin1Char('[') + pr.title + QStringLiteral("](") + pr.url.toString(QUrl::FullyEncoded)
-                    + QLatin1Char(')');
+            // The title stands in front of the address: its directional controls must not reach it.
+            lines << QLatin1Char('[') + Bidi::isolated(pr.title) + QStringLiteral("](")
+                    + pr.url.toString(QUrl::FullyEncoded) + QLatin1Char(')');
             break;
         case Copy::branch:
             lines << pr.headRef;
@@ -129,9 +131,12 @@ QString shellWord(const QString &text)
 
 QString checkoutCommand(const QString &branch)
 {
+    // "git checkout" reads a name that is not yet a local branch, as a fork's branch never is,
+    // as paths when the work tree has them ("src", "README.md"), and puts back their committed
+    // state over the reviewer's uncommitted changes; "git switch" only ever takes a branch.
     // A name that begins with "-" would be read as an option.
     const QString separator = branch.startsWith(QLatin1Char('-')) ? QStringLiteral("-- ") : QString();
-    return QStringLiteral("git checkout ") + separator + shellWord(branch);
+    return QStringLiteral("git switch ") + separator + shellWord(branch);
 }
 
 QString closeMessage(const QList<PullRequest> &prs)

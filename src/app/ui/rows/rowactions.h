@@ -32,7 +32,8 @@ bool allPinned(const AppModel &model, const QSet<QString> &ids);
 QString copyText(Copy kind, const QList<PullRequest> &prs);
 // Puts the text on the clipboard as plain text.
 void copyToClipboard(const QString &text);
-// "git checkout " and the branch, quoted for a POSIX shell unless it is plainly safe.
+// "git switch " and the branch, quoted for a POSIX shell unless it is plainly safe: a command
+// that git reads only as a branch, never as paths of the work tree.
 QString checkoutCommand(const QString &branch);
 // The text as one word for a POSIX shell: unchanged when it is made only of [A-Za-z0-9._/+-],
 // else in single quotes.
