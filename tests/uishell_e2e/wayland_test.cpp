@@ -66,8 +66,8 @@ public:
         if (!makeRuntimeFolder(m_runtime, getuid(), getgid()))
             return;
         m_server.start(u"Xvfb"_qs,
-            { u"-displayfd"_qs, u"1"_qs, u"-screen"_qs, u"0"_qs,
-                u"%1x%2x24"_qs.arg(outputWidth).arg(outputHeight), u"-nolisten"_qs, u"tcp"_qs });
+            { u"-displayfd"_qs, u"1"_qs, u"-screen"_qs, u"0"_qs, u"%1x%2x24"_qs.arg(outputWidth).arg(outputHeight),
+                u"-nolisten"_qs, u"tcp"_qs });
         if (!TestSupport::waitUntil([this] { return m_server.canReadLine(); }, 10000))
             return;
         m_display = u":"_qs + QString::fromUtf8(m_server.readLine().trimmed());
@@ -80,8 +80,7 @@ public:
         m_compositor.setStandardErrorFile(QProcess::nullDevice());
         m_compositor.start(u"weston"_qs,
             { u"--backend=x11-backend.so"_qs, u"--use-pixman"_qs, u"--no-config"_qs, u"--idle-time=0"_qs,
-                u"--socket=wayland-test"_qs, u"--width=%1"_qs.arg(outputWidth),
-                u"--height=%1"_qs.arg(outputHeight) });
+                u"--socket=wayland-test"_qs, u"--width=%1"_qs.arg(outputWidth), u"--height=%1"_qs.arg(outputHeight) });
         if (TestSupport::waitUntil([this] { return QFileInfo::exists(socket()); }, 15000))
             ready = true;
     }
@@ -161,8 +160,7 @@ public:
         if (root)
             command = QStringList { u"--reuid=nobody"_qs, u"--regid=nogroup"_qs, u"--clear-groups"_qs } + command;
         m_compositor.start(root ? u"setpriv"_qs : command.takeFirst(), command);
-        ready = TestSupport::waitUntil(
-            [this] { return QFileInfo::exists(socket()) && !ipcSocket().isEmpty(); }, 15000);
+        ready = TestSupport::waitUntil([this] { return QFileInfo::exists(socket()) && !ipcSocket().isEmpty(); }, 15000);
     }
     ~Sway() { stop(m_compositor); }
 
@@ -300,7 +298,8 @@ protected:
     }
 };
 
-const QRegularExpression toplevelSurface(uR"(xdg_wm_base@\d+\.get_xdg_surface\(new id xdg_surface@(\d+), wl_surface@(\d+)\))"_qs);
+const QRegularExpression toplevelSurface(
+    uR"(xdg_wm_base@\d+\.get_xdg_surface\(new id xdg_surface@(\d+), wl_surface@(\d+)\))"_qs);
 const QString number = uR"((-?\d+(?:\.\d+)?))"_qs;
 
 // A rectangle out of four numbers a protocol line carries.
@@ -345,7 +344,8 @@ TEST_F(WaylandTest, PopupsStayInsideAWindowThatIsNotMaximized)
     // The pointer over the output's middle (which the window covers wherever weston put it)
     // tells where the window is: the keys go there too.
     const QPoint middle(outputWidth / 2, outputHeight / 2);
-    const QRegularExpression pointerAt(u"wl_pointer@\\d+\\.(?:enter\\(\\d+, wl_surface@%1, |motion\\(\\d+, )%2, %2\\)"_qs.arg(wlSurface, number));
+    const QRegularExpression pointerAt(
+        u"wl_pointer@\\d+\\.(?:enter\\(\\d+, wl_surface@%1, |motion\\(\\d+, )%2, %2\\)"_qs.arg(wlSurface, number));
     QRegularExpressionMatch entered;
     QPoint moved;
     for (int attempt = 0; attempt < 10 && !entered.hasMatch(); ++attempt) {
@@ -390,7 +390,8 @@ TEST_F(WaylandTest, PopupsStayInsideAWindowThatIsNotMaximized)
 
     // The Review and Reviewers popovers of the pull request to review, by their shortcuts.
     for (const QString &name : { u"review"_qs, u"reviewers"_qs }) {
-        const QRegularExpressionMatch popup = popUpBy(name == u"review"_qs ? u"ctrl+shift+a"_qs : u"ctrl+shift+r"_qs, 5);
+        const QRegularExpressionMatch popup
+            = popUpBy(name == u"review"_qs ? u"ctrl+shift+a"_qs : u"ctrl+shift+r"_qs, 5);
         ASSERT_TRUE(popup.hasMatch()) << name.toStdString();
         expectInside(popup, name + u"-popover"_qs);
     }
@@ -411,7 +412,8 @@ TEST_F(WaylandTest, PopupsStayInsideAWindowThatIsNotMaximized)
     // click on the rows near the bottom until one can.
     QRegularExpressionMatch merge;
     for (int row = 0; row < 6 && !merge.hasMatch(); ++row) {
-        weston.xdotool(QStringList { u"mousemove"_qs } + rowNearBottom(row * 40) + QStringList { u"click"_qs, u"1"_qs });
+        weston.xdotool(
+            QStringList { u"mousemove"_qs } + rowNearBottom(row * 40) + QStringList { u"click"_qs, u"1"_qs });
         merge = popUpBy(u"ctrl+shift+m"_qs, 2);
     }
     ASSERT_TRUE(merge.hasMatch());

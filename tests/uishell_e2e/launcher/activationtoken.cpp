@@ -52,7 +52,8 @@ void global(void *data, wl_registry *registry, uint32_t name, const char *interf
             = static_cast<wl_proxy *>(wl_registry_bind(registry, name, &activationInterface, 1));
 }
 
-void globalRemove(void *, wl_registry *, uint32_t) { }
+void globalRemove(void *, wl_registry *, uint32_t)
+{ }
 
 const wl_registry_listener registryListener = { global, globalRemove };
 
@@ -81,11 +82,12 @@ int main()
     wl_display_roundtrip(display);
     if (!state.activation)
         return 1;
-    wl_proxy *token = wl_proxy_marshal_flags(
-        state.activation, getActivationToken, &tokenInterface, 1, 0, nullptr);
-    wl_proxy_add_listener(token, reinterpret_cast<void (**)(void)>(const_cast<TokenListener *>(&tokenListener)), &state);
+    wl_proxy *token = wl_proxy_marshal_flags(state.activation, getActivationToken, &tokenInterface, 1, 0, nullptr);
+    wl_proxy_add_listener(
+        token, reinterpret_cast<void (**)(void)>(const_cast<TokenListener *>(&tokenListener)), &state);
     wl_proxy_marshal_flags(token, commit, nullptr, 1, 0);
-    while (!state.done && wl_display_dispatch(display) != -1) { }
+    while (!state.done && wl_display_dispatch(display) != -1) {
+    }
     wl_proxy_marshal_flags(token, destroyToken, nullptr, 1, WL_MARSHAL_FLAG_DESTROY);
     wl_proxy_marshal_flags(state.activation, destroyActivation, nullptr, 1, WL_MARSHAL_FLAG_DESTROY);
     wl_display_roundtrip(display);
