@@ -156,10 +156,14 @@ public:
         m_compositor.setProcessEnvironment(env);
         m_compositor.setStandardOutputFile(QProcess::nullDevice());
         m_compositor.setStandardErrorFile(QProcess::nullDevice());
-        QStringList command { u"sway"_qs, u"-c"_qs, config.fileName() };
-        if (root)
-            command = QStringList { u"--reuid=nobody"_qs, u"--regid=nogroup"_qs, u"--clear-groups"_qs } + command;
-        m_compositor.start(root ? u"setpriv"_qs : command.takeFirst(), command);
+        const QStringList arguments { u"-c"_qs, config.fileName() };
+        if (root) {
+            m_compositor.start(u"setpriv"_qs,
+                QStringList { u"--reuid=nobody"_qs, u"--regid=nogroup"_qs, u"--clear-groups"_qs, u"sway"_qs }
+                    + arguments);
+        } else {
+            m_compositor.start(u"sway"_qs, arguments);
+        }
         ready = TestSupport::waitUntil([this] { return QFileInfo::exists(socket()) && !ipcSocket().isEmpty(); }, 15000);
     }
     ~Sway() { stop(m_compositor); }
