@@ -434,6 +434,8 @@ TEST_F(WaylandTest, PopupsStayInsideAWindowThatIsNotMaximized)
 // focus back from another workspace.
 TEST_F(WaylandTest, ASecondStartActivatesTheFirstWindow)
 {
+    if (QStringLiteral(ACTIVATION_TOKEN_TOOL).isEmpty())
+        GTEST_SKIP() << "the Wayland client library is needed to build the launcher's token tool";
     Sway sway;
     if (!sway.ready)
         GTEST_SKIP() << "sway (and setpriv as root) is needed";
