@@ -16,9 +16,16 @@ namespace {
 class Start
 {
 public:
-    // Busy for `busy` milliseconds, or until the file `busy` exists.
-    Start(const QString &socket, const QString &busy, int patienceMs)
+    // Busy for `busy` milliseconds, or until the file `busy` exists; started with `environment`
+    // added to ours.
+    Start(const QString &socket, const QString &busy, int patienceMs, const QHash<QString, QString> &environment = {})
     {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(u"XDG_ACTIVATION_TOKEN"_qs);
+        env.remove(u"DESKTOP_STARTUP_ID"_qs);
+        for (auto it = environment.cbegin(); it != environment.cend(); ++it)
+            env.insert(it.key(), it.value());
+        m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral(SINGLEINSTANCE_PROBE), { socket, busy, QString::number(patienceMs) });
     }
@@ -108,6 +115,38 @@ TEST(SingleInstanceProcesses, WhatACrashedInstanceLeftIsTakenOver)
     Start third(socket, u"0"_qs, 15000);
     EXPECT_TRUE(third.says("handed-over"));
     EXPECT_TRUE(second.says("shown"));
+}
+
+// A later start passes on the activation token its launcher gave it (Wayland's, or else X11's
+// startup id), so that the instance may take the focus; a token that is not plain text is
+// dropped, and the hand-over still happens.
+TEST(SingleInstanceProcesses, ALaterStartPassesOnItsActivationToken)
+{
+    struct Case
+    {
+        const char *name;
+        QHash<QString, QString> environment;
+        QByteArray shown;
+    };
+    const QList<Case> cases {
+        { "wayland", { { u"XDG_ACTIVATION_TOKEN"_qs, u"5988a89b215565931870017ad4ecff61"_qs } },
+            "shown 5988a89b215565931870017ad4ecff61" },
+        { "x11", { { u"DESKTOP_STARTUP_ID"_qs, u"launcher-42-host-nimbrel-0_TIME1234"_qs } },
+            "shown launcher-42-host-nimbrel-0_TIME1234" },
+        { "both", { { u"XDG_ACTIVATION_TOKEN"_qs, u"w"_qs }, { u"DESKTOP_STARTUP_ID"_qs, u"x"_qs } }, "shown w" },
+        { "not plain", { { u"XDG_ACTIVATION_TOKEN"_qs, u"two words"_qs } }, "shown" },
+        { "none", {}, "shown" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString socket = dir.filePath(u"nimbrel.sock"_qs);
+        Start first(socket, u"0"_qs, 15000);
+        ASSERT_TRUE(first.says("serving"));
+        Start second(socket, u"0"_qs, 15000, c.environment);
+        EXPECT_TRUE(second.says("handed-over"));
+        EXPECT_TRUE(first.says(c.shown));
+    }
 }
 
 }

@@ -3,7 +3,7 @@
 // It prints "instance", "handed-over" or "busy" once started; an instance then stays busy
 // (its event loop not yet running) for <busy> milliseconds, or until the file <busy> exists
 // when it is not a number, prints "serving" and answers later starts, printing "shown" for
-// each.
+// each (followed by the activation token that start passed on, if any).
 #include "singleinstance.h"
 
 #include <QCoreApplication>
@@ -49,7 +49,8 @@ int main(int argc, char **argv)
         while (!QFile::exists(arguments.at(2)))
             QThread::msleep(20);
     }
-    QObject::connect(&instance, &SingleInstance::showRequested, [] { say("shown"); });
+    QObject::connect(&instance, &SingleInstance::showRequested,
+        [](const QByteArray &token) { say(token.isEmpty() ? "shown" : QByteArray("shown " + token).constData()); });
     say("serving");
     return QCoreApplication::exec();
 }

@@ -1,11 +1,11 @@
 #include "popover.h"
 
 #include "palette.h"
+#include "popupplacement.h"
 
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScreen>
 
 Popover::Popover(QWidget *parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
@@ -17,17 +17,8 @@ Popover::Popover(QWidget *parent)
 void Popover::popUp(QWidget *anchor)
 {
     adjustSize();
-    QPoint at = anchor->mapToGlobal(QPoint(0, anchor->height() + 4));
-    if (const QScreen *screen = anchor->screen()) {
-        const QRect area = screen->availableGeometry();
-        if (at.x() + width() > area.right())
-            at.setX(area.right() - width());
-        if (at.y() + height() > area.bottom())
-            at.setY(anchor->mapToGlobal(QPoint(0, 0)).y() - height() - 4);
-        at.setX(std::max(at.x(), area.left()));
-        at.setY(std::max(at.y(), area.top()));
-    }
-    move(at);
+    move(PopupPlacement::below(
+        QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size()), size(), 4, PopupPlacement::area(anchor)));
     show();
     raise();
     activateWindow();

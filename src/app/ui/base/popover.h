@@ -3,8 +3,9 @@
 #include <QPointer>
 #include <QWidget>
 
-// A popover: a frameless popup panel under the control it belongs to, kept on screen. Escape
-// and a click outside close it; Return runs `accept()` where a popover has a default action.
+// A popover: a frameless popup panel under the control it belongs to, kept where it is shown
+// (see PopupPlacement). Escape and a click outside close it; Return runs `accept()` where a
+// popover has a default action.
 // Whoever opens one keeps it: closing only hides it, and the owner drops it on `closed`.
 class Popover : public QWidget
 {
@@ -13,7 +14,7 @@ class Popover : public QWidget
 public:
     explicit Popover(QWidget *parent = nullptr);
 
-    // Shows the popover under `anchor`, its left edge on the anchor's, moved to stay on screen.
+    // Shows the popover under `anchor`, its left edge on the anchor's, moved to stay in view.
     void popUp(QWidget *anchor);
 
 Q_SIGNALS:

@@ -2,6 +2,7 @@
 
 #include "descriptionprefetch.h"
 #include "plaintext.h"
+#include "popupplacement.h"
 
 #include <QContextMenuEvent>
 #include <QHelpEvent>
@@ -38,7 +39,8 @@ RowListView::RowListView(AppModel *model, QWidget *parent)
 void RowListView::contextMenuEvent(QContextMenuEvent *event)
 {
     if (QMenu *menu = contextMenuAt(event->pos()))
-        menu->popup(event->globalPos());
+        menu->popup(PopupPlacement::below(
+            QRect(event->globalPos(), QSize(0, 0)), menu->sizeHint(), 0, PopupPlacement::area(this)));
 }
 
 void RowListView::showToolTip(const QHelpEvent *event, QWidget *view, const QString &tip)

@@ -133,6 +133,20 @@ void finish(std::unique_ptr<T> made, bool tearDown)
 
 int run(int &argc, char **argv, const StartOptions &options)
 {
+    // A later start hands over before it connects to the display (and before the X11 platform
+    // takes the startup id it passes on out of the environment).
+    auto instance = std::make_unique<SingleInstance>();
+    if (options.singleInstance) {
+        switch (instance->claim()) {
+        case SingleInstance::Start::instance:
+            break;
+        case SingleInstance::Start::handedOver:
+            return 0;
+        case SingleInstance::Start::busy:
+            qCWarning(lcUi) << "Nimbrel is already running but does not answer; this start ends";
+            return 1;
+        }
+    }
     auto app = std::make_unique<QApplication>(argc, argv);
     // The platform's style, with outlines that stay legible on a dark palette.
     QApplication::setStyle(new ControlStyle(QStyleFactory::create(QApplication::style()->name())));
@@ -143,18 +157,8 @@ int run(int &argc, char **argv, const StartOptions &options)
     QApplication::setDesktopFileName(QStringLiteral("app.nimbrel.Nimbrel"));
     QApplication::setWindowIcon(LazyIcons::svg(QStringLiteral(":/icons/app.nimbrel.Nimbrel.svg")));
 
-    auto instance = std::make_unique<SingleInstance>();
-    if (options.singleInstance) {
-        switch (instance->start()) {
-        case SingleInstance::Start::instance:
-            break;
-        case SingleInstance::Start::handedOver:
-            return 0;
-        case SingleInstance::Start::busy:
-            qCWarning(lcUi) << "Nimbrel is already running but does not answer; this start ends";
-            return 1;
-        }
-    }
+    if (options.singleInstance)
+        instance->listen();
 
     auto session = std::make_unique<Session>(options, *instance);
     const int status = session->exec();

@@ -77,9 +77,9 @@ void Shell::start()
     m_window->show();
 }
 
-void Shell::presentReviewWindow()
+void Shell::presentReviewWindow(const QByteArray &activationToken)
 {
-    m_window->present();
+    m_window->present(activationToken);
 }
 
 void Shell::lookForTray()

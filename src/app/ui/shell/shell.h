@@ -48,7 +48,7 @@ public:
     // Shows the review window and starts looking for the tray.
     void start();
     // Shows, raises and activates the review window.
-    void presentReviewWindow();
+    void presentReviewWindow(const QByteArray &activationToken = {});
 
     ReviewWindow *window() const { return m_window; }
     QSystemTrayIcon *tray() const { return m_tray; }

@@ -12,6 +12,9 @@ class QLocalServer;
 // instance; it listens on a local socket there (reachable by that user only), and a later start
 // hands over to it, which then shows its window. An instance that is busy or still starting
 // (it listens before its event loop runs) gets a longer wait, never a rival.
+// A window may take the focus only with the launcher's leave: the later start passes on the
+// activation token it was started with (Wayland's XDG_ACTIVATION_TOKEN, X11's startup id),
+// which it reads as it is made, before the platform takes the startup id for itself.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -31,9 +34,17 @@ public:
 
     explicit SingleInstance(QString path = socketPath(), QObject *parent = nullptr);
 
+    // The activation token this process was started with; empty when it has none or it is not
+    // a plain token.
+    static QByteArray activationToken();
+
     // Becomes the instance, or hands over to the one that holds the lock, waiting up to
-    // `patience` for it to answer.
+    // `patience` for it to answer; the instance then listens.
     Start start(std::chrono::milliseconds patience = defaultPatience);
+    // start() without listening, which needs the application object: the application claims
+    // before it makes that object, so that a later start ends before it connects to the display
+    // (under Wayland its setup alone takes longer than the hand-over), and listens after.
+    Start claim(std::chrono::milliseconds patience = defaultPatience);
     // Asks a running instance to show itself; true when one answered within `wait`.
     bool handOver(std::chrono::milliseconds wait = answerWait);
     // Listens for later starts; false when the socket could not be made (then the application
@@ -42,13 +53,14 @@ public:
     bool listen();
 
 Q_SIGNALS:
-    // A later start asked to be shown.
-    void showRequested();
+    // A later start asked to be shown, with the activation token it was started with (or none).
+    void showRequested(const QByteArray &activationToken);
 
 private:
     bool somethingAccepts() const;
 
     QString m_path;
+    QByteArray m_token;
     QLockFile m_lock;
     QLocalServer *m_server = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "sidebar.h"
 #include "splitview.h"
 #include "symbols.h"
+#include "windowsystem.h"
 
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
@@ -124,8 +125,9 @@ void ReviewWindow::setDetailPaneFactory(DetailPaneFactory factory)
     updateDetail();
 }
 
-void ReviewWindow::present()
+void ReviewWindow::present(const QByteArray &activationToken)
 {
+    WindowSystem::useActivationToken(activationToken);
     if (isMinimized())
         showNormal();
     else

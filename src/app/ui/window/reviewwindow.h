@@ -36,8 +36,9 @@ public:
     // Makes the selected pull request's pane only once the window's first frame has painted, so
     // that a start shows the cached rows without waiting for it; firstFrameDrawn tells when.
     void holdDetailUntilFirstFrame();
-    // Shows, raises and activates the window.
-    void present();
+    // Shows, raises and activates the window; with the activation token of the start that asked
+    // for it, if any.
+    void present(const QByteArray &activationToken = {});
 
     Sidebar *sidebar() const { return m_sidebar; }
     QSplitter *splitter() const { return m_splitter; }
