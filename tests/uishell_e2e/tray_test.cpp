@@ -103,13 +103,22 @@ TEST_F(EndToEndTest, TheTrayIconReadsOnDarkAndLightPanelsAndOpensTheDashboard)
             return !icon.isEmpty();
         }));
 
-        // Its pixels against the panel's, once the count has been drawn.
+        // Its pixels on screen against the panel's, once the count has come: the tray may draw the icon's window onto
+        // the panel itself (with an alpha channel), so the screen is read, not the window.
+        const QString crop = u"%1x%2+%3+%4"_qs.arg(iconFrame.width())
+                                 .arg(iconFrame.height())
+                                 .arg(iconFrame.left())
+                                 .arg(iconFrame.top());
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return github.searchCount() > 0; }, 15000));
         QImage picture;
-        EXPECT_TRUE(TestSupport::waitUntil([&] {
-            picture = QImage::fromData(desktop.run(u"import"_qs, { u"-window"_qs, icon, u"png:-"_qs }), "PNG");
-            return !picture.isNull() && standingOut(picture, tone.background) > 40;
-        })) << standingOut(picture, tone.background)
-            << " pixels stand out";
+        EXPECT_TRUE(TestSupport::waitUntil(
+            [&] {
+                picture = QImage::fromData(
+                    desktop.run(u"import"_qs, { u"-window"_qs, u"root"_qs, u"-crop"_qs, crop, u"png:-"_qs }), "PNG");
+                return !picture.isNull() && standingOut(picture, tone.background) > 40;
+            },
+            10000))
+            << standingOut(picture, tone.background) << " pixels stand out";
         // Kept to look at where the run asks for the pictures.
         if (const QString pictures = qEnvironmentVariable("NIMBREL_TEST_PICTURES"); !pictures.isEmpty())
             picture.save(pictures + u"/tray-%1.png"_qs.arg(QString::fromLatin1(tone.name)));
