@@ -5,6 +5,13 @@
 
 #include <algorithm>
 
+namespace {
+
+// How long the display and its window manager may take to start on a busy machine.
+constexpr int desktopWait = 30000;
+
+}
+
 Desktop::Desktop()
 {
     if (QStandardPaths::findExecutable(u"Xvfb"_qs).isEmpty() || QStandardPaths::findExecutable(u"openbox"_qs).isEmpty()
@@ -12,14 +19,14 @@ Desktop::Desktop()
         return;
     m_server.start(u"Xvfb"_qs,
         { u"-displayfd"_qs, u"1"_qs, u"-screen"_qs, u"0"_qs, u"1600x1000x24"_qs, u"-nolisten"_qs, u"tcp"_qs });
-    if (!TestSupport::waitUntil([this] { return m_server.canReadLine(); }))
+    if (!TestSupport::waitUntil([this] { return m_server.canReadLine(); }, desktopWait))
         return;
     display = u":"_qs + QString::fromUtf8(m_server.readLine().trimmed());
     m_windowManager.setProcessEnvironment(environment());
     m_windowManager.start(u"openbox"_qs, {});
     // A window mapped while the window manager is still taking the screen over can stay
     // unmapped: start nothing before it manages the desktop.
-    TestSupport::waitUntil([this] { return managesTheDesktop(); });
+    TestSupport::waitUntil([this] { return managesTheDesktop(); }, desktopWait);
 }
 
 Desktop::~Desktop()
