@@ -2,8 +2,10 @@
 #include "error.h"
 #include "linkrecorder.h"
 #include "links.h"
+#include "logging.h"
 #include "plaintext.h"
 #include "taskrunner.h"
+#include "uilog.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDesktopServices>
@@ -13,6 +15,22 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+TEST(Logging, DebugMessagesStayOffUnlessTheRulesTurnThemOn)
+{
+    if (qEnvironmentVariableIsSet("QT_LOGGING_RULES"))
+        GTEST_SKIP() << "the environment sets the logging rules";
+    const QList<const QLoggingCategory *> categories { &lcUi(), &lcStore(), &lcLinear(), &lcModel() };
+    for (const QLoggingCategory *category : categories) {
+        EXPECT_FALSE(category->isDebugEnabled()) << category->categoryName();
+        EXPECT_TRUE(category->isInfoEnabled()) << category->categoryName();
+        EXPECT_TRUE(category->isWarningEnabled()) << category->categoryName();
+    }
+    QLoggingCategory::setFilterRules(QStringLiteral("nimbrel.*.debug=true"));
+    for (const QLoggingCategory *category : categories)
+        EXPECT_TRUE(category->isDebugEnabled()) << category->categoryName();
+    QLoggingCategory::setFilterRules(QString());
+}
 
 TEST(PlainText, LabelsAndTooltipsShowMarkupVerbatim)
 {

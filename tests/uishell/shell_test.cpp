@@ -8,11 +8,13 @@
 #include "uitest.h"
 #include "updateprompt.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -32,14 +34,16 @@ QStringList titles(const QMenu &menu)
 TEST(TrayMenu, SixEntriesWithoutAnUpdaterAndSevenWithOne)
 {
     QObject context;
+    QAction quit(u"Quit Nimbrel"_qs);
     QMenu plain;
-    TrayMenu::fill(&plain, TrayMenuActions {}, &context);
+    TrayMenuActions actions;
+    actions.quit = &quit;
+    TrayMenu::fill(&plain, actions, &context);
     EXPECT_EQ(titles(plain),
         (QStringList {
             u"Refresh"_qs, u"Open Review Window"_qs, u"-"_qs, u"Settings…"_qs, u"-"_qs, u"Quit Nimbrel"_qs }));
     int checks = 0;
     QMenu updating;
-    TrayMenuActions actions;
     actions.checkForUpdates = [&checks] { ++checks; };
     TrayMenu::fill(&updating, actions, &context);
     EXPECT_EQ(titles(updating),
@@ -71,6 +75,27 @@ TEST(TrayImage, TheCountWidensThePictureOnlyWithMoreDigits)
         for (int y = 0; y < many.height() && !inked; ++y)
             inked = qAlpha(many.pixel(x, y)) > 0;
     EXPECT_TRUE(inked);
+}
+
+// A panel's colours are not the application's: in either palette's text colour, the picture
+// stands out from a dark panel and from a light one.
+TEST(TrayImage, ReadsOnDarkAndOnLightPanels)
+{
+    for (const QColor &text : { QColor(Qt::black), QColor(Qt::white) }) {
+        const QImage picture = TrayImage::make(12, text, 2.0);
+        for (const QColor &panel : { QColor(0x10, 0x10, 0x10), QColor(0x80, 0x80, 0x80), QColor(0xf2, 0xf2, 0xf2) }) {
+            QImage onPanel(picture.size(), QImage::Format_ARGB32_Premultiplied);
+            onPanel.fill(panel);
+            QPainter(&onPanel).drawImage(0, 0, picture);
+            int standingOut = 0;
+            for (int y = 0; y < onPanel.height(); ++y) {
+                for (int x = 0; x < onPanel.width(); ++x)
+                    standingOut += std::abs(onPanel.pixelColor(x, y).lightness() - panel.lightness()) > 100;
+            }
+            EXPECT_GT(standingOut, onPanel.width() * onPanel.height() / 50)
+                << qPrintable(text.name()) << " on " << qPrintable(panel.name());
+        }
+    }
 }
 
 TEST(SingleInstance, ASecondStartHandsOverToTheFirst)

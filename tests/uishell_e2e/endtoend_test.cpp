@@ -1,121 +1,12 @@
-#include "uitest.h"
+#include "endtoend.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <algorithm>
 
 namespace {
-
-// A throwaway X display with a window manager; empty when the tools are missing.
-class Desktop
-{
-public:
-    Desktop()
-    {
-        if (QStandardPaths::findExecutable(u"Xvfb"_qs).isEmpty()
-            || QStandardPaths::findExecutable(u"openbox"_qs).isEmpty()
-            || QStandardPaths::findExecutable(u"xdotool"_qs).isEmpty())
-            return;
-        m_server.start(u"Xvfb"_qs,
-            { u"-displayfd"_qs, u"1"_qs, u"-screen"_qs, u"0"_qs, u"1600x1000x24"_qs, u"-nolisten"_qs, u"tcp"_qs });
-        if (!TestSupport::waitUntil([this] { return m_server.canReadLine(); }))
-            return;
-        display = u":"_qs + QString::fromUtf8(m_server.readLine().trimmed());
-        m_windowManager.setProcessEnvironment(environment());
-        m_windowManager.start(u"openbox"_qs, {});
-        // A window mapped while the window manager is still taking the screen over can stay
-        // unmapped: start nothing before it manages the desktop.
-        TestSupport::waitUntil([this] { return managesTheDesktop(); });
-    }
-    ~Desktop()
-    {
-        for (QProcess *process : { &m_windowManager, &m_server }) {
-            process->terminate();
-            if (!process->waitForFinished(3000))
-                process->kill();
-            process->waitForFinished(3000);
-        }
-    }
-
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"DISPLAY"_qs, display);
-        env.insert(u"QT_QPA_PLATFORM"_qs, u"xcb"_qs);
-        return env;
-    }
-
-    // Whether a window manager answers for the desktop (sets the current desktop on the root).
-    bool managesTheDesktop() const
-    {
-        QProcess tool;
-        tool.setProcessEnvironment(environment());
-        tool.start(u"xdotool"_qs, { u"get_desktop"_qs });
-        return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-    }
-
-    // Runs xdotool and gives its output.
-    QString xdotool(const QStringList &arguments) const
-    {
-        QProcess tool;
-        tool.setProcessEnvironment(environment());
-        tool.start(u"xdotool"_qs, arguments);
-        tool.waitForFinished(10000);
-        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-    }
-
-    QString display;
-
-private:
-    QProcess m_server;
-    QProcess m_windowManager;
-};
-
-class EndToEndTest : public UiTest
-{
-protected:
-    QProcessEnvironment appEnvironment(const Desktop &desktop)
-    {
-        QProcessEnvironment env = desktop.environment();
-        QDir(dir.path()).mkpath(u"run"_qs);
-        QFile::setPermissions(dir.filePath(u"run"_qs), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        env.insert(u"XDG_DATA_HOME"_qs, dir.filePath(u"data"_qs));
-        env.insert(u"XDG_CONFIG_HOME"_qs, dir.filePath(u"config"_qs));
-        env.insert(u"XDG_RUNTIME_DIR"_qs, dir.filePath(u"run"_qs));
-        env.insert(u"HOME"_qs, dir.path());
-        env.insert(u"NIMBREL_GITHUB_API_URL"_qs, githubServer.url().toString());
-        env.insert(u"NIMBREL_GITHUB_TOKEN"_qs, u"ghp_test"_qs);
-        env.remove(u"GH_TOKEN"_qs);
-        env.remove(u"GITHUB_TOKEN"_qs);
-        return env;
-    }
-
-    // Starts the application on the sample dashboard and gives its review window's id.
-    QString startOnSample(const Desktop &desktop, QProcess &app, bool logUi = false)
-    {
-        SampleDashboard::serve(github);
-        QProcessEnvironment env = appEnvironment(desktop);
-        if (logUi)
-            env.insert(u"QT_LOGGING_RULES"_qs, u"nimbrel.ui.debug=true"_qs);
-        app.setProcessEnvironment(env);
-        app.start(QStringLiteral(NIMBREL_EXECUTABLE), {});
-        if (!app.waitForStarted())
-            return {};
-        // The review window is the application's first visible window; its title may already name
-        // the pull request it shows.
-        QString window;
-        TestSupport::waitUntil([&] {
-            window
-                = desktop.xdotool({ u"search"_qs, u"--onlyvisible"_qs, u"--pid"_qs, QString::number(app.processId()) });
-            return !window.isEmpty();
-        });
-        return window.section(u'\n', 0, 0);
-    }
-};
 
 // The processes that `pid` started and that still run.
 QList<qint64> childrenOf(qint64 pid)
@@ -145,25 +36,6 @@ QPoint pointerOf(const Desktop &desktop)
             at.setY(field.mid(2).toInt());
     }
     return at;
-}
-
-// A window's frame on screen, as xdotool reports it (right for windows that the window
-// manager does not frame, such as the panel).
-QRect geometryOf(const Desktop &desktop, const QString &window)
-{
-    QRect frame;
-    for (const QString &line : desktop.xdotool({ u"getwindowgeometry"_qs, u"--shell"_qs, window }).split(u'\n')) {
-        const QString value = line.section(u'=', 1);
-        if (line.startsWith(u"X="_qs))
-            frame.moveLeft(value.toInt());
-        else if (line.startsWith(u"Y="_qs))
-            frame.moveTop(value.toInt());
-        else if (line.startsWith(u"WIDTH="_qs))
-            frame.setWidth(value.toInt());
-        else if (line.startsWith(u"HEIGHT="_qs))
-            frame.setHeight(value.toInt());
-    }
-    return frame;
 }
 
 TEST_F(EndToEndTest, TheApplicationShowsItsCachedDashboardRefreshesAndHandsOver)
@@ -283,18 +155,7 @@ TEST_F(EndToEndTest, ShowDashboardFromTheWindowsMenuOpensThePanelUnderTheMenu)
         title = pointerOf(desktop);
         desktop.xdotool({ u"click"_qs, u"1"_qs });
         desktop.xdotool({ u"key"_qs, u"Down"_qs, u"Return"_qs });
-        TestSupport::waitUntil(
-            [&] {
-                const QStringList shown
-                    = desktop.xdotool({ u"search"_qs, u"--onlyvisible"_qs, u"--classname"_qs, u"nimbrel"_qs })
-                          .split(u'\n', Qt::SkipEmptyParts);
-                for (const QString &id : shown) {
-                    if (id != window && geometryOf(desktop, id).width() > 300)
-                        panel = id;
-                }
-                return !panel.isEmpty();
-            },
-            2000);
+        TestSupport::waitUntil([&] { return !(panel = otherWindow(desktop, app, window)).isEmpty(); }, 2000);
     }
     ASSERT_FALSE(panel.isEmpty());
     const QRect frame = geometryOf(desktop, panel);
@@ -307,29 +168,6 @@ TEST_F(EndToEndTest, ShowDashboardFromTheWindowsMenuOpensThePanelUnderTheMenu)
     if (!app.waitForFinished(5000))
         app.kill();
 }
-
-// What the application has written to its error channel so far, line by line.
-class Log
-{
-public:
-    explicit Log(QProcess &app)
-        : m_app(app)
-    { }
-    qsizetype count(const QString &line)
-    {
-        m_text += QString::fromUtf8(m_app.readAllStandardError());
-        return m_text.count(line);
-    }
-    // Waits until `line` has been written `times` times in all.
-    bool reaches(const QString &line, qsizetype times)
-    {
-        return TestSupport::waitUntil([&] { return count(line) >= times; }, 15000);
-    }
-
-private:
-    QProcess &m_app;
-    QString m_text;
-};
 
 // Real keys through a real X server: releasing Shift with Ctrl still held waits anew, and a
 // shortcut that opens a popover brings no hints over it, nor after it closes.

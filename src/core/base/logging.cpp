@@ -1,5 +1,5 @@
 #include "logging.h"
 
-Q_LOGGING_CATEGORY(lcStore, "nimbrel.store")
-Q_LOGGING_CATEGORY(lcLinear, "nimbrel.linear")
-Q_LOGGING_CATEGORY(lcModel, "nimbrel.model")
+Q_LOGGING_CATEGORY(lcStore, "nimbrel.store", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcLinear, "nimbrel.linear", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcModel, "nimbrel.model", QtInfoMsg)

@@ -1,3 +1,3 @@
 #include "uilog.h"
 
-Q_LOGGING_CATEGORY(lcUi, "nimbrel.ui")
+Q_LOGGING_CATEGORY(lcUi, "nimbrel.ui", QtInfoMsg)

@@ -2,6 +2,7 @@
 
 #include "appmodel.h"
 #include "controlstyle.h"
+#include "endsignals.h"
 #include "lazyicons.h"
 #include "links.h"
 #include "nimbrelversion.h"
@@ -12,6 +13,7 @@
 #include "updater.h"
 #include "viewfactories.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QEventLoop>
@@ -69,23 +71,31 @@ bool tearsDown()
 class Session
 {
 public:
-    Session(const StartOptions &options, SingleInstance &instance)
-        : m_model(environment())
+    Session(const StartOptions &options, SingleInstance &instance, EndSignals &endSignals)
+        : m_endSignals(endSignals)
+        , m_model(environment())
         , m_windows(&m_model, [this](std::optional<PullRequest> pr) { m_model.showReviewWindow(pr); })
         , m_shell(&m_model, shellOptions())
     {
         m_presented = &m_shell;
         QObject::connect(&instance, &SingleInstance::showRequested, &m_shell, &Shell::presentReviewWindow);
+        m_windows.addWindowAction(m_shell.quitAction());
+        // The end of the session quits as the user does.
+        QObject::connect(&endSignals, &EndSignals::received, m_shell.quitAction(), &QAction::trigger);
         if (options.started)
             options.started(m_shell);
     }
 
     // Shows the window and runs the event loop; once it ends, waits for the model's writes.
+    // A session that ended while the cache was read runs no loop.
     int exec()
     {
         awaitCachedDashboard(m_model);
-        m_shell.start();
-        const int status = QApplication::exec();
+        int status = 0;
+        if (!m_endSignals.hasReceived()) {
+            m_shell.start();
+            status = QApplication::exec();
+        }
         m_model.finishWrites();
         return status;
     }
@@ -114,6 +124,7 @@ private:
     }
 
     QPointer<Shell> m_presented;
+    const EndSignals &m_endSignals;
     AppModel m_model;
     PanelWindows m_windows;
     Shell m_shell;
@@ -160,7 +171,8 @@ int run(int &argc, char **argv, const StartOptions &options)
     if (options.singleInstance)
         instance->listen();
 
-    auto session = std::make_unique<Session>(options, *instance);
+    auto endSignals = std::make_unique<EndSignals>();
+    auto session = std::make_unique<Session>(options, *instance, *endSignals);
     const int status = session->exec();
     const bool tearDown = tearsDown();
     finish(std::move(session), tearDown);
@@ -170,6 +182,7 @@ int run(int &argc, char **argv, const StartOptions &options)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The lock and the socket go either way, so that the next start is the instance at once.
     instance.reset();
+    endSignals.reset();
     finish(std::move(app), tearDown);
     return status;
 }

@@ -11,6 +11,7 @@
 
 class AppModel;
 class MenuBarPanel;
+class QAction;
 class SettingsWindow;
 
 // The application's one dashboard panel and one settings window, each made on first use and
@@ -34,10 +35,14 @@ public:
     void showPanel(QRect iconGeometry);
     // Shows and raises the settings window.
     void showSettings();
+    // An action that these windows answer as the review window does (Quit's Ctrl+Q): added to
+    // each window, made now or later.
+    void addWindowAction(QAction *action);
 
 private:
     QPointer<AppModel> m_model;
     OpenReviewWindow m_openReviewWindow;
     QPointer<MenuBarPanel> m_panel;
     QPointer<SettingsWindow> m_settings;
+    QList<QAction *> m_windowActions;
 };

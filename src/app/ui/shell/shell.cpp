@@ -26,7 +26,11 @@ Shell::Shell(AppModel *model, Options options, QObject *parent)
     , m_options(std::move(options))
     , m_window(new ReviewWindow(model, m_options.detailPane))
     , m_trayMenu(new QMenu)
+    , m_quit(new QAction(QStringLiteral("Quit Nimbrel"), this))
 {
+    m_quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(m_quit, &QAction::triggered, this, [] { QApplication::quit(); });
+    m_window->addAction(m_quit);
     m_window->setAttribute(Qt::WA_QuitOnClose, true);
     m_window->holdDetailUntilFirstFrame();
     if (m_options.updater)
@@ -41,6 +45,11 @@ Shell::~Shell()
     delete m_tray;
     delete m_trayMenu;
     delete m_window;
+}
+
+AppModel *Shell::model() const
+{
+    return m_model;
 }
 
 TrayMenuActions Shell::trayActions()
@@ -62,7 +71,7 @@ TrayMenuActions Shell::trayActions()
         std::shared_ptr<Updater> updater = m_options.updater;
         actions.checkForUpdates = [updater] { updater->checkForUpdates(); };
     }
-    actions.quit = [] { QApplication::quit(); };
+    actions.quit = m_quit;
     return actions;
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 class AppModel;
+class QAction;
 class QMenu;
 class QSystemTrayIcon;
 class ReviewWindow;
@@ -50,9 +51,12 @@ public:
     // Shows, raises and activates the review window.
     void presentReviewWindow(const QByteArray &activationToken = {});
 
+    AppModel *model() const;
     ReviewWindow *window() const { return m_window; }
     QSystemTrayIcon *tray() const { return m_tray; }
     QMenu *trayMenu() const { return m_trayMenu; }
+    // "Quit Nimbrel" (Ctrl+Q): in the menus, and answered by every window that adds it.
+    QAction *quitAction() const { return m_quit; }
     // The callbacks behind the tray menu's entries.
     TrayMenuActions trayActions();
 
@@ -68,6 +72,7 @@ private:
     ReviewWindow *m_window;
     QSystemTrayIcon *m_tray = nullptr;
     QMenu *m_trayMenu;
+    QAction *m_quit;
     QTimer m_trayPoll;
     int m_trayPolls = 0;
     bool m_windowMenuFilled = false;

@@ -39,8 +39,10 @@ QList<QAction *> fill(QMenu *menu, const TrayMenuActions &actions, QObject *cont
         added << add(menu, QStringLiteral("Check for Updates…"), QStringLiteral("arrow.down.circle"), {},
             actions.checkForUpdates, context);
     added << menu->addSeparator();
-    added << add(
-        menu, QStringLiteral("Quit Nimbrel"), QString(), QKeySequence(Qt::CTRL | Qt::Key_Q), actions.quit, context);
+    if (actions.quit) {
+        menu->addAction(actions.quit);
+        added << actions.quit;
+    }
     return added;
 }
 

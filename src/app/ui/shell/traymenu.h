@@ -16,7 +16,9 @@ struct TrayMenuActions
     std::function<void()> openReviewWindow;
     std::function<void()> showSettings;
     std::function<void()> checkForUpdates; // empty without an updater
-    std::function<void()> quit;
+    // The application's one Quit action, whose Ctrl+Q every window answers; the menu lists it
+    // as it is.
+    QAction *quit = nullptr;
 };
 
 namespace TrayMenu {
