@@ -130,7 +130,8 @@ void commentCases(benchmark::internal::Benchmark *cases)
 template<class Load>
 void loadComments(benchmark::State &state, Load load)
 {
-    const ServerThread server([which = state.range(0)](FakeHttpServer &fake) { serveComments(fake, firstPage(which)); });
+    const ServerThread server(
+        [which = state.range(0)](FakeHttpServer &fake) { serveComments(fake, firstPage(which)); });
     const GitHubTransport transport(token, server.url());
     const qsizetype expected = state.range(0) == 1 ? 1 : 100;
     Monitors monitors;

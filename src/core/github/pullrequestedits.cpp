@@ -40,8 +40,7 @@ QCoro::Task<QString> renderMarkdown(GitHubTransport github, QString markdown, QS
 {
     QJsonObject request { { QStringLiteral("text"), markdown }, { QStringLiteral("mode"), QStringLiteral("gfm") },
         { QStringLiteral("context"), repo } };
-    return github.sendDecoded("POST", QStringLiteral("/markdown"), std::move(request),
-        [](const QByteArray &html) { return LossyUtf8::decode(html); });
+    co_return co_await github.sendDecoded("POST", QStringLiteral("/markdown"), std::move(request), &LossyUtf8::decode);
 }
 
 QCoro::Task<void> updateDescription(GitHubTransport github, PullRequest pr, QString body)

@@ -27,7 +27,7 @@ std::optional<PRNode> replyNode(const JsonReader &data)
 QCoro::Task<std::optional<PRNode>> node(GitHubTransport github, QString document, QString id)
 {
     QMap<QString, QString> variables { { QStringLiteral("id"), id } };
-    return github.graphQL(std::move(document), std::move(variables), &replyNode);
+    co_return co_await github.graphQL(std::move(document), std::move(variables), &replyNode);
 }
 
 }

@@ -25,7 +25,7 @@ ReviewComment createdComment(const QByteArray &reply)
 
 QCoro::Task<ReviewComment> postComment(GitHubTransport github, QString path, QJsonObject payload)
 {
-    return github.sendDecoded("POST", std::move(path), std::move(payload), &createdComment);
+    co_return co_await github.sendDecoded("POST", std::move(path), std::move(payload), &createdComment);
 }
 
 QList<ReviewComment> pageComments(const QJsonArray &page)
