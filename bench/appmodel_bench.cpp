@@ -86,10 +86,7 @@ BENCHMARK(BM_Refresh300PullRequests)->Unit(benchmark::kMillisecond)->UseRealTime
 void BM_DetailLoad20MBDiff(benchmark::State &state)
 {
     const ServerThread server([](FakeHttpServer &fake) {
-        fake.routeGraphQL(QStringLiteral("Search"),
-            FakeReply::json(QByteArray(
-                R"({"data":{"viewer":{"login":"me"},"search":{"nodes":[],"pageInfo":{"hasNextPage":false}}}})")));
-        fake.routeGraphQL(QStringLiteral("Checks"), FakeReply::json(QByteArray(R"({"data":{"node":null}})")));
+        routeQuietDashboard(fake);
         fake.route("GET", pullPath, FakeReply::text(largeDiff()));
         fake.route("GET", pullPath + QStringLiteral("/comments"), FakeReply::json(QByteArray("[]")));
     });

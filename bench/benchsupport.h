@@ -5,6 +5,8 @@
 
 #include "appmodel.h"
 #include "fakehttpserver.h"
+#include "loopturns.h"
+#include "serverthread.h"
 #include "taskrunner.h"
 
 #include <QElapsedTimer>
@@ -25,83 +27,28 @@ namespace BenchSupport {
 using TestSupport::FakeHttpServer;
 using TestSupport::FakeReply;
 using TestSupport::RecordedRequest;
+using TestSupport::ServerThread;
 
 constexpr int pageSize = 50;
 
-// A fake GitHub answering from a thread of its own, so that serving costs the main thread nothing.
-class ServerThread : public QThread
-{
-public:
-    explicit ServerThread(std::function<void(FakeHttpServer &)> setup)
-        : m_setup(std::move(setup))
-    {
-        start();
-        m_ready.acquire();
-    }
-
-    ~ServerThread() override
-    {
-        quit();
-        wait();
-    }
-
-    QUrl url() const { return m_url; }
-
-protected:
-    void run() override
-    {
-        FakeHttpServer server;
-        m_setup(server);
-        m_url = server.url();
-        m_ready.release();
-        exec();
-    }
-
-private:
-    std::function<void(FakeHttpServer &)> m_setup;
-    QSemaphore m_ready;
-    QUrl m_url;
-};
-
-// The longest gap between two ticks of a 1 ms main-thread timer while it runs.
-class StallMonitor
+// The longest gap between two ticks of a 1 ms main-thread timer while it runs, by the wall clock.
+class StallMonitor : public TestSupport::LoopTurns
 {
 public:
     StallMonitor()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
-    }
-
-    void start()
-    {
-        m_clock.start();
-        m_last = 0;
-        m_timer.start();
-    }
-
-    void stop()
-    {
-        tick();
-        m_timer.stop();
-    }
-
-    double longestMs() const { return double(m_longest) / 1e6; }
-
-private:
-    void tick()
-    {
-        const qint64 now = m_clock.nsecsElapsed();
-        m_longest = std::max(m_longest, now - m_last);
-        m_last = now;
-    }
-
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
+        : LoopTurns(Clock::wall)
+    { }
 };
+
+// The replies of a dashboard with no pull requests and of checks for none: what a benchmark of
+// one pull request's detail needs besides the pull request itself.
+inline void routeQuietDashboard(FakeHttpServer &fake)
+{
+    fake.routeGraphQL(QStringLiteral("Search"),
+        FakeReply::json(QByteArray(
+            R"({"data":{"viewer":{"login":"me"},"search":{"nodes":[],"pageInfo":{"hasNextPage":false}}}})")));
+    fake.routeGraphQL(QStringLiteral("Checks"), FakeReply::json(QByteArray(R"({"data":{"node":null}})")));
+}
 
 inline QJsonObject login(const QString &name)
 {

@@ -1,11 +1,9 @@
 #include "dashboardsearch.h"
 
-#include "background.h"
 #include "graphqlnodes.h"
 #include "prnode.h"
 #include "text.h"
 
-#include <QCoro/QCoroFuture>
 #include <QSet>
 
 #include <exception>
@@ -135,10 +133,7 @@ QCoro::Task<SearchResult> search(GitHubTransport github, QString query, int maxP
         QMap<QString, QString> variables { { QStringLiteral("q"), query } };
         if (cursor)
             variables.insert(QStringLiteral("after"), *cursor);
-        const JsonReader data = co_await github.graphQL(searchDocument, std::move(variables), cancellation);
-        // Decoding a page of fifty pull requests is kept off the caller's thread.
-        const QFuture<SearchPage> decoded = runInBackground([data] { return readPage(data); });
-        SearchPage read = co_await decoded;
+        SearchPage read = co_await github.graphQL(searchDocument, std::move(variables), &readPage, cancellation);
         if (read.viewer)
             result.viewer = *read.viewer;
         result.prs.append(std::move(read.prs));

@@ -1,9 +1,11 @@
 #include "diffdownload.h"
 
+#include "background.h"
 #include "githuberror.h"
 #include "jsonreader.h"
 #include "repositorypath.h"
 #include "restpages.h"
+#include "takeresult.h"
 
 namespace DiffDownload {
 
@@ -49,20 +51,24 @@ void appendBlock(QByteArray &diff, const FileDTO &file)
     }
 }
 
-void appendFileBlocks(QByteArray &diff, const QJsonArray &files)
+QByteArray fileBlocks(const QJsonArray &files)
 {
     const QList<FileDTO> entries = JsonReader::readList<FileDTO>(files, QString(), &FileDTO::decode);
+    QByteArray blocks;
     for (const FileDTO &file : entries)
-        appendBlock(diff, file);
+        appendBlock(blocks, file);
+    return blocks;
 }
 
 // A diff stitched from the file list's per-file patches, with the headers the parser reads.
+// The pages' blocks are joined on the thread pool: together they can run to many megabytes.
 QCoro::Task<QByteArray> diffFromFiles(GitHubTransport github, PullRequest pr)
 {
-    QByteArray diff;
-    co_await RestPages::read(github, RepositoryPath::pullRequest(pr, u"/files"), filePages,
-        [&diff](const QJsonArray &files) { appendFileBlocks(diff, files); });
-    co_return diff;
+    QByteArrayList pages
+        = co_await RestPages::read(github, RepositoryPath::pullRequest(pr, u"/files"), filePages, &fileBlocks);
+    // Made before it is awaited: g++ 12 miscompiles a lambda's init-capture within a co_await.
+    QFuture<QByteArray> joined = runInBackground([pages = std::move(pages)] { return pages.join(); });
+    co_return co_await takeResult(std::move(joined));
 }
 
 bool tooLarge(const GitHubError &error)

@@ -96,13 +96,6 @@ QFuture<QByteArray> decodedBody(const QNetworkReply &reply, QByteArray body, qin
     return runInBackground([body = std::move(body), limit] { return GzipBody::inflate(body, limit); });
 }
 
-QByteArray successfulBody(int status, QByteArray body)
-{
-    if (status < 200 || status > 299)
-        throw GitHubError::http(status, errorMessage(body));
-    return body;
-}
-
 // The body of a successful reply, once it has arrived whole. The caller owns the reply: this
 // frame may be destroyed after the caller's.
 QCoro::Task<QByteArray> receive(QNetworkReply *reply, qint64 bodyLimit)
@@ -121,22 +114,10 @@ QCoro::Task<QByteArray> receive(QNetworkReply *reply, qint64 bodyLimit)
         if (status >= 200 && status <= 299)
             throw;
     }
-    co_return successfulBody(status, std::move(decoded));
-}
-
-JsonReader readEnvelope(const QByteArray &body)
-{
-    const JsonReader envelope = JsonReader::parseObject(body);
-    std::optional<QStringList> messages;
-    if (const auto errors = envelope.optionalArray(u"errors")) {
-        messages = JsonReader::readList<QString>(
-            *errors, QStringLiteral("errors"), [](const JsonReader &error) { return error.string(u"message"); });
-    }
-    if (auto data = envelope.optionalChild(u"data"))
-        return *data;
-    if (messages)
-        throw GitHubError::graphQL(messages->join(u"; "));
-    throw GitHubError::graphQL(QStringLiteral("empty response"));
+    if (status >= 200 && status <= 299)
+        co_return decoded;
+    const QString message = co_await ReplyDecoding::decode(std::move(decoded), &errorMessage);
+    throw GitHubError::http(status, message);
 }
 
 }
@@ -223,7 +204,7 @@ QCoro::Task<QByteArray> GitHubTransport::transfer(QByteArray method, QUrl url, s
     }
 }
 
-QCoro::Task<JsonReader> GitHubTransport::graphQL(
+QCoro::Task<QByteArray> GitHubTransport::postQuery(
     QString document, QMap<QString, QString> variables, Cancellation cancellation) const
 {
     QJsonObject variableObject;
@@ -233,10 +214,21 @@ QCoro::Task<JsonReader> GitHubTransport::graphQL(
     request.insert(u"query", document);
     request.insert(u"variables", variableObject);
     // The documents sent here are queries, which read: Qt may send them again.
-    const QByteArray body = co_await transfer(
+    co_return co_await transfer(
         "POST", m_endpoints.graphQL, std::move(request), GitHubMediaType::graphQL, std::move(cancellation), false);
-    // Parsing a large answer would stall the caller's thread: it runs on the thread pool.
-    const QFuture<JsonReader> envelope = runInBackground([body] { return readEnvelope(body); });
-    JsonReader data = co_await envelope;
-    co_return data;
+}
+
+JsonReader GitHubTransport::graphQLData(const QByteArray &reply)
+{
+    const JsonReader envelope = JsonReader::parseObject(reply);
+    std::optional<QStringList> messages;
+    if (const auto errors = envelope.optionalArray(u"errors")) {
+        messages = JsonReader::readList<QString>(
+            *errors, QStringLiteral("errors"), [](const JsonReader &error) { return error.string(u"message"); });
+    }
+    if (auto data = envelope.optionalChild(u"data"))
+        return *data;
+    if (messages)
+        throw GitHubError::graphQL(messages->join(u"; "));
+    throw GitHubError::graphQL(QStringLiteral("empty response"));
 }

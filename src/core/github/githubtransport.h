@@ -3,6 +3,7 @@
 #include "cancellation.h"
 #include "githubendpoints.h"
 #include "jsonreader.h"
+#include "replydecoding.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -14,6 +15,7 @@
 
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 class QNetworkAccessManager;
 
@@ -51,13 +53,38 @@ public:
     QCoro::Task<QByteArray> send(QByteArray method, QString path, std::optional<QJsonObject> json, QByteArray accept,
         Cancellation cancellation = {}) const;
 
-    // Posts a GraphQL query with text variables and gives the reply's "data" object.
-    // Partial data wins over errors; without data the error messages, joined by "; ", fail
-    // with GitHubError::graphQL ("empty response" when there are none).
-    QCoro::Task<JsonReader> graphQL(
-        QString document, QMap<QString, QString> variables, Cancellation cancellation = {}) const;
+    // Sends a REST request as send() does and gives what `decode` makes of the reply's body,
+    // worked out as ReplyDecoding::decode does: a large body off the caller's thread.
+    template<class Decode>
+    QCoro::Task<DecodedReply<Decode>> sendDecoded(QByteArray method, QString path, std::optional<QJsonObject> json,
+        Decode decode, Cancellation cancellation = {}) const
+    {
+        QByteArray body
+            = co_await send(std::move(method), std::move(path), std::move(json), GitHubMediaType::rest, cancellation);
+        co_return co_await ReplyDecoding::decode(std::move(body), std::move(decode));
+    }
+
+    // Posts a GraphQL query with text variables and gives what `decode` makes of the reply's
+    // "data" object, read and decoded as sendDecoded() does. Partial data wins over errors;
+    // without data the error messages, joined by "; ", fail with GitHubError::graphQL ("empty
+    // response" when there are none).
+    template<class Decode>
+    QCoro::Task<std::invoke_result_t<const Decode &, const JsonReader &>> graphQL(
+        QString document, QMap<QString, QString> variables, Decode decode, Cancellation cancellation = {}) const
+    {
+        // g++ 12 miscompiles a lambda's init-capture within a co_await expression: made first.
+        auto decodeData = [decode = std::move(decode)](const QByteArray &reply) { return decode(graphQLData(reply)); };
+        QByteArray body = co_await postQuery(std::move(document), std::move(variables), cancellation);
+        co_return co_await ReplyDecoding::decode(std::move(body), std::move(decodeData));
+    }
 
 private:
+    // Sends a GraphQL query and gives the reply's body.
+    QCoro::Task<QByteArray> postQuery(
+        QString document, QMap<QString, QString> variables, Cancellation cancellation) const;
+    // The "data" object of a GraphQL reply, as graphQL() describes.
+    static JsonReader graphQLData(const QByteArray &reply);
+
     // Sends one request, as send() describes. With `atMostOnce` the request is never sent again
     // by the network layer, even when the connection closes before any answer.
     QCoro::Task<QByteArray> transfer(QByteArray method, QUrl address, std::optional<QJsonObject> json,

@@ -40,9 +40,7 @@ QCoro::Task<QString> renderMarkdown(GitHubTransport github, QString markdown, QS
 {
     QJsonObject request { { QStringLiteral("text"), markdown }, { QStringLiteral("mode"), QStringLiteral("gfm") },
         { QStringLiteral("context"), repo } };
-    const QByteArray html
-        = co_await github.send("POST", QStringLiteral("/markdown"), std::move(request), GitHubMediaType::rest);
-    co_return LossyUtf8::decode(html);
+    co_return co_await github.sendDecoded("POST", QStringLiteral("/markdown"), std::move(request), &LossyUtf8::decode);
 }
 
 QCoro::Task<void> updateDescription(GitHubTransport github, PullRequest pr, QString body)

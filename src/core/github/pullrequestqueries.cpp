@@ -17,13 +17,17 @@ const QString checksDocument
 const QString bodyDocument
     = QStringLiteral("query Body($id: ID!) { node(id: $id) { ... on PullRequest { bodyHTML } } }");
 
+std::optional<PRNode> replyNode(const JsonReader &data)
+{
+    const auto node = data.optionalChild(u"node");
+    return node ? std::optional<PRNode>(PRNode::decode(*node)) : std::nullopt;
+}
+
 // The reply's node, if GitHub gave one.
 QCoro::Task<std::optional<PRNode>> node(GitHubTransport github, QString document, QString id)
 {
-    const QMap<QString, QString> variables { { QStringLiteral("id"), id } };
-    const JsonReader data = co_await github.graphQL(std::move(document), variables);
-    const auto node = data.optionalChild(u"node");
-    co_return node ? std::optional<PRNode>(PRNode::decode(*node)) : std::nullopt;
+    QMap<QString, QString> variables { { QStringLiteral("id"), id } };
+    co_return co_await github.graphQL(std::move(document), std::move(variables), &replyNode);
 }
 
 }

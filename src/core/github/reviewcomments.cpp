@@ -18,10 +18,24 @@ QString sideText(DiffSide side)
     return side == DiffSide::left ? QStringLiteral("LEFT") : QStringLiteral("RIGHT");
 }
 
+ReviewComment createdComment(const QByteArray &reply)
+{
+    return CommentDTO::decode(JsonReader::parseObject(reply)).model();
+}
+
 QCoro::Task<ReviewComment> postComment(GitHubTransport github, QString path, QJsonObject payload)
 {
-    const QByteArray reply = co_await github.send("POST", std::move(path), std::move(payload), GitHubMediaType::rest);
-    co_return CommentDTO::decode(JsonReader::parseObject(reply)).model();
+    co_return co_await github.sendDecoded("POST", std::move(path), std::move(payload), &createdComment);
+}
+
+QList<ReviewComment> pageComments(const QJsonArray &page)
+{
+    const QList<CommentDTO> entries = JsonReader::readList<CommentDTO>(page, QString(), &CommentDTO::decode);
+    QList<ReviewComment> comments;
+    comments.reserve(entries.size());
+    for (const CommentDTO &entry : entries)
+        comments.append(entry.model());
+    return comments;
 }
 
 }
@@ -40,13 +54,11 @@ QJsonObject commentPayload(const DraftComment &draft)
 
 QCoro::Task<QList<ReviewComment>> list(GitHubTransport github, PullRequest pr)
 {
+    const QList<QList<ReviewComment>> pages
+        = co_await RestPages::read(github, RepositoryPath::pullRequest(pr, u"/comments"), commentPages, &pageComments);
     QList<ReviewComment> comments;
-    co_await RestPages::read(
-        github, RepositoryPath::pullRequest(pr, u"/comments"), commentPages, [&comments](const QJsonArray &page) {
-            const QList<CommentDTO> entries = JsonReader::readList<CommentDTO>(page, QString(), &CommentDTO::decode);
-            for (const CommentDTO &entry : entries)
-                comments.append(entry.model());
-        });
+    for (const QList<ReviewComment> &page : pages)
+        comments.append(page);
     co_return comments;
 }
 
