@@ -147,8 +147,8 @@ TEST(DiffLines, RandomHunksReadBackAsAppended)
         QByteArray kinds;
         for (int i = pick(0, 700); i > 0; --i)
             kinds += "cccadm"[pick(0, 5)];
-        QList<DiffLine> lines = hunkOf(kinds, pick(0, 5) == 0 ? 4294967000 : pick(0, 3000), pick(0, 3000), 0,
-            pick(0, 3) == 0 ? 70000000 : 40);
+        QList<DiffLine> lines = hunkOf(
+            kinds, pick(0, 5) == 0 ? 4294967000 : pick(0, 3000), pick(0, 3000), 0, pick(0, 3) == 0 ? 70000000 : 40);
         for (int odd = pick(0, 4); odd > 0 && !lines.isEmpty(); --odd) {
             DiffLine &line = lines[pick(0, int(lines.size()) - 1)];
             line.oldLine = line.oldLine ? std::optional<qint64>(*line.oldLine + 3) : std::nullopt;
@@ -261,8 +261,8 @@ TEST(DiffParser, RecordsOfShortLinesWeighLittleBesideTheirText)
     for (const DiffFile &file : files)
         lines += file.lineCount;
     ASSERT_EQ(lines, 1000 * 8 * 20);
-    EXPECT_LE(held / double(lines), 24.0);
-    EXPECT_LE(held / double(diff.size()), 0.62);
+    EXPECT_LE(held / double(lines), 16.0);
+    EXPECT_LE(held / double(diff.size()), 0.42);
 }
 
 }
