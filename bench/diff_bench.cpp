@@ -11,7 +11,8 @@
 // are the generated patch, a generated patch of 4.54 million short lines (38 bytes on average, as
 // a large real diff has), a real patch made now from two releases of a large npm package (unless
 // --no-npm), and FILE. PROGRAM, another build's diff_parse_once, runs in the same rounds for a
-// comparison. It fails when a parse of the short lines or of FILE peaks above 1.5 times the patch.
+// comparison, taking turns with ours to go first (give an even number of rounds). It fails when a
+// parse of the short lines or of FILE peaks above 1.5 times the patch.
 
 #include "diffparser.h"
 #include "inlinediff.h"
@@ -208,7 +209,14 @@ struct Run
     double seconds = 0;
     double peakMB = 0;
     bool ok = false;
+    // The processor time, user and system: on a busy machine steadier than the wall time.
+    double cpuSeconds = 0;
 };
+
+double secondsOf(const timeval &time)
+{
+    return double(time.tv_sec) + double(time.tv_usec) / 1e6;
+}
 
 // Runs a program to its end with its output thrown away: its wall time and peak memory.
 Run runProcess(const QList<QByteArray> &arguments)
@@ -230,7 +238,7 @@ Run runProcess(const QList<QByteArray> &arguments)
     wait4(pid, &status, 0, &usage);
     const auto end = std::chrono::steady_clock::now();
     return { std::chrono::duration<double>(end - start).count(), double(usage.ru_maxrss) / 1024.0,
-        WIFEXITED(status) && WEXITSTATUS(status) == 0 };
+        WIFEXITED(status) && WEXITSTATUS(status) == 0, secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime) };
 }
 
 double median(QList<double> values)
@@ -287,6 +295,7 @@ struct Parser
     EmptyRuns empty;
     QList<double> seconds;
     QList<double> megabytes;
+    QList<double> cpuSeconds;
 };
 
 // Times each parser beside git on one patch; false when ours, the first, peaked above the bound.
@@ -295,10 +304,12 @@ bool measureCold(const QString &name, const QString &patch, int rounds, const QS
 {
     const QByteArray file = QFile::encodeName(patch);
     const double patchMB = double(QFileInfo(patch).size()) / (1024.0 * 1024.0);
-    QList<double> git, gitRss;
+    QList<double> git, gitRss, gitCpu;
     QByteArray counts;
     for (int round = 0; round < rounds; ++round) {
-        for (Parser &parser : parsers) {
+        // Which goes first takes turns: the first run after git's costs the system more.
+        for (qsizetype turn = 0; turn < parsers.size(); ++turn) {
+            Parser &parser = parsers[(turn + round) % parsers.size()];
             const Run parse = runProcess({ parser.program, file, QFile::encodeName(report) });
             if (!parse.ok) {
                 printf("%s: a run of %s failed\n", qPrintable(name), qPrintable(parser.name));
@@ -306,6 +317,7 @@ bool measureCold(const QString &name, const QString &patch, int rounds, const QS
             }
             parser.seconds.append(parse.seconds);
             parser.megabytes.append(parse.peakMB);
+            parser.cpuSeconds.append(parse.cpuSeconds);
             if (&parser == &parsers.first())
                 counts = PatchFile::read(report);
         }
@@ -316,22 +328,25 @@ bool measureCold(const QString &name, const QString &patch, int rounds, const QS
         }
         git.append(apply.seconds);
         gitRss.append(apply.peakMB);
+        gitCpu.append(apply.cpuSeconds);
     }
     const QList<QByteArray> fields = counts.split(' ');
     const double lines = fields.value(1).toDouble();
     printf("%-10s patch %7.1f MiB, %lld lines (%.1f bytes each), %lld files\n", qPrintable(name), patchMB,
         fields.value(1).toLongLong(), patchMB * 1024 * 1024 / std::max(lines, 1.0), fields.value(2).toLongLong());
-    printf("  git numstat   median %8.1f ms   peak RSS %7.1f MiB (%.2f x patch)\n", median(git) * 1e3, median(gitRss),
-        median(gitRss) / patchMB);
+    printf("  git numstat   median %8.1f ms (processor %.1f ms)   peak RSS %7.1f MiB (%.2f x patch)\n",
+        median(git) * 1e3, median(gitCpu) * 1e3, median(gitRss), median(gitRss) / patchMB);
     for (const Parser &parser : parsers) {
         const double seconds = median(parser.seconds);
         const double peak = median(parser.megabytes);
+        const double cpu = median(parser.cpuSeconds);
         printf("  %-6s parse  median %8.1f ms   peak RSS %7.1f MiB (%.2f x patch; %.1f bytes a line above an empty "
                "run and the patch)\n",
             qPrintable(parser.name), seconds * 1e3, peak, peak / patchMB,
             (peak - parser.empty.megabytes - patchMB) * 1024 * 1024 / std::max(lines, 1.0));
-        printf("         ours/git: time %.2f (above the empty runs %.2f), peak RSS %.2f\n", seconds / median(git),
-            (seconds - parser.empty.seconds) / (median(git) - gitEmpty), peak / median(gitRss));
+        printf("         ours/git: time %.2f (above the empty runs %.2f), processor time %.2f, peak RSS %.2f\n",
+            seconds / median(git), (seconds - parser.empty.seconds) / (median(git) - gitEmpty), cpu / median(gitCpu),
+            peak / median(gitRss));
     }
     printf("  records: %.2f bytes a line\n", fields.value(0).toDouble() / std::max(lines, 1.0));
     return median(parsers.first().megabytes) / patchMB <= peakBound;
@@ -364,7 +379,8 @@ int runCold(int argc, char **argv)
         parsers.append({ QStringLiteral("before"), QFile::encodeName(against) });
     QList<double> gitSeconds;
     for (int round = 0; round < rounds; ++round) {
-        for (Parser &parser : parsers) {
+        for (qsizetype turn = 0; turn < parsers.size(); ++turn) {
+            Parser &parser = parsers[(turn + round) % parsers.size()];
             const Run run = runProcess({ parser.program, QFile::encodeName(empty), QFile::encodeName(report) });
             parser.seconds.append(run.seconds);
             parser.megabytes.append(run.peakMB);
