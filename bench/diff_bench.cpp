@@ -296,6 +296,8 @@ struct Parser
     QList<double> seconds;
     QList<double> megabytes;
     QList<double> cpuSeconds;
+    // What its last run reported: records' bytes, lines and files.
+    QList<QByteArray> counts;
 };
 
 // Times each parser beside git on one patch; false when ours, the first, peaked above the bound.
@@ -305,7 +307,6 @@ bool measureCold(const QString &name, const QString &patch, int rounds, const QS
     const QByteArray file = QFile::encodeName(patch);
     const double patchMB = double(QFileInfo(patch).size()) / (1024.0 * 1024.0);
     QList<double> git, gitRss, gitCpu;
-    QByteArray counts;
     for (int round = 0; round < rounds; ++round) {
         // Which goes first takes turns: the first run after git's costs the system more.
         for (qsizetype turn = 0; turn < parsers.size(); ++turn) {
@@ -318,8 +319,7 @@ bool measureCold(const QString &name, const QString &patch, int rounds, const QS
             parser.seconds.append(parse.seconds);
             parser.megabytes.append(parse.peakMB);
             parser.cpuSeconds.append(parse.cpuSeconds);
-            if (&parser == &parsers.first())
-                counts = PatchFile::read(report);
+            parser.counts = PatchFile::read(report).split(' ');
         }
         const Run apply = runProcess({ "git", "apply", "--numstat", file });
         if (!apply.ok) {
@@ -330,7 +330,7 @@ bool measureCold(const QString &name, const QString &patch, int rounds, const QS
         gitRss.append(apply.peakMB);
         gitCpu.append(apply.cpuSeconds);
     }
-    const QList<QByteArray> fields = counts.split(' ');
+    const QList<QByteArray> &fields = parsers.first().counts;
     const double lines = fields.value(1).toDouble();
     printf("%-10s patch %7.1f MiB, %lld lines (%.1f bytes each), %lld files\n", qPrintable(name), patchMB,
         fields.value(1).toLongLong(), patchMB * 1024 * 1024 / std::max(lines, 1.0), fields.value(2).toLongLong());
@@ -347,8 +347,8 @@ bool measureCold(const QString &name, const QString &patch, int rounds, const QS
         printf("         ours/git: time %.2f (above the empty runs %.2f), processor time %.2f, peak RSS %.2f\n",
             seconds / median(git), (seconds - parser.empty.seconds) / (median(git) - gitEmpty), cpu / median(gitCpu),
             peak / median(gitRss));
+        printf("         records %.2f bytes a line\n", parser.counts.value(0).toDouble() / std::max(lines, 1.0));
     }
-    printf("  records: %.2f bytes a line\n", fields.value(0).toDouble() / std::max(lines, 1.0));
     return median(parsers.first().megabytes) / patchMB <= peakBound;
 }
 
