@@ -4,12 +4,15 @@
 // Without --patch the input is a generated patch of many files in several languages, with hunks
 // of mixed context, deletion and addition runs, long and short lines and some non-ASCII text.
 //
-// diff_bench --save-generated FILE writes the generated patch.
-// diff_bench --cold [--rounds N] [--patch FILE] [--no-npm] measures as a user meets it: each read
-// and parse runs in a fresh process, interleaved with `git apply --numstat` on the same file, and
-// reports times and the peak resident memory of each whole process. The inputs are the generated
-// patch, a real patch made now from two releases of a large npm package (unless --no-npm), and
-// FILE.
+// diff_bench --save-generated FILE writes the generated patch, --save-short FILE the short-line one.
+// diff_bench --cold [--rounds N] [--patch FILE] [--no-npm] [--against PROGRAM] measures as a user
+// meets it: each read and parse runs in a fresh process, interleaved with `git apply --numstat` on
+// the same file, and reports times and the peak resident memory of each whole process. The inputs
+// are the generated patch, a generated patch of 4.54 million short lines (38 bytes on average, as
+// a large real diff has), a real patch made now from two releases of a large npm package (unless
+// --no-npm), and FILE. PROGRAM, another build's diff_parse_once, runs in the same rounds for a
+// comparison, taking turns with ours to go first (give an even number of rounds). It fails when a
+// parse of the short lines or of FILE peaks above 1.5 times the patch.
 
 #include "diffparser.h"
 #include "inlinediff.h"
@@ -39,6 +42,10 @@
 namespace {
 
 constexpr int generatedBodyLines = 200000;
+// As many lines as a real diff of 173 MB has.
+constexpr int shortBodyLines = 4540000;
+// The most a cold parse of a large patch may peak at, against the patch's size.
+constexpr double peakBound = 1.5;
 
 struct Input
 {
@@ -202,7 +209,14 @@ struct Run
     double seconds = 0;
     double peakMB = 0;
     bool ok = false;
+    // The processor time, user and system: on a busy machine steadier than the wall time.
+    double cpuSeconds = 0;
 };
+
+double secondsOf(const timeval &time)
+{
+    return double(time.tv_sec) + double(time.tv_usec) / 1e6;
+}
 
 // Runs a program to its end with its output thrown away: its wall time and peak memory.
 Run runProcess(const QList<QByteArray> &arguments)
@@ -224,7 +238,7 @@ Run runProcess(const QList<QByteArray> &arguments)
     wait4(pid, &status, 0, &usage);
     const auto end = std::chrono::steady_clock::now();
     return { std::chrono::duration<double>(end - start).count(), double(usage.ru_maxrss) / 1024.0,
-        WIFEXITED(status) && WEXITSTATUS(status) == 0 };
+        WIFEXITED(status) && WEXITSTATUS(status) == 0, secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime) };
 }
 
 double median(QList<double> values)
@@ -269,42 +283,79 @@ QString makeNpmPatch(const QTemporaryDir &folder)
 // Medians of each program's run on an empty patch: what starting the process costs.
 struct EmptyRuns
 {
-    double oursSeconds = 0;
-    double oursMB = 0;
-    double gitSeconds = 0;
+    double seconds = 0;
+    double megabytes = 0;
 };
 
-void measureCold(const QString &name, const QString &patch, int rounds, const QString &report, const EmptyRuns &empty)
+// A parse program and what it measured on one patch.
+struct Parser
+{
+    QString name;
+    QByteArray program;
+    EmptyRuns empty;
+    QList<double> seconds;
+    QList<double> megabytes;
+    QList<double> cpuSeconds;
+    // What its last run reported: records' bytes, lines and files.
+    QList<QByteArray> counts;
+};
+
+// Times each parser beside git on one patch; false when ours, the first, peaked above the bound.
+bool measureCold(const QString &name, const QString &patch, int rounds, const QString &report, QList<Parser> parsers,
+    double gitEmpty)
 {
     const QByteArray file = QFile::encodeName(patch);
     const double patchMB = double(QFileInfo(patch).size()) / (1024.0 * 1024.0);
-    QList<double> ours, git, oursRss, gitRss;
+    QList<double> git, gitRss, gitCpu;
     for (int round = 0; round < rounds; ++round) {
-        const Run parse = runProcess({ parseOnce, file, QFile::encodeName(report) });
-        const Run apply = runProcess({ "git", "apply", "--numstat", file });
-        if (!parse.ok || !apply.ok) {
-            printf("%s: a run failed\n", qPrintable(name));
-            return;
+        // Which goes first takes turns: the first run after git's costs the system more.
+        for (qsizetype turn = 0; turn < parsers.size(); ++turn) {
+            Parser &parser = parsers[(turn + round) % parsers.size()];
+            const Run parse = runProcess({ parser.program, file, QFile::encodeName(report) });
+            if (!parse.ok) {
+                printf("%s: a run of %s failed\n", qPrintable(name), qPrintable(parser.name));
+                return false;
+            }
+            parser.seconds.append(parse.seconds);
+            parser.megabytes.append(parse.peakMB);
+            parser.cpuSeconds.append(parse.cpuSeconds);
+            parser.counts = PatchFile::read(report).split(' ');
         }
-        ours.append(parse.seconds);
+        const Run apply = runProcess({ "git", "apply", "--numstat", file });
+        if (!apply.ok) {
+            printf("%s: git apply failed\n", qPrintable(name));
+            return false;
+        }
         git.append(apply.seconds);
-        oursRss.append(parse.peakMB);
         gitRss.append(apply.peakMB);
+        gitCpu.append(apply.cpuSeconds);
     }
-    const QList<QByteArray> counts = PatchFile::read(report).split(' ');
-    const double records = counts.value(0).toDouble();
-    printf("%-10s patch %7.1f MiB, %lld lines, %lld files\n", qPrintable(name), patchMB, counts.value(1).toLongLong(),
-        counts.value(2).toLongLong());
-    printf("  read+parse   median %8.1f ms   peak RSS %7.1f MiB (%.2f x patch; %.2f x above an empty run)\n",
-        median(ours) * 1e3, median(oursRss), median(oursRss) / patchMB, (median(oursRss) - empty.oursMB) / patchMB);
-    printf("  git numstat  median %8.1f ms   peak RSS %7.1f MiB (%.2f x patch)\n", median(git) * 1e3, median(gitRss),
-        median(gitRss) / patchMB);
-    printf("  ratio ours/git: time %.2f, peak RSS %.2f; records %.3f bytes per patch byte\n",
-        median(ours) / median(git), median(oursRss) / median(gitRss), records / (patchMB * 1024 * 1024));
-    const double oursWork = median(ours) - empty.oursSeconds;
-    const double gitWork = median(git) - empty.gitSeconds;
-    printf("  above the empty runs: ours %.1f ms, git %.1f ms, ratio %.2f\n", oursWork * 1e3, gitWork * 1e3,
-        oursWork / gitWork);
+    const QList<QByteArray> &fields = parsers.first().counts;
+    const double lines = fields.value(1).toDouble();
+    printf("%-10s patch %7.1f MiB, %lld lines (%.1f bytes each), %lld files\n", qPrintable(name), patchMB,
+        fields.value(1).toLongLong(), patchMB * 1024 * 1024 / std::max(lines, 1.0), fields.value(2).toLongLong());
+    printf("  git numstat   median %8.1f ms (processor %.1f ms)   peak RSS %7.1f MiB (%.2f x patch)\n",
+        median(git) * 1e3, median(gitCpu) * 1e3, median(gitRss), median(gitRss) / patchMB);
+    for (const Parser &parser : parsers) {
+        const double seconds = median(parser.seconds);
+        const double peak = median(parser.megabytes);
+        const double cpu = median(parser.cpuSeconds);
+        printf("  %-6s parse  median %8.1f ms   peak RSS %7.1f MiB (%.2f x patch; %.1f bytes a line above an empty "
+               "run and the patch)\n",
+            qPrintable(parser.name), seconds * 1e3, peak, peak / patchMB,
+            (peak - parser.empty.megabytes - patchMB) * 1024 * 1024 / std::max(lines, 1.0));
+        printf("         ours/git: time %.2f (above the empty runs %.2f), processor time %.2f, peak RSS %.2f\n",
+            seconds / median(git), (seconds - parser.empty.seconds) / (median(git) - gitEmpty), cpu / median(gitCpu),
+            peak / median(gitRss));
+        printf("         records %.2f bytes a line\n", parser.counts.value(0).toDouble() / std::max(lines, 1.0));
+    }
+    return median(parsers.first().megabytes) / patchMB <= peakBound;
+}
+
+bool writeGenerated(const QString &path, PatchGenerator::Lines lines, int bodyLines)
+{
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(PatchGenerator(lines).generate(bodyLines)) >= 0;
 }
 
 int runCold(int argc, char **argv)
@@ -312,29 +363,48 @@ int runCold(int argc, char **argv)
     const QString patch = takeArgument(argc, argv, "--patch");
     const int rounds = std::max(1, takeArgument(argc, argv, "--rounds").toInt());
     const bool npm = !takeFlag(argc, argv, "--no-npm");
+    const QString against = takeArgument(argc, argv, "--against");
     QTemporaryDir folder;
     const QString generated = folder.filePath(QStringLiteral("generated.diff"));
-    QFile out(generated);
-    if (!out.open(QIODevice::WriteOnly) || out.write(PatchGenerator().generate(generatedBodyLines)) < 0)
+    const QString shortLines = folder.filePath(QStringLiteral("short.diff"));
+    if (!writeGenerated(generated, PatchGenerator::Lines::mixed, generatedBodyLines)
+        || !writeGenerated(shortLines, PatchGenerator::Lines::short38, shortBodyLines))
         return 1;
-    out.close();
     const QString empty = folder.filePath(QStringLiteral("empty.diff"));
     QFile(empty).open(QIODevice::WriteOnly);
     const QString report = folder.filePath(QStringLiteral("report"));
 
-    QList<double> oursSeconds, oursMB, gitSeconds;
+    QList<Parser> parsers { { QStringLiteral("ours"), parseOnce } };
+    if (!against.isEmpty())
+        parsers.append({ QStringLiteral("before"), QFile::encodeName(against) });
+    QList<double> gitSeconds;
     for (int round = 0; round < rounds; ++round) {
-        const Run ours = runProcess({ parseOnce, QFile::encodeName(empty), QFile::encodeName(report) });
-        oursSeconds.append(ours.seconds);
-        oursMB.append(ours.peakMB);
+        for (qsizetype turn = 0; turn < parsers.size(); ++turn) {
+            Parser &parser = parsers[(turn + round) % parsers.size()];
+            const Run run = runProcess({ parser.program, QFile::encodeName(empty), QFile::encodeName(report) });
+            parser.seconds.append(run.seconds);
+            parser.megabytes.append(run.peakMB);
+        }
         gitSeconds.append(
             runProcess({ "git", "apply", "--numstat", "--allow-empty", QFile::encodeName(empty) }).seconds);
     }
-    const EmptyRuns emptyRuns { median(oursSeconds), median(oursMB), median(gitSeconds) };
-    printf("empty runs: ours %.1f ms, peak RSS %.1f MiB; git %.1f ms; %d rounds, medians\n",
-        emptyRuns.oursSeconds * 1e3, emptyRuns.oursMB, emptyRuns.gitSeconds * 1e3, rounds);
+    for (Parser &parser : parsers) {
+        parser.empty = { median(parser.seconds), median(parser.megabytes) };
+        printf("empty run of %s: %.1f ms, peak RSS %.1f MiB\n", qPrintable(parser.name), parser.empty.seconds * 1e3,
+            parser.empty.megabytes);
+        parser.seconds.clear();
+        parser.megabytes.clear();
+    }
+    printf("empty run of git: %.1f ms; %d rounds, medians\n", median(gitSeconds) * 1e3, rounds);
 
-    QList<std::pair<QString, QString>> inputs { { QStringLiteral("generated"), generated } };
+    struct ColdInput
+    {
+        QString name;
+        QString path;
+        bool bounded = false;
+    };
+    QList<ColdInput> inputs { { QStringLiteral("generated"), generated },
+        { QStringLiteral("short"), shortLines, true } };
     if (npm) {
         const QString made = makeNpmPatch(folder);
         if (made.isEmpty())
@@ -343,10 +413,16 @@ int runCold(int argc, char **argv)
             inputs.append({ QStringLiteral("npm"), made });
     }
     if (!patch.isEmpty())
-        inputs.append({ QFileInfo(patch).fileName(), patch });
-    for (const auto &[name, path] : inputs)
-        measureCold(name, path, rounds, report, emptyRuns);
-    return 0;
+        inputs.append({ QFileInfo(patch).fileName(), patch, true });
+    bool within = true;
+    for (const ColdInput &input : inputs) {
+        const bool ok = measureCold(input.name, input.path, rounds, report, parsers, median(gitSeconds));
+        if (input.bounded && !ok) {
+            printf("  FAIL: the parse peaked above %.1f x the patch\n", peakBound);
+            within = false;
+        }
+    }
+    return within ? 0 : 1;
 }
 
 }
@@ -356,10 +432,11 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     // The generated patch alone, for runs of other tools on it.
     const QString saveGenerated = takeArgument(argc, argv, "--save-generated");
-    if (!saveGenerated.isEmpty()) {
-        QFile out(saveGenerated);
-        return out.open(QIODevice::WriteOnly) && out.write(PatchGenerator().generate(generatedBodyLines)) >= 0 ? 0 : 1;
-    }
+    if (!saveGenerated.isEmpty())
+        return writeGenerated(saveGenerated, PatchGenerator::Lines::mixed, generatedBodyLines) ? 0 : 1;
+    const QString saveShort = takeArgument(argc, argv, "--save-short");
+    if (!saveShort.isEmpty())
+        return writeGenerated(saveShort, PatchGenerator::Lines::short38, shortBodyLines) ? 0 : 1;
     if (takeFlag(argc, argv, "--cold"))
         return runCold(argc, argv);
     QTemporaryDir folder;
@@ -367,8 +444,7 @@ int main(int argc, char **argv)
     in.patchPath = takeArgument(argc, argv, "--patch");
     if (in.patchPath.isEmpty()) {
         in.patchPath = folder.filePath(QStringLiteral("generated.diff"));
-        QFile file(in.patchPath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(PatchGenerator().generate(generatedBodyLines)) < 0)
+        if (!writeGenerated(in.patchPath, PatchGenerator::Lines::mixed, generatedBodyLines))
             return 1;
     }
     in.bytes = LossyUtf8::repaired(PatchFile::read(in.patchPath));

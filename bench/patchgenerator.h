@@ -1,11 +1,14 @@
 #pragma once
 
 // The generated pull-request patch the diff benchmarks read: many files in several languages,
-// hunks of mixed context, deletion and addition runs, long and short lines, non-ASCII text.
+// hunks of mixed context, deletion and addition runs, long and short lines, non-ASCII text. Its
+// short-line form has the lines of a large real diff, 38 bytes on average: there the records
+// weigh most beside the text.
 
 #include <QByteArray>
 #include <QList>
 
+#include <algorithm>
 #include <iterator>
 #include <random>
 
@@ -13,9 +16,16 @@
 class PatchGenerator
 {
 public:
+    enum class Lines { mixed, short38 };
+
+    explicit PatchGenerator(Lines lines = Lines::mixed)
+        : m_lines(lines)
+    { }
+
     QByteArray generate(int bodyLines)
     {
         QByteArray patch;
+        patch.reserve(qsizetype(bodyLines) * (m_lines == Lines::short38 ? 40 : 64));
         for (int file = 0; m_bodyLines < bodyLines; ++file)
             appendFile(patch, file);
         return patch;
@@ -32,8 +42,33 @@ private:
         return words[pick(0, std::size(words) - 1)];
     }
 
+    // Code of 0 to 66 bytes, 33 on average: with its marker, its line feed and the headers, a
+    // patch line of 38 bytes.
+    QByteArray shortLine()
+    {
+        const int length = pick(0, 66);
+        QByteArray line(pick(0, 2) * 4, ' ');
+        static const char *const joints[] = { " = ", "(", ", ", ".", " + ", "); ", " { ", "->", "[", "] " };
+        while (line.size() < length) {
+            line += word();
+            line += joints[pick(0, std::size(joints) - 1)];
+        }
+        line.truncate(characterStart(line, std::min<qsizetype>(line.size(), length)));
+        return line;
+    }
+
+    // The start of the character at byte `at` of UTF-8 text.
+    static qsizetype characterStart(const QByteArray &text, qsizetype at)
+    {
+        while (at > 0 && at < text.size() && (quint8(text[at]) & 0xc0) == 0x80)
+            --at;
+        return at;
+    }
+
     QByteArray codeLine()
     {
+        if (m_lines == Lines::short38)
+            return shortLine();
         const QByteArray indent(pick(0, 3) * 4, ' ');
         switch (pick(0, 9)) {
         case 0:
@@ -72,7 +107,11 @@ private:
         if (line.isEmpty() || pick(0, 4) == 0)
             return codeLine();
         QByteArray copy = line;
-        const qsizetype at = pick(0, int(copy.size()) - 1);
+        qsizetype at = pick(0, int(copy.size()) - 1);
+        // The short lines stay well-formed UTF-8, as a large real diff is: their parse is the
+        // parse alone. The mixed ones keep the odd broken character a repair mends.
+        if (m_lines == Lines::short38)
+            at = characterStart(copy, at);
         return copy.insert(at, word());
     }
 
@@ -128,6 +167,7 @@ private:
         newLine += newCount;
     }
 
+    Lines m_lines;
     std::mt19937 m_random { 20240611 };
     int m_bodyLines = 0;
 };

@@ -18,10 +18,10 @@ struct Numbers
 
 std::optional<Numbers> numbers(QStringView header)
 {
-    const auto hunk = DiffHunk::fromHeader(header);
+    const auto hunk = DiffHunk::fromHeader(header, 17);
     if (!hunk)
         return std::nullopt;
-    EXPECT_EQ(hunk->header, header.toString());
+    EXPECT_EQ(hunk->headerOffset, 17);
     EXPECT_TRUE(hunk->lines.isEmpty());
     return Numbers { hunk->oldStart, hunk->oldCount, hunk->newStart, hunk->newCount };
 }

@@ -77,7 +77,7 @@ TEST(DiffParser, WorkedExampleWithLfAndCrLf)
         EXPECT_FALSE(file.isBinary);
         ASSERT_EQ(file.hunks.size(), 1);
         const DiffHunk &hunk = file.hunks[0];
-        EXPECT_EQ(hunk.header, QStringLiteral("@@ -1,2 +1,2 @@"));
+        EXPECT_EQ(file.header(hunk), QStringLiteral("@@ -1,2 +1,2 @@"));
         EXPECT_EQ((std::array { hunk.oldStart, hunk.oldCount, hunk.newStart, hunk.newCount }),
             (std::array<qint64, 4> { 1, 2, 1, 2 }));
         EXPECT_EQ(
@@ -105,7 +105,7 @@ TEST(DiffParser, HunkNumbering)
     ASSERT_EQ(files.size(), 1);
     ASSERT_EQ(files[0].hunks.size(), 1);
     const DiffHunk &hunk = files[0].hunks[0];
-    EXPECT_EQ(hunk.header, QStringLiteral("@@ -0,0 +1,2 @@ struct Section {"));
+    EXPECT_EQ(files[0].header(hunk), QStringLiteral("@@ -0,0 +1,2 @@ struct Section {"));
     EXPECT_EQ(plainLines(files[0], hunk), (QList<PlainLine> { addition(u"one", 1), addition(u"two", 2) }));
 }
 

@@ -86,6 +86,19 @@ TEST(DiffFile, LinesCompareByTextNotByWhereItLies)
     EXPECT_NE(qHash(otherText), qHash(file));
 }
 
+TEST(DiffFile, HunkHeadersCompareByText)
+{
+    const auto file = [](const QByteArray &diff) { return DiffParser::parse(diff).value(0); };
+    const DiffFile plain = file("diff --git a/f b/f\n@@ -1 +1 @@ int f()\n-a\n+b\n");
+    const DiffFile moved = file("diff --git a/f b/f\nindex 1..2\n@@ -1 +1 @@ int f()\n-a\n+b\n");
+    const DiffFile otherSection = file("diff --git a/f b/f\n@@ -1 +1 @@ int g()\n-a\n+b\n");
+    EXPECT_EQ(plain.header(plain.hunks[0]), QStringLiteral("@@ -1 +1 @@ int f()"));
+    EXPECT_EQ(moved, plain);
+    EXPECT_EQ(qHash(moved), qHash(plain));
+    EXPECT_NE(otherSection, plain);
+    EXPECT_NE(qHash(otherSection), qHash(plain));
+}
+
 TEST(DiffLines, KeepEveryNumberAndPresence)
 {
     constexpr qint64 maxInt = std::numeric_limits<qint64>::max();

@@ -83,11 +83,11 @@ bool DiffFile::isLikelyGenerated() const
         || name.endsWith(u"_pb2.py") || path.contains(u"__generated__") || path.contains(u"/generated/");
 }
 
-QByteArrayView DiffFile::textBytes(const DiffLine &line) const
+QByteArrayView DiffFile::lineAt(qint64 offset) const
 {
     const char *data = m_bytes.constData();
     const qsizetype size = m_bytes.size();
-    const qsizetype begin = std::clamp<qsizetype>(line.textOffset, 0, size);
+    const qsizetype begin = std::clamp<qsizetype>(offset, 0, size);
     const void *lineFeed = std::memchr(data + begin, '\n', size_t(size - begin));
     qsizetype end = lineFeed ? static_cast<const char *>(lineFeed) - data : size;
     if (end > begin && data[end - 1] == '\r')
@@ -95,17 +95,32 @@ QByteArrayView DiffFile::textBytes(const DiffLine &line) const
     return QByteArrayView(data + begin, end - begin);
 }
 
+QByteArrayView DiffFile::textBytes(const DiffLine &line) const
+{
+    return lineAt(line.textOffset);
+}
+
 QString DiffFile::text(const DiffLine &line) const
 {
     return LossyUtf8::decode(textBytes(line));
+}
+
+QByteArrayView DiffFile::headerBytes(const DiffHunk &hunk) const
+{
+    return lineAt(hunk.headerOffset);
+}
+
+QString DiffFile::header(const DiffHunk &hunk) const
+{
+    return LossyUtf8::decode(headerBytes(hunk));
 }
 
 namespace {
 
 bool sameHunkFields(const DiffHunk &a, const DiffHunk &b)
 {
-    return a.header == b.header && a.oldStart == b.oldStart && a.oldCount == b.oldCount && a.newStart == b.newStart
-        && a.newCount == b.newCount && a.lines.size() == b.lines.size();
+    return a.oldStart == b.oldStart && a.oldCount == b.oldCount && a.newStart == b.newStart && a.newCount == b.newCount
+        && a.lines.size() == b.lines.size();
 }
 
 }
@@ -121,7 +136,9 @@ bool DiffFile::operator==(const DiffFile &other) const
     for (qsizetype h = 0; h < hunks.size(); ++h) {
         const DiffHunk &hunk = hunks[h];
         const DiffHunk &otherHunk = other.hunks[h];
-        if (!sameHunkFields(hunk, otherHunk))
+        if (!sameHunkFields(hunk, otherHunk)
+            || (!(sameBytes && hunk.headerOffset == otherHunk.headerOffset)
+                && headerBytes(hunk) != other.headerBytes(otherHunk)))
             return false;
         for (qsizetype i = 0; i < hunk.lines.size(); ++i) {
             const DiffLine line = hunk.lines[i];
@@ -142,8 +159,8 @@ size_t qHash(const DiffFile &file, size_t seed)
     QtPrivate::QHashCombine combine;
     seed = combine(seed, file.hunks.size());
     for (const DiffHunk &hunk : file.hunks) {
-        seed = qHashMulti(
-            seed, hunk.header, hunk.oldStart, hunk.oldCount, hunk.newStart, hunk.newCount, hunk.lines.size());
+        seed = qHashMulti(seed, file.headerBytes(hunk), hunk.oldStart, hunk.oldCount, hunk.newStart, hunk.newCount,
+            hunk.lines.size());
         for (const DiffLine &line : hunk.lines) {
             seed = qHashMulti(seed, rawValue(line.kind), file.textBytes(line));
             seed = DiffHashing::hashOptional(line.oldLine, seed);

@@ -32,6 +32,9 @@ struct DiffFile
     QString text(const DiffLine &line) const;
     // The same text as the UTF-8 bytes of the diff; valid until the file goes.
     QByteArrayView textBytes(const DiffLine &line) const;
+    // The whole header line of one of this file's hunks, as written.
+    QString header(const DiffHunk &hunk) const;
+    QByteArrayView headerBytes(const DiffHunk &hunk) const;
 
     // The diff bytes the lines point into.
     const QByteArray &bytes() const { return m_bytes; }
@@ -41,10 +44,15 @@ struct DiffFile
     // judged by its path alone.
     bool isLikelyGenerated() const;
 
-    // Field by field, lines by their kind, numbers and text (not where the text lies).
+    // Field by field, hunk headers by their text and lines by their kind, numbers and text (not
+    // where the text lies).
     bool operator==(const DiffFile &other) const;
 
 private:
+    // The line of the diff bytes that begins at `offset`, without its line feed and a carriage
+    // return before it.
+    QByteArrayView lineAt(qint64 offset) const;
+
     QByteArray m_bytes;
 };
 Q_DECLARE_TYPEINFO(DiffFile, Q_RELOCATABLE_TYPE);

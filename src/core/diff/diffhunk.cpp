@@ -58,7 +58,7 @@ std::optional<Range> readRange(QStringView piece)
 
 }
 
-std::optional<DiffHunk> DiffHunk::fromHeader(QStringView header)
+std::optional<DiffHunk> DiffHunk::fromHeader(QStringView header, qint64 headerOffset)
 {
     // Only the second and third space-separated pieces matter; the rest is section text.
     QStringView pieces[3];
@@ -74,7 +74,7 @@ std::optional<DiffHunk> DiffHunk::fromHeader(QStringView header)
     const std::optional<Range> newRange = readRange(pieces[2]);
     if (!oldRange || !newRange)
         return std::nullopt;
-    return DiffHunk { header.toString(), oldRange->start, oldRange->count, newRange->start, newRange->count, {} };
+    return DiffHunk { headerOffset, oldRange->start, oldRange->count, newRange->start, newRange->count, {} };
 }
 
 QList<LinePair> DiffHunk::pairedLines() const
@@ -105,6 +105,6 @@ QList<LinePair> DiffHunk::pairedLines() const
 
 size_t qHash(const DiffHunk &hunk, size_t seed)
 {
-    seed = qHashMulti(seed, hunk.header, hunk.oldStart, hunk.oldCount, hunk.newStart, hunk.newCount);
+    seed = qHashMulti(seed, hunk.headerOffset, hunk.oldStart, hunk.oldCount, hunk.newStart, hunk.newCount);
     return qHash(hunk.lines, seed);
 }

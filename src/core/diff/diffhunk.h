@@ -3,7 +3,7 @@
 #include "difflines.h"
 
 #include <QList>
-#include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -17,19 +17,23 @@ struct LinePair
 };
 
 // One hunk: its header line, the ranges the header announces and the lines in diff order.
-// Nothing makes the announced counts agree with the lines.
+// Nothing makes the announced counts agree with the lines. The header's text, as its lines',
+// lives in the diff bytes its file shares: read it with DiffFile::header(hunk).
 struct DiffHunk
 {
-    QString header; // the whole "@@" line as written, section text included
+    // Where the header begins in its file's diff bytes; the whole "@@" line as written, section
+    // text included, runs from there to the line's end.
+    qint64 headerOffset = 0;
     qint64 oldStart = 0;
     qint64 oldCount = 1;
     qint64 newStart = 0;
     qint64 newCount = 1;
     DiffLines lines;
 
-    // Reads a hunk header such as "@@ -1,2 +3,4 @@ section": the hunk with that header, its
-    // four numbers and no lines, or no hunk when the header does not parse.
-    static std::optional<DiffHunk> fromHeader(QStringView header);
+    // Reads a hunk header such as "@@ -1,2 +3,4 @@ section" that begins at `headerOffset` of
+    // its diff: the hunk with that header, its four numbers and no lines, or no hunk when the
+    // header does not parse.
+    static std::optional<DiffHunk> fromHeader(QStringView header, qint64 headerOffset = 0);
 
     // Pairs each run of deletions, position by position, with the run of additions that directly
     // follows it (meta lines between them stepped over); surplus lines stay unpaired.

@@ -6,63 +6,84 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+// A line's kind from which of its numbers it has.
+DiffLine::Kind kindOf(bool hasOld, bool hasNew)
+{
+    static constexpr DiffLine::Kind kinds[]
+        = { DiffLine::Kind::meta, DiffLine::Kind::deletion, DiffLine::Kind::addition, DiffLine::Kind::context };
+    return kinds[int(hasOld) | int(hasNew) << 1];
+}
+
+}
+
 DiffLines::DiffLines(std::initializer_list<DiffLine> lines)
 {
-    m_lines.reserve(qsizetype(lines.size()));
+    reserve(qsizetype(lines.size()));
     for (const DiffLine &line : lines)
         append(line);
 }
 
+const DiffLines::ApartLine &DiffLines::apartLine(qsizetype i) const
+{
+    return *std::lower_bound(
+        m_apart.cbegin(), m_apart.cend(), i, [](const ApartLine &line, qsizetype index) { return line.index < index; });
+}
+
 DiffLine DiffLines::at(qsizetype i) const
 {
-    const Packed &packed = m_lines[i];
+    const qsizetype word = wordOf(i);
+    const quint32 offset = m_words[word];
+    if (offset == apart)
+        return apartLine(i).line;
+    const quint32 *block = m_words.constData() + (word - word % blockWords);
+    const qsizetype inBlock = i % blockLines;
+    const quint64 before = (quint64(1) << inBlock) - 1;
+    const quint64 oldPresent = read64(block + oldMask);
+    const quint64 newPresent = read64(block + newMask);
+    const bool hasOld = (oldPresent >> inBlock) & 1;
+    const bool hasNew = (newPresent >> inBlock) & 1;
     DiffLine line;
-    line.kind = DiffLine::Kind((packed.bits >> kindShift) & 3);
-    line.textOffset = qint64(packed.bits & offsetMask);
-    if (packed.bits & wide) {
-        const WideNumbers &numbers = m_wide[packed.oldLine];
-        if (packed.bits & hasOld)
-            line.oldLine = numbers.oldLine;
-        if (packed.bits & hasNew)
-            line.newLine = numbers.newLine;
-    } else {
-        if (packed.bits & hasOld)
-            line.oldLine = packed.oldLine;
-        if (packed.bits & hasNew)
-            line.newLine = packed.newLine;
-    }
+    line.kind = kindOf(hasOld, hasNew);
+    line.textOffset = qint64(read64(block + textBase)) + offset;
+    if (hasOld)
+        line.oldLine = qint64(read64(block + oldBase)) + std::popcount(oldPresent & before);
+    if (hasNew)
+        line.newLine = qint64(read64(block + newBase)) + std::popcount(newPresent & before);
     return line;
 }
 
-DiffLines::Packed DiffLines::pack(const DiffLine &line, QList<WideNumbers> &wideNumbers)
+DiffLine::Kind DiffLines::kind(qsizetype i) const
 {
-    Packed packed;
-    packed.bits = bitsOf(line.kind, line.textOffset, line.oldLine.has_value(), line.newLine.has_value());
-    if (fitsNarrow(line.oldLine) && fitsNarrow(line.newLine)) {
-        packed.oldLine = quint32(line.oldLine.value_or(0));
-        packed.newLine = quint32(line.newLine.value_or(0));
-    } else {
-        packed.bits |= wide;
-        packed.oldLine = quint32(wideNumbers.size());
-        wideNumbers.append({ line.oldLine.value_or(0), line.newLine.value_or(0) });
-    }
-    return packed;
+    const qsizetype word = wordOf(i);
+    if (m_words[word] == apart)
+        return apartLine(i).line.kind;
+    const quint32 *block = m_words.constData() + (word - word % blockWords);
+    const qsizetype inBlock = i % blockLines;
+    return kindOf((read64(block + oldMask) >> inBlock) & 1, (read64(block + newMask) >> inBlock) & 1);
 }
 
 void DiffLines::append(const DiffLine &line)
 {
-    m_lines.append(pack(line, m_wide));
+    put(m_words, m_apart, line.kind, line.textOffset, line.oldLine, line.newLine);
 }
 
 void DiffLines::replace(qsizetype i, const DiffLine &line)
 {
-    m_lines[i] = pack(line, m_wide);
+    // A line's numbers count on from those before it: the lines are laid out again.
+    QList<DiffLine> lines = toList();
+    lines[i] = line;
+    clear();
+    reserve(lines.size());
+    for (const DiffLine &each : std::as_const(lines))
+        append(each);
 }
 
 void DiffLines::clear()
 {
-    m_lines.clear();
-    m_wide.clear();
+    m_words.clear();
+    m_apart.clear();
 }
 
 bool DiffLines::operator==(const DiffLines &other) const
@@ -76,45 +97,45 @@ bool DiffLines::operator==(const DiffLines &other) const
     return true;
 }
 
-void DiffLines::Builder::reserve(qsizetype lines)
+void DiffLines::Builder::reserve(qsizetype words)
 {
-    m_lines.reserve(lines);
-    LargeBuffer::adviseHugePages(m_lines.data(), m_lines.capacity() * qsizetype(sizeof(Packed)));
+    m_words.reserve(words);
+    LargeBuffer::adviseHugePages(m_words.data(), m_words.capacity() * qsizetype(sizeof(quint32)));
 }
 
 void DiffLines::Builder::makeRoom()
 {
-    reserve(std::max(initialRoom, 2 * m_lines.capacity()));
+    reserve(std::max(wordsFor(initialRoom), 2 * m_words.capacity()));
 }
 
 void DiffLines::Builder::expect(qsizetype lines)
 {
-    const qsizetype wanted = m_lines.size() + std::max<qsizetype>(lines, 0);
-    if (wanted > m_lines.capacity())
-        reserve(std::max(wanted, initialRoom));
+    const qsizetype wanted = wordsFor(size() + std::max<qsizetype>(lines, 0));
+    if (wanted > m_words.capacity())
+        reserve(std::max(wanted, wordsFor(initialRoom)));
 }
 
 DiffLines DiffLines::Builder::take()
 {
     DiffLines lines;
-    const qsizetype count = m_lines.size();
-    const auto bytes = count * qsizetype(sizeof(Packed));
+    const qsizetype count = m_words.size();
+    const auto bytes = count * qsizetype(sizeof(quint32));
     // A hunk's header counts its context lines on both sides: room made from it is a little
     // larger than the lines that come, whose copy would need as much memory again.
-    const qsizetype spare = m_lines.capacity() - count;
-    if (spare == 0 || (count >= initialRoom && spare <= count / 16)) {
-        lines.m_lines = std::exchange(m_lines, {});
+    const qsizetype spare = m_words.capacity() - count;
+    if (spare == 0 || (count >= wordsFor(initialRoom) && spare <= count / 16)) {
+        lines.m_words = std::exchange(m_words, {});
     } else if (bytes < LargeBuffer::populatedRoom) {
-        lines.m_lines = QList<Packed>(m_lines.cbegin(), m_lines.cend());
+        lines.m_words = QList<quint32>(m_words.cbegin(), m_words.cend());
     } else {
         // A long hunk, such as a whole generated file: its list fills fresh memory at once.
-        lines.m_lines.reserve(count);
-        LargeBuffer::prepare(lines.m_lines.data(), bytes);
-        lines.m_lines.resize(count);
-        std::memcpy(lines.m_lines.data(), m_lines.data(), size_t(bytes));
+        lines.m_words.reserve(count);
+        LargeBuffer::prepare(lines.m_words.data(), bytes);
+        lines.m_words.resize(count);
+        std::memcpy(lines.m_words.data(), m_words.data(), size_t(bytes));
     }
-    lines.m_wide = std::exchange(m_wide, {});
-    m_lines.clear();
+    lines.m_apart = std::exchange(m_apart, {});
+    m_words.clear();
     return lines;
 }
 

@@ -244,7 +244,7 @@ private:
     void beginHunk(const Line &header)
     {
         closeHunk();
-        m_hunk = DiffHunk::fromHeader(header.text());
+        m_hunk = DiffHunk::fromHeader(header.text(), header.begin);
         if (!m_hunk)
             return;
         m_body = { m_hunk->oldStart, m_hunk->newStart, m_hunk->oldCount, m_hunk->newCount };

@@ -393,7 +393,8 @@ void DiffPane::paintHunk(QPainter &painter, const Row &row, const QRect &rect) c
     painter.setPen(Palette::secondaryColor());
     const qreal nw = m_controller->numberWidth();
     painter.drawText(QPointF(rect.left() + nw - 6, rect.top() + 3 + metrics.ascent), QStringLiteral("\u22ef"));
-    const QString &header = m_controller->files()[row.file].hunks[row.hunk].header;
+    const DiffFile &file = m_controller->files()[row.file];
+    const QString header = file.header(file.hunks[row.hunk]);
     painter.drawText(
         QPointF(rect.left() + m_controller->textOrigin(), rect.top() + metrics.textInset + 2 + metrics.ascent), header);
 }
