@@ -22,15 +22,17 @@ namespace TestSupport {
 [[noreturn]] inline void endTestProcess(int result)
 {
     static std::atomic<bool> tornDown = false;
-    std::fflush(nullptr);
+    // The bound holds from the start, the first flush included, and ends the process without
+    // stdio: a thread that hangs with the lock of a stream held must not hold up the end too.
     std::thread([result] {
         std::this_thread::sleep_for(std::chrono::seconds(30));
         if (tornDown)
             return;
-        std::fputs("The test process's teardown did not end within 30 s: ending it.\n", stderr);
-        std::fflush(nullptr);
+        static constexpr char message[] = "The test process's teardown did not end within 30 s: ending it.\n";
+        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, message, sizeof message - 1);
         _exit(result);
     }).detach();
+    std::fflush(nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     tornDown = true;
     if (__lsan_do_leak_check)
