@@ -1,5 +1,6 @@
-// Shows a popover on the display it is given, as the application does, and says where it is
-// once it has painted: "popover X Y WIDTH HEIGHT COMPOSITED". Quits when its input closes.
+// Shows a popover on the display it is given, as the application does (in the dark palette
+// when the argument "dark" is given), and says where it is once it has painted:
+// "popover X Y WIDTH HEIGHT COMPOSITED". Quits when its input closes.
 
 #include "compositing.h"
 #include "palette.h"
@@ -36,7 +37,7 @@ private:
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setPalette(Palette::light());
+    QApplication::setPalette(app.arguments().contains(QStringLiteral("dark")) ? Palette::dark() : Palette::light());
     ShownPopover popover;
     popover.setFixedSize(240, 160);
     popover.move(120, 100);
