@@ -68,7 +68,8 @@ std::string where()
 }
 
 class HairlineTest : public UiTest
-{ };
+{
+};
 
 // The composer's text box keeps a whole border of one colour wherever it lands on the device
 // pixels: the composer is placed at each fraction of a device pixel a scale gives.
@@ -81,8 +82,8 @@ TEST_F(HairlineTest, TheComposerTextBoxHasAWholeBorder)
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(offset, offset, 0, 0);
         ComposerState state;
-        auto *composer = new CommentComposer(
-            &state, u"Comment on line 3"_qs, false, 60, u"Comment now"_qs, {}, {}, {}, &window);
+        auto *composer
+            = new CommentComposer(&state, u"Comment on line 3"_qs, false, 60, u"Comment now"_qs, {}, {}, {}, &window);
         layout->addWidget(composer);
         layout->addStretch(1);
         window.resize(700, 260);
@@ -96,8 +97,8 @@ TEST_F(HairlineTest, TheComposerTextBoxHasAWholeBorder)
             const std::optional<QPoint> edge = firstOther(image, centre, step, base, 2 * limit + editor.width() / 2);
             ASSERT_TRUE(edge) << where() << ", offset " << offset;
             EXPECT_TRUE(near(image.pixel(*edge), border))
-                << "border " << describe(image.pixel(*edge)) << " " << where() << ", offset " << offset
-                << ", step " << step.x() << "," << step.y();
+                << "border " << describe(image.pixel(*edge)) << " " << where() << ", offset " << offset << ", step "
+                << step.x() << "," << step.y();
             edges.append(*edge);
         }
         // Each side runs unbroken between the rounded corners.
