@@ -1,31 +1,10 @@
 #pragma once
 
 #include "uitest.h"
+#include "xdesktop.h"
 
 #include <QProcess>
 #include <QRect>
-
-// A throwaway X display with a window manager; `display` is empty when the tools are missing.
-class Desktop
-{
-public:
-    Desktop();
-    ~Desktop();
-
-    QProcessEnvironment environment() const;
-    // Whether a window manager answers for the desktop (sets the current desktop on the root).
-    bool managesTheDesktop() const;
-    // Runs a tool on the display and gives its standard output.
-    QByteArray run(const QString &program, const QStringList &arguments) const;
-    // Runs xdotool and gives its output.
-    QString xdotool(const QStringList &arguments) const;
-
-    QString display;
-
-private:
-    QProcess m_server;
-    QProcess m_windowManager;
-};
 
 // A window's frame on screen, as xdotool reports it (right for windows that the window
 // manager does not frame, such as the panel).
@@ -36,9 +15,6 @@ QStringList shownWindows(const Desktop &desktop, const QProcess &app);
 // A visible window of the application beside `window` and as wide as the dashboard panel or
 // the settings window; empty when none shows.
 QString otherWindow(const Desktop &desktop, const QProcess &app, const QString &window);
-
-// Ends a process that a test started and that may still run.
-void stop(QProcess &process);
 
 class EndToEndTest : public UiTest
 {

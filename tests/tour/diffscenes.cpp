@@ -244,6 +244,9 @@ bool wideTextSelected(QWidget *widget)
 NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("diff-wide-text"), QSize(900, 420), wideTextScene, wideTextSelected });
 NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("detail-pane"), QSize(1200, 820), detailScene, loaded });
 NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("detail-pane-banner"), QSize(1200, 820), bannerScene, bannerPlaced });
-NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("diff-composer"), QSize(1100, 760), detailScene, composing });
+// The description's line over the first file's card and the composer's text box, also at the
+// fractional scales where lines fall between device pixels.
+NIMBREL_TOUR_SCENE(
+    TourScene { QStringLiteral("diff-composer"), QSize(1100, 760), detailScene, composing, { 1.25, 1.5 } });
 
 }

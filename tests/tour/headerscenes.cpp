@@ -162,21 +162,23 @@ NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("popover-review-agent"), QSize(520
                                   return stage;
                               } });
 
-NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("popover-merge"), QSize(420, 330), [](TourWorld &w) -> QWidget * {
-                                  AppModel &model = w.sampleModel();
-                                  const PullRequest pr = w.pr(QStringLiteral("PR_m3"));
-                                  auto *stage = new Stage;
-                                  auto *button = new MergeToolbarButton(&model, pr);
-                                  auto *row = new QHBoxLayout;
-                                  row->setContentsMargins(20, 12, 20, 0);
-                                  row->addWidget(button, 0, Qt::AlignLeft);
-                                  static_cast<QVBoxLayout *>(stage->layout())->addLayout(row);
-                                  button->finished(QStringLiteral("GitHub returned 405: Base branch was modified. "
-                                                                  "Review and try the merge again."));
-                                  stage->addPanel(new MergePopover(button));
-                                  stage->finish();
-                                  return stage;
-                              } });
+NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("popover-merge"), QSize(420, 330),
+    [](TourWorld &w) -> QWidget * {
+        AppModel &model = w.sampleModel();
+        const PullRequest pr = w.pr(QStringLiteral("PR_m3"));
+        auto *stage = new Stage;
+        auto *button = new MergeToolbarButton(&model, pr);
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(20, 12, 20, 0);
+        row->addWidget(button, 0, Qt::AlignLeft);
+        static_cast<QVBoxLayout *>(stage->layout())->addLayout(row);
+        button->finished(QStringLiteral("GitHub returned 405: Base branch was modified. "
+                                        "Review and try the merge again."));
+        stage->addPanel(new MergePopover(button));
+        stage->finish();
+        return stage;
+    },
+    {}, { 1.25, 1.5 } });
 
 NIMBREL_TOUR_SCENE(TourScene {
     QStringLiteral("run-banners"), QSize(700, 330), [](TourWorld &w) -> QWidget * {

@@ -28,13 +28,15 @@ private:
 };
 
 // One picture of the tour: the widget a scene makes is shown at `size` and grabbed once
-// `ready` holds (or after a few seconds), in each palette.
+// `ready` holds (or after a few seconds), in each palette; and again at each screen scale of
+// `scales` (pictures named NAME@SCALEx), where lines fall between device pixels.
 struct TourScene
 {
     QString name;
     QSize size;
     std::function<QWidget *(TourWorld &world)> make;
     std::function<bool(QWidget *widget)> ready = {};
+    QList<qreal> scales = {};
 };
 
 namespace Tour {

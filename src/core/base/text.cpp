@@ -1,5 +1,7 @@
 #include "text.h"
 
+#include <QTextBoundaryFinder>
+
 namespace Text {
 
 QString folded(QStringView text)
@@ -26,6 +28,36 @@ bool containsIgnoringCaseAndDiacritics(QStringView haystack, QStringView needle)
     if (needle.isEmpty())
         return true;
     return folded(haystack).contains(folded(needle));
+}
+
+namespace {
+
+// One spelling for every case variant of a text: lower, then upper (which expands "ß" to "SS"
+// and the like), then lower again, composed so that accents stay part of their letters.
+QString caseKey(QStringView text, const QLocale &locale)
+{
+    const QString composed = text.toString().normalized(QString::NormalizationForm_C);
+    return locale.toLower(locale.toUpper(locale.toLower(composed))).normalized(QString::NormalizationForm_C);
+}
+
+}
+
+bool containsIgnoringCase(QStringView haystack, QStringView needle, const QLocale &locale)
+{
+    if (needle.isEmpty())
+        return true;
+    const QString text = caseKey(haystack, locale);
+    const QString part = caseKey(needle, locale);
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype at = text.indexOf(part); at >= 0; at = text.indexOf(part, at + 1)) {
+        characters.setPosition(at);
+        if (!characters.isAtBoundary())
+            continue;
+        characters.setPosition(at + part.size());
+        if (characters.isAtBoundary())
+            return true;
+    }
+    return false;
 }
 
 QStringList splitAtWhitespace(QStringView text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,11 @@ QString folded(QStringView text);
 
 // Whether `haystack` contains `needle`, ignoring letter case and diacritic marks.
 bool containsIgnoringCaseAndDiacritics(QStringView haystack, QStringView needle);
+
+// Whether `haystack` contains `needle` with letter case ignored as `locale` maps case (full
+// mappings: "ß" is "SS"), while accents count: "cafe" is not in "Café". Canonically equivalent
+// spellings match, and a match never starts or ends inside a character with its marks.
+bool containsIgnoringCase(QStringView haystack, QStringView needle, const QLocale &locale = QLocale());
 
 // Splits at every Unicode white-space character (line breaks included), dropping empty pieces.
 QStringList splitAtWhitespace(QStringView text);

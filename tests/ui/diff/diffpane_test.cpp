@@ -307,28 +307,46 @@ TEST(CommentViews, ThreadDraftAndComposerShowTheirMarks)
     EXPECT_TRUE(composer.cancelButton()->isEnabled());
 }
 
-TEST(FileList, TheFilterIgnoresCaseAndAccents)
+TEST(FileList, TheFilterIgnoresCaseButNotAccents)
 {
     const struct
     {
         const char16_t *path;
         const char16_t *filter;
         bool matches;
+        const char *locale = "en_US";
     } cases[] = {
-        { u"src/Café.swift", u"cafe", true },
+        { u"src/Café.swift", u"cafe", false }, // an accent is part of the letter
+        { u"src/cafe.swift", u"café", false },
+        { u"src/Café.swift", u"CAFÉ", true },
+        { u"src/CAFÉ.swift", u"café", true },
         { u"src/Cafe\u0301.swift", u"café", true }, // decomposed in the path, composed in the filter
-        { u"src/cafe.swift", u"CAFÉ", true },
+        { u"src/Café.swift", u"cafe\u0301", true },
+        { u"src/cafe\u0301.swift", u"cafe", false }, // a match does not end inside a letter
         { u"docs/Main.md", u"MAIN", true },
-        { u"Ångström/Łódź.txt", u"angstrom/łodz", true },
+        { u"Ångström/Łódź.txt", u"ÅNGSTRÖM/ŁÓDŹ", true },
+        { u"Ångström/Łódź.txt", u"angstrom/lodz", false },
         { u"src/ÜBER.c", u"über", true },
-        { u"src/x\U0001D167y.c", u"xy", true }, // a combining mark outside the basic plane
+        { u"src/ÜBER.c", u"uber", false },
+        { u"docs/Straße.md", u"STRASSE", true }, // full case mapping: "ß" is "SS"
+        { u"docs/STRASSE.md", u"straße", true },
+        { u"docs/Strase.md", u"straße", false },
+        { u"src/ΣΟΦΙΑ.txt", u"σοφια", true },
+        { u"src/DIŞ.txt", u"diş", true },
+        { u"src/DIŞ.txt", u"diş", false, "tr_TR" }, // the user's locale maps case: I is ı there
+        { u"src/İZMİR.txt", u"izmir", true, "tr_TR" },
         { u"src/cafe.swift", u"caff", false },
         { u"a b", u" ", true },
         { u"ab", u" ", false },
+        { u"ab", u"", true },
     };
-    for (const auto &c : cases)
+    const QLocale before;
+    for (const auto &c : cases) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
         EXPECT_EQ(FileListModel::matches(QString::fromUtf16(c.path), QString::fromUtf16(c.filter)), c.matches)
             << QString::fromUtf16(c.path).toStdString() << " / " << QString::fromUtf16(c.filter).toStdString();
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(FileList, CountsFilterAndSelection)
@@ -345,7 +363,7 @@ TEST(FileList, CountsFilterAndSelection)
     EXPECT_EQ(list.model()->comments(1), 2);
     EXPECT_EQ(list.model()->comments(0), 0);
 
-    list.filterField()->setText(u"CAFE"_qs);
+    list.filterField()->setText(u"CAFÉ"_qs);
     ASSERT_EQ(list.model()->rowCount(), 1);
     EXPECT_EQ(list.model()->fileIndex(0), 0);
     EXPECT_FALSE(list.noMatch()->isVisible());

@@ -1,6 +1,7 @@
 #include "agentrunbanner.h"
 
 #include "claudecode.h"
+#include "devicepixels.h"
 #include "labels.h"
 #include "linkbutton.h"
 #include "palette.h"
@@ -120,13 +121,7 @@ void AgentRunBanner::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const qreal radius = std::min(box.height() / 2, 22.0);
-    QPainterPath capsule;
-    capsule.addRoundedRect(box, radius, radius);
     QColor fill = palette().color(QPalette::Window);
     fill.setAlphaF(0.96);
-    painter.fillPath(capsule, fill);
-    painter.setPen(QPen(Palette::separator(), 1));
-    painter.drawPath(capsule);
+    DevicePixels::panel(painter, rect(), std::min(height() / 2.0, 22.0), fill, Palette::separator());
 }

@@ -135,6 +135,13 @@ QColor withAlpha(QColor color, qreal opacity)
     return color;
 }
 
+QColor over(const QColor &top, const QColor &base)
+{
+    const qreal a = top.alphaF();
+    return QColor::fromRgbF(float(top.redF() * a + base.redF() * (1 - a)),
+        float(top.greenF() * a + base.greenF() * (1 - a)), float(top.blueF() * a + base.blueF() * (1 - a)));
+}
+
 QPalette light()
 {
     return build(QColor(0xECECEC), QColor(0xFFFFFF), QColor(0xF5F5F5), QColor(0x1D1D1F), QColor(0xF6F6F6),

@@ -34,6 +34,9 @@ QColor windowBackground();
 QColor controlBackground(); // the background of text views and lists
 // A colour at an opacity, for fills behind tinted content (pills, highlights).
 QColor withAlpha(QColor color, qreal opacity);
+// A translucent colour laid over an opaque one, as one opaque colour: what is filled once looks
+// the same whatever lies behind it.
+QColor over(const QColor &top, const QColor &base);
 
 // Whole palettes for a fixed appearance (the screenshot tour and the tests use them).
 QPalette light();

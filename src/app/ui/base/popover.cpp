@@ -1,11 +1,14 @@
 #include "popover.h"
 
+#include "compositing.h"
+#include "devicepixels.h"
 #include "palette.h"
 #include "popupplacement.h"
 
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 
 Popover::Popover(QWidget *parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
@@ -44,13 +47,18 @@ void Popover::hideEvent(QHideEvent *event)
     Q_EMIT closed();
 }
 
+void Popover::showEvent(QShowEvent *event)
+{
+    // Without a compositor the transparent corners of a rounded window show black.
+    m_rounded = !isWindow() || Compositing::active();
+    QWidget::showEvent(event);
+}
+
 void Popover::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath panel;
-    panel.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    painter.fillPath(panel, palette().color(QPalette::Window));
-    painter.setPen(QPen(Palette::separator(), 1));
-    painter.drawPath(panel);
+    // The outline is opaque: laid over the desktop it would take the colour of whatever lies
+    // behind, and black where nothing composes.
+    const QColor fill = palette().color(QPalette::Window);
+    DevicePixels::panel(painter, rect(), m_rounded ? 10 : 0, fill, Palette::over(Palette::separator(), fill));
 }

@@ -24,6 +24,10 @@ protected:
     // The default action, bound to Return; none unless a popover has one.
     virtual void accept() { }
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_rounded = true;
 };

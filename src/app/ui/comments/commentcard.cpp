@@ -1,5 +1,6 @@
 #include "commentcard.h"
 
+#include "devicepixels.h"
 #include "palette.h"
 #include "plaintext.h"
 #include "textstyle.h"
@@ -26,17 +27,11 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -2.5);
-        QPainterPath shadow;
-        shadow.addRoundedRect(card.translated(0, 2), 14, 14);
-        painter.fillPath(shadow, QColor(0, 0, 0, 15));
-        QPainterPath path;
-        path.addRoundedRect(card, 14, 14);
-        painter.fillPath(path, Palette::controlBackground());
-        if (m_tint.alpha() > 0)
-            painter.fillPath(path, m_tint);
-        painter.setPen(QPen(Palette::withAlpha(Palette::separator(), 0.6), 1));
-        painter.drawPath(path);
+        const QRectF card = QRectF(rect()).adjusted(0, 0, 0, -2);
+        painter.fillPath(DevicePixels::roundedRect(painter, card.translated(0, 2), 14), QColor(0, 0, 0, 15));
+        const QColor fill = Palette::over(m_tint, Palette::controlBackground());
+        DevicePixels::panel(
+            painter, card, 14, fill, Palette::over(Palette::withAlpha(Palette::separator(), 0.6), fill));
     }
 
 private:

@@ -1,6 +1,8 @@
 #include "commentcomposer.h"
 
 #include "composerstate.h"
+#include "controlstyle.h"
+#include "devicepixels.h"
 #include "palette.h"
 #include "plaintext.h"
 #include "spinner.h"
@@ -8,12 +10,44 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+
+// The editor's rounded box: the text background inside a hairline border in the controls'
+// outline colour (legible on a dark palette too), the editor padded within it. The editor draws
+// neither frame nor background of its own, so nothing of it can cover the border at a
+// fractional screen scale.
+class EditorBox : public QWidget
+{
+public:
+    EditorBox(QPlainTextEdit *editor, QWidget *parent)
+        : QWidget(parent)
+    {
+        editor->setParent(this);
+        editor->setFrameShape(QFrame::NoFrame);
+        editor->viewport()->setAutoFillBackground(false);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(4, 4, 4, 4);
+        layout->addWidget(editor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QColor fill = Palette::controlBackground();
+        DevicePixels::panel(painter, rect(), 5, fill, Palette::over(ControlStyle::outline(palette()), fill));
+    }
+};
+
+} // namespace
 
 CommentComposer::CommentComposer(ComposerState *state, const QString &title, bool isReply, int inset,
     const QString &nowTitle, std::function<void()> onAdd, std::function<void()> onCommentNow,
@@ -28,7 +62,7 @@ CommentComposer::CommentComposer(ComposerState *state, const QString &title, boo
     m_editor->setPlainText(state->text());
     m_editor->moveCursor(QTextCursor::End);
     m_editor->setTabChangesFocus(true);
-    content()->addWidget(m_editor);
+    content()->addWidget(new EditorBox(m_editor, panel()));
 
     auto *buttons = new QHBoxLayout;
     m_error = PlainText::label(QString(), panel());

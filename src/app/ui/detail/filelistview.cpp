@@ -127,7 +127,7 @@ protected:
 
 bool FileListModel::matches(const QString &path, const QString &filter)
 {
-    return Text::containsIgnoringCaseAndDiacritics(path, filter);
+    return Text::containsIgnoringCase(path, filter);
 }
 
 void FileListModel::setFiles(

@@ -34,7 +34,8 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
-    // Case- and diacritic-insensitive containment, as the filter matches paths.
+    // Containment ignoring case in the user's locale, with accents significant, as the filter
+    // matches paths.
     static bool matches(const QString &path, const QString &filter);
 
 private:

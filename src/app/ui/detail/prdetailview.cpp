@@ -1,6 +1,7 @@
 #include "prdetailview.h"
 
 #include "appmodel.h"
+#include "devicepixels.h"
 #include "diffpane.h"
 #include "discard.h"
 #include "emptystate.h"
@@ -12,10 +13,10 @@
 #include "symbols.h"
 #include "textstyle.h"
 
-#include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPropertyAnimation>
 #include <QResizeEvent>
 #include <QSplitter>
@@ -24,16 +25,28 @@
 
 namespace {
 
-QFrame *divider(QWidget *parent)
+// A separator one point high. It fills all the device pixels its area covers, so that at a
+// fractional screen scale it meets the lines drawn at the edges of its neighbours without a gap.
+class Divider : public QWidget
 {
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setFixedHeight(1);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, Palette::separator());
-    line->setPalette(palette);
-    return line;
+public:
+    explicit Divider(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedHeight(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        DevicePixels::fill(painter, rect(), Palette::separator());
+    }
+};
+
+QWidget *divider(QWidget *parent)
+{
+    return new Divider(parent);
 }
 
 } // namespace

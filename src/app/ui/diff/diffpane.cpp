@@ -1,5 +1,6 @@
 #include "diffpane.h"
 
+#include "devicepixels.h"
 #include "filestatus.h"
 #include "palette.h"
 #include "plaintext.h"
@@ -247,15 +248,6 @@ void DiffPane::placeFloatingHeader()
 
 namespace {
 
-// A translucent colour laid over an opaque one, as one opaque colour: rows fill once, without
-// blending.
-QColor over(const QColor &top, const QColor &base)
-{
-    const qreal a = top.alphaF();
-    return QColor::fromRgbF(float(top.redF() * a + base.redF() * (1 - a)),
-        float(top.greenF() * a + base.greenF() * (1 - a)), float(top.blueF() * a + base.blueF() * (1 - a)));
-}
-
 // The file header's columns: the chevron, the status letter and the path from the left; the
 // counts from the right, kept as far from the path as from the edge.
 constexpr int headerChevronX = 12;
@@ -273,12 +265,12 @@ void DiffPane::paintEvent(QPaintEvent *event)
         m_layoutChanged = false;
     const QColor base = DiffMetrics::textBackground();
     m_colors.base = base;
-    m_colors.add = over(DiffMetrics::addBackground(), base);
-    m_colors.addGutter = over(DiffMetrics::addGutter(), m_colors.add);
-    m_colors.remove = over(DiffMetrics::deleteBackground(), base);
-    m_colors.removeGutter = over(DiffMetrics::deleteGutter(), m_colors.remove);
-    m_colors.gutter = over(DiffMetrics::gutterBackground(), base);
-    m_colors.hunk = over(DiffMetrics::hunkBackground(), base);
+    m_colors.add = Palette::over(DiffMetrics::addBackground(), base);
+    m_colors.addGutter = Palette::over(DiffMetrics::addGutter(), m_colors.add);
+    m_colors.remove = Palette::over(DiffMetrics::deleteBackground(), base);
+    m_colors.removeGutter = Palette::over(DiffMetrics::deleteGutter(), m_colors.remove);
+    m_colors.gutter = Palette::over(DiffMetrics::gutterBackground(), base);
+    m_colors.hunk = Palette::over(DiffMetrics::hunkBackground(), base);
     m_colors.numbers = Palette::tertiary();
     m_colors.marker = Palette::secondaryColor();
     m_colors.text = Palette::primary();
@@ -332,9 +324,10 @@ void DiffPane::paintFileHeader(QPainter &painter, const QRect &rect, int index) 
     const int width = rect.width();
     const int height = rect.height();
     const int middle = height / 2;
-    painter.fillRect(0, 0, width, height, Palette::windowBackground());
-    painter.fillRect(0, 0, width, 1, Palette::separator());
-    painter.fillRect(0, height - 1, width, 1, Palette::separator());
+    const QRectF card(0, 0, width, height);
+    DevicePixels::fill(painter, card, Palette::windowBackground());
+    DevicePixels::edge(painter, card, Qt::TopEdge, Palette::separator());
+    DevicePixels::edge(painter, card, Qt::BottomEdge, Palette::separator());
     Symbols::paint(&painter, QRectF(headerChevronX, middle - 5, 10, 10),
         collapsed ? QStringLiteral("chevron.right") : QStringLiteral("chevron.down"), Palette::secondary());
     QFont letterFont = m_controller->metrics().font;

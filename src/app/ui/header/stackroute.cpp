@@ -1,6 +1,7 @@
 #include "stackroute.h"
 
 #include "appmodel.h"
+#include "devicepixels.h"
 #include "labels.h"
 #include "linkbutton.h"
 #include "palette.h"
@@ -66,21 +67,15 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath capsule;
-        capsule.addRoundedRect(box, box.height() / 2, box.height() / 2);
+        const qreal radius = height() / 2.0;
         QColor text = Palette::primary();
         if (isCurrent()) {
-            painter.fillPath(capsule, Palette::accent());
+            DevicePixels::panel(painter, rect(), radius, Palette::accent(), Palette::accent());
             text = palette().color(QPalette::HighlightedText);
         } else {
-            painter.fillPath(capsule,
-                Palette::withAlpha(Palette::primary(),
-                    isDown()           ? 0.16
-                        : underMouse() ? 0.1
-                                       : 0.06));
-            painter.setPen(QPen(Palette::withAlpha(Palette::primary(), 0.18), 1));
-            painter.drawPath(capsule);
+            const qreal strength = isDown() ? 0.16 : underMouse() ? 0.1 : 0.06;
+            DevicePixels::panel(painter, rect(), radius, Palette::withAlpha(Palette::primary(), strength),
+                Palette::withAlpha(Palette::primary(), 0.18));
         }
         qreal x = 10;
         painter.setPen(Qt::NoPen);

@@ -1,6 +1,7 @@
 #include "shortcuthintspanel.h"
 
 #include "appmodel.h"
+#include "devicepixels.h"
 #include "palette.h"
 #include "textstyle.h"
 
@@ -99,11 +100,7 @@ void ShortcutHintsPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath panel;
-    panel.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    painter.fillPath(panel, Palette::windowBackground());
-    painter.setPen(QPen(Palette::separator(), 1));
-    painter.drawPath(panel);
+    DevicePixels::panel(painter, rect(), 16, Palette::windowBackground(), Palette::separator());
 
     const QFont headline = TextStyle::font(TextStyle::Style::headline);
     const int headlineHeight = QFontMetrics(headline).height();
@@ -123,12 +120,9 @@ void ShortcutHintsPanel::paintEvent(QPaintEvent *)
         for (auto it = keys.crbegin(); it != keys.crend(); ++it) {
             const int w = capWidth(capMetrics, *it);
             x -= w;
-            QPainterPath box;
-            const QRectF capRect(x + 0.5, title.top() + 0.5, w - 1, capSize - 1);
-            box.addRoundedRect(capRect, 5, 5);
-            painter.fillPath(box, Palette::withAlpha(Palette::primary(), 0.06));
-            painter.setPen(QPen(Palette::separator(), 1));
-            painter.drawPath(box);
+            const QRectF capRect(x, title.top(), w, capSize);
+            DevicePixels::panel(
+                painter, capRect, 5, Palette::withAlpha(Palette::primary(), 0.06), Palette::separator());
             painter.setFont(cap);
             painter.setPen(Palette::primary());
             painter.drawText(capRect, Qt::AlignCenter, *it);

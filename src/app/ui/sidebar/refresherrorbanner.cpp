@@ -1,6 +1,7 @@
 #include "refresherrorbanner.h"
 
 #include "appmodel.h"
+#include "devicepixels.h"
 #include "lastupdate.h"
 #include "palette.h"
 #include "plaintext.h"
@@ -121,9 +122,6 @@ void RefreshErrorBanner::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath box;
-    box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-    painter.fillPath(box, Palette::withAlpha(Palette::orange(), 0.10));
-    painter.setPen(QPen(Palette::withAlpha(Palette::orange(), 0.35), 1));
-    painter.drawPath(box);
+    DevicePixels::panel(
+        painter, rect(), 6, Palette::withAlpha(Palette::orange(), 0.10), Palette::withAlpha(Palette::orange(), 0.35));
 }
