@@ -2,7 +2,9 @@
 
 #include <QUrl>
 
-// Links leave the application only for the browser, and only as web addresses.
+// Links leave the application for the browser, and only as web addresses. (The description
+// page also hands a mailto: link to the mail client, with no more than its address, subject and
+// body: see MarkdownWebPage::outsideLink.)
 namespace Links {
 
 // Whether the link is a valid http or https address.

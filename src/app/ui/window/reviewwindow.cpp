@@ -24,7 +24,8 @@
 
 namespace {
 
-// Stands in for the detail pane until the application installs one.
+// Stands in for the detail pane where the window is made without a pane factory (a test or a
+// tool that builds the window alone): the pull request's title, centred.
 QWidget *placeholderPane(const PullRequest &pr, QWidget *parent)
 {
     auto *pane = new QWidget(parent);
