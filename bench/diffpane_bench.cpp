@@ -8,16 +8,21 @@
 // Options: --lines N (one size only), --frames N (at most N frames of each kind, spread in runs over
 // the diff), --wide (the letters of every diff line as CJK ideographs: text of two columns a
 // character), --file PATH (a real patch, cut at a file boundary after --lines lines),
-// --fallback (only the first draw of fallback-font lines).
+// --fallback (only the first draw of fallback-font lines), --plain-fallback (the pane's font without
+// the fallback families found put after its own), --compare-fallback (the first draw of
+// fallback-font lines without and with those families, each in a fresh process of this program,
+// as fonts once opened stay open).
 
 #include "diffpane.h"
 #include "diffparser.h"
+#include "fallbackfonts.h"
 #include "patchgenerator.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -265,15 +270,27 @@ public:
         if (!timing || depth > 0)
             return QApplication::notify(receiver, event);
         ++depth;
+        // Named before the event is handled: a deferred delete takes the receiver with it.
+        const QString kind = QStringLiteral("%1 to %2")
+                                 .arg(int(event->type()))
+                                 .arg(QLatin1StringView(receiver->metaObject()->className()));
+        QElapsedTimer wall;
+        wall.start();
         const double start = cpuMilliseconds();
         const bool result = QApplication::notify(receiver, event);
-        longest = std::max(longest, cpuMilliseconds() - start);
+        if (cpuMilliseconds() - start > longest) {
+            longest = cpuMilliseconds() - start;
+            longestKind = kind;
+        }
+        longestWall = std::max(longestWall, wall.nsecsElapsed() / 1e6);
         --depth;
         return result;
     }
 
     bool timing = false;
     double longest = 0;
+    double longestWall = 0;
+    QString longestKind; // the event's type and receiver
 
 private:
     int depth = 0;
@@ -327,17 +344,23 @@ void fallbackFirstDraw(int idleMilliseconds)
     // processor meanwhile.
     TimedApplication &timed = static_cast<TimedApplication &>(*QCoreApplication::instance());
     timed.longest = 0;
+    timed.longestWall = 0;
     timed.timing = true;
     QEventLoop idle;
     QTimer::singleShot(idleMilliseconds, &idle, &QEventLoop::quit);
     idle.exec();
     timed.timing = false;
     const double longestTurn = timed.longest;
+    const double longestWall = timed.longestWall;
+    const bool warmed = !pane.controller()->isWarmingFonts();
     Frames first = scrollFrames(pane, pane.verticalScrollBar()->pageStep(), 1000000);
     Frames again = scrollFrames(pane, pane.verticalScrollBar()->pageStep(), 1000000);
     std::printf("fallback fonts (Devanagari, pointed Hebrew, emoji): open %.1f ms, %d ms idle (longest event handled "
-                "%.1f ms), first draw: %s; again: %s\n",
-        open, idleMilliseconds, longestTurn, qPrintable(first.describe("page")), qPrintable(again.describe("page")));
+                "%.1f ms, event %s, wall %.1f ms; %s), first draw: %s; again: %s; font: %s\n",
+        open, idleMilliseconds, longestTurn, qPrintable(timed.longestKind), longestWall,
+        warmed ? "fonts warmed" : "fonts NOT warmed yet", qPrintable(first.describe("page")),
+        qPrintable(again.describe("page")),
+        qPrintable(pane.controller()->metrics().font.families().join(QStringLiteral(", "))));
     std::fflush(stdout);
 }
 
@@ -417,7 +440,27 @@ int main(int argc, char **argv)
     parser.addOption({ QStringLiteral("idle"), QStringLiteral("Idle time before paging to fallback-font lines."),
         QStringLiteral("ms"), QStringLiteral("500") });
     parser.addOption({ QStringLiteral("wide"), QStringLiteral("Letters as CJK ideographs, two columns each.") });
+    parser.addOption({ QStringLiteral("plain-fallback"),
+        QStringLiteral("The pane's font without the fallback families found put after its own.") });
+    parser.addOption({ QStringLiteral("compare-fallback"),
+        QStringLiteral("The first draw of fallback-font lines without and with the families found.") });
     parser.process(app);
+    if (parser.isSet(QStringLiteral("compare-fallback"))) {
+        const QStringList idle { QStringLiteral("--fallback"), QStringLiteral("--idle"),
+            parser.value(QStringLiteral("idle")) };
+        for (const bool plain : { true, false }) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(QCoreApplication::applicationFilePath(),
+                plain ? idle + QStringList { QStringLiteral("--plain-fallback") } : idle);
+            child.waitForFinished(-1);
+            std::printf("%s %s", plain ? "before (plain font):" : "after (families found lead):",
+                child.readAllStandardOutput().constData());
+            std::fflush(stdout);
+        }
+        return 0;
+    }
+    FallbackFonts::setLeading(!parser.isSet(QStringLiteral("plain-fallback")));
     wide = parser.isSet(QStringLiteral("wide"));
     patchFile = parser.value(QStringLiteral("file"));
     // Plain text first: the fonts of the fallback lines are not loaded before they are measured.

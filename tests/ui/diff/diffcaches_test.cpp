@@ -5,6 +5,8 @@
 #include "rowtops.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QRawFont>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -111,13 +113,48 @@ TEST(FallbackFonts, OneSampleOfEachScriptIsLaidOut)
     QTest::qWait(0);
 }
 
+// The family that draws a script the pane's font lacks is put right after the pane's own once the
+// diff's fonts are looked up, so that the main thread's search for it stops at once; lines laid out
+// in the plain font are laid out again, and the next diff starts from the plain font.
+TEST(FallbackFonts, FamilyFoundForAScriptFollowsThePanesOwn)
+{
+    const char32_t ideograph = U'\u4E2D';
+    DiffController controller;
+    const QFont plain = controller.metrics().font;
+    if (QRawFont::fromFont(plain).supportsCharacter(ideograph)
+        || QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty())
+        GTEST_SKIP() << "needs a font for CJK that the pane's font is not";
+    const QList<DiffFile> files
+        = DiffSample::parse(DiffSample::file(u"a.txt"_qs, { u" plain"_qs, u"+\u4E2D\u6587 text"_qs }));
+    controller.update(files, 0, {}, {});
+    controller.render({ 0, 0, 0 });
+    ASSERT_GT(controller.renderCacheSize(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.isWarmingFonts(), 20000);
+
+    const QStringList families = controller.metrics().font.families();
+    ASSERT_GE(families.size(), 2) << families.join(u", "_qs).toStdString();
+    EXPECT_EQ(QFontInfo(controller.metrics().font).family(), QFontInfo(plain).family());
+    const bool drawn = std::any_of(families.begin() + 1, families.end(), [&](const QString &family) {
+        QFont font(plain);
+        font.setFamilies({ family });
+        return QRawFont::fromFont(font).supportsCharacter(ideograph);
+    });
+    EXPECT_TRUE(drawn) << families.join(u", "_qs).toStdString();
+    EXPECT_EQ(controller.renderCacheSize(), 0);
+
+    controller.update(DiffSample::parse(DiffSample::file(u"b.txt"_qs, { u"+plain"_qs })), 1, {}, {});
+    EXPECT_EQ(controller.metrics().font.families(), plain.families());
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.isWarmingFonts(), 20000);
+    EXPECT_EQ(controller.metrics().font.families(), plain.families());
+}
+
 // A character that no font has is told apart from those a font draws; the main thread then opens
 // the families ahead of the samples, one a step, so that no step searches through all of them.
 TEST(FallbackFonts, FamiliesOpenAheadOfACharacterNoFontDraws)
 {
     const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    EXPECT_FALSE(FallbackFonts::layOut(u"a"_qs, font));
-    EXPECT_TRUE(FallbackFonts::layOut(QString::fromUcs4(U"\U0010FFFD"), font));
+    EXPECT_FALSE(FallbackFonts::layOut(u"a"_qs, font).missing);
+    EXPECT_TRUE(FallbackFonts::layOut(QString::fromUcs4(U"\U0010FFFD"), font).missing);
 
     using Step = FallbackFonts::Step;
     const QStringList samples { u"\u0928"_qs, u"\u05D1"_qs };

@@ -11,7 +11,12 @@ DiffController::DiffController(QObject *parent)
     , m_diffRender(m_diffRows, m_metrics)
     , m_diffComposer(m_diffRows)
     , m_diffSelection(m_diffRows, m_diffRender, m_metrics, m_diffComposer)
-    , m_fallbackFonts(this)
+    , m_plainFont(m_metrics.font)
+    , m_fallbackFonts(this, [this](const QFont &font) {
+        // The lines laid out so far keep the fonts they were drawn in until they are laid out again.
+        m_metrics.font = font;
+        m_diffRender.clear();
+    })
 {
     connect(&m_diffComposer, &DiffComposer::rebuildRequested, this, &DiffController::rebuild);
     connect(&m_diffComposer, &DiffComposer::revealRequested, this, &DiffController::revealRequested);
@@ -43,7 +48,8 @@ void DiffController::update(const QList<DiffFile> &files, qint64 version, const 
 void DiffController::resetFiles(const QList<DiffFile> &files, qint64 version)
 {
     m_diffRows.resetFiles(files, version);
-    m_fallbackFonts.warm(m_diffRows.files(), m_metrics.font);
+    m_metrics.font = m_plainFont;
+    m_fallbackFonts.warm(m_diffRows.files(), m_plainFont);
     m_diffRender.reset();
     m_diffComposer.reset();
 }

@@ -161,5 +161,7 @@ private:
     DiffSelection m_diffSelection;
     int m_rebuilds = 0;
 
+    // The pane's font before the fallback families of a diff were put after its own.
+    const QFont m_plainFont;
     FallbackFonts m_fallbackFonts;
 };

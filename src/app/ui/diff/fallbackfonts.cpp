@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QSet>
@@ -54,19 +55,41 @@ QStringList FallbackFonts::samples(const QList<DiffFile> &files, const std::atom
     return result;
 }
 
-bool FallbackFonts::layOut(const QString &sample, const QFont &font)
+FallbackFonts::Drawn FallbackFonts::layOut(const QString &sample, const QFont &font)
 {
     QTextLayout layout(sample, font);
     layout.beginLayout();
     layout.createLine();
     layout.endLayout();
-    const QList<QGlyphRun> runs = layout.glyphRuns();
-    // A character no font has is drawn as the font's missing glyph (index 0), or as a box by a
-    // stand-in engine that has no font tables.
-    return std::any_of(runs.begin(), runs.end(), [](const QGlyphRun &run) {
+    const QString own = QFontInfo(font).family();
+    Drawn drawn;
+    for (const QGlyphRun &run : layout.glyphRuns()) {
+        // A character no font has is drawn as the font's missing glyph (index 0), or as a box by a
+        // stand-in engine that has no font tables.
         const QList<quint32> glyphs = run.glyphIndexes();
-        return std::find(glyphs.begin(), glyphs.end(), 0u) != glyphs.end() || run.rawFont().fontTable("cmap").isEmpty();
-    });
+        if (std::find(glyphs.begin(), glyphs.end(), 0u) != glyphs.end() || run.rawFont().fontTable("cmap").isEmpty()) {
+            drawn.missing = true;
+            continue;
+        }
+        const QString family = run.rawFont().familyName();
+        if (family != own && !drawn.families.contains(family))
+            drawn.families.append(family);
+    }
+    return drawn;
+}
+
+QFont FallbackFonts::leading(const QFont &font, const QStringList &families)
+{
+    // The family the font resolved to, not the one asked for: a generic name such as "monospace"
+    // names no family of its own, and would leave the first family found to lead.
+    QStringList all { QFontInfo(font).family() };
+    for (const QString &family : families) {
+        if (!all.contains(family))
+            all.append(family);
+    }
+    QFont result(font);
+    result.setFamilies(all);
+    return result;
 }
 
 void FallbackFonts::open(const QString &family, const QFont &font)
@@ -113,19 +136,29 @@ std::function<void()> FallbackFonts::work(
         QFont own;
         own.fromString(description);
         bool missing = false;
+        QStringList families;
         for (const QString &sample : found) {
             if (state->cancelled.load())
                 return;
-            missing |= layOut(sample, own);
+            const Drawn drawn = layOut(sample, own);
+            missing |= drawn.missing;
+            for (const QString &family : drawn.families) {
+                if (!families.contains(family))
+                    families.append(family);
+            }
         }
         // Listing the families reads each one's styles the first time: here, not on the main thread.
         QList<Step> planned = steps(found, missing, missing ? QFontDatabase::families() : QStringList());
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [this, weak = std::weak_ptr<State>(state), planned = std::move(planned)] {
+            [this, weak = std::weak_ptr<State>(state), planned = std::move(planned), families] {
                 const std::shared_ptr<State> state = weak.lock();
                 if (!state || state->cancelled.load())
                     return;
+                if (s_leading && !families.isEmpty()) {
+                    state->font = leading(state->font, families);
+                    m_fontChanged(state->font);
+                }
                 state->steps = planned;
                 takeNextStep(state);
             },
