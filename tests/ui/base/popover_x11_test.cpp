@@ -3,6 +3,7 @@
 #include "xdesktop.h"
 
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "commentviews.h"
+#include "commentcomposer.h"
 #include "composerstate.h"
 #include "controlstyle.h"
 #include "diffpane.h"
