@@ -313,9 +313,9 @@ QRect rectOf(const QRegularExpressionMatch &match, int first)
         int(match.captured(first + 2).toDouble()), int(match.captured(first + 3).toDouble()));
 }
 
-// Popovers and a context menu opened near the window's bottom open inside the window, which
-// weston placed inside its output (popups go exactly where the application asks); Ctrl+Q ends
-// the application.
+// Popovers and a context menu opened near the window's bottom, and the dashboard panel opened
+// from the window's menu, open inside the window, which weston placed inside its output (popups
+// go exactly where the application asks); Ctrl+Q ends the application.
 TEST_F(WaylandTest, PopupsStayInsideAWindowThatIsNotMaximized)
 {
     Weston weston(dir.path());
@@ -422,6 +422,49 @@ TEST_F(WaylandTest, PopupsStayInsideAWindowThatIsNotMaximized)
     }
     ASSERT_TRUE(merge.hasMatch());
     expectInside(merge, u"merge-popover"_qs);
+
+    // "Show Dashboard" in the window's menu (weston has no tray), in a window made lower than
+    // the panel with this many pull requests (by a drag of its lower right corner, the window
+    // frame's): the panel opens inside the window, and so on the output.
+    window = rectOf(protocol.last(geometryLine, false), 1);
+    const QPoint corner = origin + window.bottomRight();
+    const auto lowered = [&] { return rectOf(protocol.last(geometryLine, false), 1).height() < 520; };
+    // The drag goes on once the application asked weston to resize (weston ignores the request
+    // after the button's release); tried a few times, as a popup closing may take the press.
+    const QRegularExpression resizeAsked(u"xdg_toplevel@\\d+\\.resize\\("_qs);
+    for (int attempt = 0; attempt < 3 && !lowered(); ++attempt) {
+        protocol.skip();
+        weston.xdotool({ u"mousemove"_qs, QString::number(corner.x()), QString::number(corner.y()) });
+        weston.xdotool({ u"mousedown"_qs, u"1"_qs });
+        TestSupport::waitUntil([&] { return protocol.last(resizeAsked).hasMatch(); }, 3000);
+        weston.xdotool({ u"mousemove"_qs, QString::number(corner.x()),
+            QString::number(corner.y() - window.height() + 480), u"mouseup"_qs, u"1"_qs });
+        TestSupport::waitUntil(lowered, 3000);
+    }
+    ASSERT_TRUE(lowered()) << "the window was not made lower";
+    window = rectOf(protocol.last(geometryLine, false), 1);
+    const auto clickAt = [&](QPoint at) {
+        weston.xdotool({ u"mousemove"_qs, QString::number(at.x()), QString::number(at.y()), u"click"_qs, u"1"_qs });
+    };
+    // The menu's title is the menu bar's first, right under the window's title bar, wherever
+    // that ends: tried downwards from the top (slower than a double click).
+    QRegularExpressionMatch appMenu;
+    for (int y = 4; y < 100 && !appMenu.hasMatch(); y += 8) {
+        protocol.skip();
+        clickAt(origin + window.topLeft() + QPoint(24, y));
+        TestSupport::waitUntil([&] { return protocol.last(popupConfigured).hasMatch(); }, 1000);
+        appMenu = protocol.last(popupConfigured);
+    }
+    ASSERT_TRUE(appMenu.hasMatch());
+    protocol.skip();
+    clickAt(origin + window.topLeft() + rectOf(appMenu, 1).topLeft() + QPoint(30, 12));
+    const QRegularExpressionMatch panel = protocol.next(popupConfigured);
+    ASSERT_TRUE(panel.hasMatch());
+    const QRect panelOnOutput = rectOf(panel, 1).translated(origin + window.topLeft());
+    EXPECT_TRUE(QRect(0, 0, outputWidth, outputHeight).contains(panelOnOutput))
+        << "the panel at " << panelOnOutput.x() << "," << panelOnOutput.y() << " " << panelOnOutput.width() << "x"
+        << panelOnOutput.height();
+    expectInside(panel, u"dashboard-panel"_qs);
 
     // Ctrl+Q ends the application with 0.
     weston.xdotool({ u"key"_qs, u"ctrl+q"_qs });

@@ -7,10 +7,12 @@
 #include "panellist.h"
 #include "panelplacement.h"
 #include "panelsections.h"
+#include "popupplacement.h"
 #include "relativetime.h"
 #include "spinner.h"
 #include "summarytiles.h"
 #include "textstyle.h"
+#include "windowsystem.h"
 
 #include <QCursor>
 #include <QFrame>
@@ -22,6 +24,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -121,16 +124,12 @@ void MenuBarPanel::open(const PullRequest &pr)
         m_openReviewWindow(pr);
 }
 
-void MenuBarPanel::popUp(QRect iconGeometry)
+void MenuBarPanel::popUp(QRect iconGeometry, QWidget *owner)
 {
     if (m_stale || m_rebuildTimer.isActive())
         rebuild();
     const QPoint pointer = QCursor::pos();
-    const QPoint probe = iconGeometry.isEmpty() ? pointer : iconGeometry.center();
-    QScreen *screen = QGuiApplication::screenAt(probe);
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+    const QRect available = areaFor(iconGeometry.isEmpty() ? pointer : iconGeometry.center(), owner);
     // Where the room beside the icon is too low for the whole panel the list gives up the
     // difference.
     const int excess = sizeHint().height() - PanelPlacement::room(iconGeometry, pointer, available);
@@ -140,6 +139,24 @@ void MenuBarPanel::popUp(QRect iconGeometry)
     }
     setGeometry(PanelPlacement::place(iconGeometry, pointer, size(), available));
     present();
+}
+
+QRect MenuBarPanel::areaFor(QPoint probe, QWidget *owner)
+{
+    if (!WindowSystem::screenPositionsKnown()) {
+        QWidget *window = owner ? owner->window() : nullptr;
+        const bool inWindow = window && window->isVisible();
+        // Under Wayland a Qt::Popup is placed against its transient parent; without one Qt
+        // guesses the focused window, or shows a toplevel that the compositor places anywhere.
+        create();
+        windowHandle()->setTransientParent(inWindow ? window->windowHandle() : nullptr);
+        if (inWindow)
+            return PopupPlacement::area(window);
+    }
+    QScreen *screen = QGuiApplication::screenAt(probe);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
 }
 
 void MenuBarPanel::present()

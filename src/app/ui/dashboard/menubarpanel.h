@@ -30,8 +30,10 @@ public:
         QWidget *parent = nullptr);
 
     // Opens the panel at the tray icon (under it, or over it for a panel at the bottom of the
-    // screen); at the pointer when `iconGeometry` is empty.
-    void popUp(QRect iconGeometry);
+    // screen); at the pointer when `iconGeometry` is empty. Under Wayland, where places on the
+    // screen are not known, a shown `owner` (the review window) holds the panel instead: it
+    // opens as that window's popup, inside it (see PopupPlacement).
+    void popUp(QRect iconGeometry, QWidget *owner = nullptr);
     // Shows the panel where it is (or the tour and the tests place it).
     void present();
 
@@ -59,6 +61,9 @@ private:
     void rebuild();
     void refreshFooter();
     void refreshWhenStale();
+    // The area the panel opens inside, made the popup of `owner`'s window where that area is
+    // the window's.
+    QRect areaFor(QPoint probe, QWidget *owner);
 
     AppModel *m_model;
     OpenReviewWindow m_openReviewWindow;

@@ -7,6 +7,7 @@
 #include "links.h"
 #include "nimbrelversion.h"
 #include "panelwindows.h"
+#include "reviewwindow.h"
 #include "shell.h"
 #include "singleinstance.h"
 #include "uilog.h"
@@ -118,7 +119,9 @@ private:
         if (const auto key = Updater::installedKey(QApplication::applicationDirPath()))
             options.updater = std::make_shared<Updater>(*key);
         options.detailPane = ViewFactories::detailPane();
-        options.showDashboardPanel = [this](QRect iconGeometry) { m_windows.showPanel(iconGeometry); };
+        // The review window holds the panel where places on the screen are not known.
+        options.showDashboardPanel
+            = [this](QRect iconGeometry) { m_windows.showPanel(iconGeometry, m_shell.window()); };
         options.showSettings = [this] { m_windows.showSettings(); };
         return options;
     }

@@ -49,10 +49,10 @@ MenuBarPanel *PanelWindows::panel()
     });
 }
 
-void PanelWindows::showPanel(QRect iconGeometry)
+void PanelWindows::showPanel(QRect iconGeometry, QWidget *owner)
 {
     if (MenuBarPanel *shown = panel())
-        shown->popUp(iconGeometry);
+        shown->popUp(iconGeometry, owner);
 }
 
 void PanelWindows::showSettings()

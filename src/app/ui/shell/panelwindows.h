@@ -12,6 +12,7 @@
 class AppModel;
 class MenuBarPanel;
 class QAction;
+class QWidget;
 class SettingsWindow;
 
 // The application's one dashboard panel and one settings window, each made on first use and
@@ -31,8 +32,9 @@ public:
     // model is gone.
     MenuBarPanel *panel();
     SettingsWindow *settings();
-    // Pops the panel up at the tray icon's place on screen (which may be empty).
-    void showPanel(QRect iconGeometry);
+    // Pops the panel up at the tray icon's place on screen (which may be empty); under Wayland
+    // inside the shown window `owner` (see MenuBarPanel::popUp).
+    void showPanel(QRect iconGeometry, QWidget *owner = nullptr);
     // Shows and raises the settings window.
     void showSettings();
     // An action that these windows answer as the review window does (Quit's Ctrl+Q): added to
