@@ -37,7 +37,11 @@ QString otherWindow(const Desktop &desktop, const QProcess &app, const QString &
 
 QProcessEnvironment EndToEndTest::appEnvironment(const Desktop &desktop)
 {
-    QProcessEnvironment env = desktop.environment();
+    return ownWorld(desktop.environment());
+}
+
+QProcessEnvironment EndToEndTest::ownWorld(QProcessEnvironment env)
+{
     QDir(dir.path()).mkpath(u"run"_qs);
     QFile::setPermissions(dir.filePath(u"run"_qs), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     env.insert(u"XDG_DATA_HOME"_qs, dir.filePath(u"data"_qs));

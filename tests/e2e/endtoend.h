@@ -20,6 +20,8 @@ class EndToEndTest : public UiTest
 {
 protected:
     QProcessEnvironment appEnvironment(const Desktop &desktop);
+    // `env` with the test's own settings, data and runtime folders and the fake GitHub.
+    QProcessEnvironment ownWorld(QProcessEnvironment env);
     // Starts the application on the sample dashboard and gives its review window's id.
     QString startOnSample(const Desktop &desktop, QProcess &app, bool logUi = false);
 };

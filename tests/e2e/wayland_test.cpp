@@ -1,7 +1,7 @@
 // The real application under Wayland compositors. weston places a popup exactly where the
 // client asks (so a wrong request shows) and takes input from an X server it runs inside;
 // sway implements xdg-activation, but runs only as an unprivileged user.
-#include "uitest.h"
+#include "endtoend.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,16 +22,6 @@ namespace {
 
 constexpr int outputWidth = 1600;
 constexpr int outputHeight = 1400;
-
-void stop(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(3000))
-        process.kill();
-    process.waitForFinished(3000);
-}
 
 // Runs a tool to its end (bounded) and gives its output.
 QString run(const QString &program, const QStringList &arguments, const QProcessEnvironment &env)
@@ -277,25 +267,15 @@ QList<FakePR> longList(const QList<FakePR> &prs)
     return list;
 }
 
-class WaylandTest : public UiTest
+class WaylandTest : public EndToEndTest
 {
 protected:
     QProcessEnvironment appEnvironment(const QString &socket)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        QDir(dir.path()).mkpath(u"run"_qs);
-        QFile::setPermissions(dir.filePath(u"run"_qs), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment env = ownWorld(QProcessEnvironment::systemEnvironment());
         env.remove(u"DISPLAY"_qs);
         env.insert(u"QT_QPA_PLATFORM"_qs, u"wayland"_qs);
         env.insert(u"WAYLAND_DISPLAY"_qs, socket);
-        env.insert(u"XDG_DATA_HOME"_qs, dir.filePath(u"data"_qs));
-        env.insert(u"XDG_CONFIG_HOME"_qs, dir.filePath(u"config"_qs));
-        env.insert(u"XDG_RUNTIME_DIR"_qs, dir.filePath(u"run"_qs));
-        env.insert(u"HOME"_qs, dir.path());
-        env.insert(u"NIMBREL_GITHUB_API_URL"_qs, githubServer.url().toString());
-        env.insert(u"NIMBREL_GITHUB_TOKEN"_qs, u"ghp_test"_qs);
-        env.remove(u"GH_TOKEN"_qs);
-        env.remove(u"GITHUB_TOKEN"_qs);
         env.remove(u"XDG_ACTIVATION_TOKEN"_qs);
         env.remove(u"DESKTOP_STARTUP_ID"_qs);
         return env;
