@@ -87,12 +87,12 @@ MenuBarPanel::MenuBarPanel(
     m_clockTimer.setInterval(1000);
     connect(&m_clockTimer, &QTimer::timeout, this, &MenuBarPanel::refreshFooter);
 
-    // Every member listed is a signal; clazy cannot follow one held in a loop variable.
+    // Every member listed is a signal (clazy cannot follow one held in a loop variable).
     for (auto changed : { &AppModel::dashboardChanged, &AppModel::errorChanged, &AppModel::pinnedStacksChanged,
              &AppModel::reviewStacksChanged, &AppModel::approvedStacksChanged, &AppModel::waitingStacksChanged,
              &AppModel::unassignedStacksChanged, &AppModel::myStacksChanged, &AppModel::approvedChanged,
              &AppModel::harnessChanged, &AppModel::linearIssuesChanged })
-        connect(model, changed, this, &MenuBarPanel::scheduleRebuild); // clazy:exclude=connect-non-signal
+        connect(model, changed, this, &MenuBarPanel::scheduleRebuild);
     connect(model, &AppModel::lastRefreshChanged, this, &MenuBarPanel::refreshFooter);
     connect(model, &AppModel::isRefreshingChanged, this, &MenuBarPanel::refreshFooter);
     connect(model->settings(), &AppSettings::menuCollapsedChanged, this, &MenuBarPanel::scheduleRebuild);

@@ -43,12 +43,12 @@ SidebarModel::SidebarModel(AppModel *model, QObject *parent)
     , m_contents(new PRRowContents(model, this))
 {
     const auto later = [this] { scheduleRebuild(); };
-    // Every member listed is a signal; clazy cannot follow one held in a loop variable.
+    // Every member listed is a signal (clazy cannot follow one held in a loop variable).
     for (auto signal : { &AppModel::dashboardChanged, &AppModel::pinnedStacksChanged, &AppModel::reviewStacksChanged,
              &AppModel::approvedStacksChanged, &AppModel::waitingStacksChanged, &AppModel::unassignedStacksChanged,
              &AppModel::myStacksChanged, &AppModel::groupsChanged, &AppModel::harnessChanged,
              &AppModel::linearIssuesChanged })
-        connect(model, signal, this, later); // clazy:exclude=connect-non-signal
+        connect(model, signal, this, later);
     connect(model->settings(), &AppSettings::sidebarCollapsedChanged, this, later);
     rebuild();
 }
