@@ -8,16 +8,16 @@
 
 namespace {
 
-const QString pinnedKey = QStringLiteral("pinned");
-const QString focusGroupsKey = QStringLiteral("focusGroups");
-const QString reviewerGroupsKey = QStringLiteral("reviewerGroups");
-const QString autoRequestedKey = QStringLiteral("autoRequested");
-const QString linearEnabledKey = QStringLiteral("linear.enabled");
-const QString harnessKey = QStringLiteral("harness");
-const QString reposKey = QStringLiteral("repos");
-const QString sidebarCollapsedKey = QStringLiteral("sidebar.collapsed");
-const QString menuCollapsedKey = QStringLiteral("menu.collapsed");
-const QString commentDestinationKey = QStringLiteral("commentDestination");
+constexpr QLatin1StringView pinnedKey("pinned");
+constexpr QLatin1StringView focusGroupsKey("focusGroups");
+constexpr QLatin1StringView reviewerGroupsKey("reviewerGroups");
+constexpr QLatin1StringView autoRequestedKey("autoRequested");
+constexpr QLatin1StringView linearEnabledKey("linear.enabled");
+constexpr QLatin1StringView harnessKey("harness");
+constexpr QLatin1StringView reposKey("repos");
+constexpr QLatin1StringView sidebarCollapsedKey("sidebar.collapsed");
+constexpr QLatin1StringView menuCollapsedKey("menu.collapsed");
+constexpr QLatin1StringView commentDestinationKey("commentDestination");
 
 QSet<QString> toSet(const QStringList &list)
 {

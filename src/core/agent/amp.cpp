@@ -19,7 +19,7 @@ QString linkText(const QUrl &url)
 
 }
 
-size_t qHash(const Target &target, size_t seed)
+size_t qHash(const Target &target, size_t seed) // clazy:exclude=qhash-namespace
 {
     if (const auto *thread = std::get_if<ThreadTarget>(&target))
         return qHashMulti(seed, 0, thread->url);

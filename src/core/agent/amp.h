@@ -29,7 +29,9 @@ struct NewThreadTarget
 // Where an Amp run goes.
 using Target = std::variant<ThreadTarget, NewThreadTarget>;
 
-size_t qHash(const Target &target, size_t seed = 0);
+// Target is a std::variant, whose own namespace is std, where no overload may be added; lookup
+// finds this one through the alternatives, which are ours.
+size_t qHash(const Target &target, size_t seed = 0); // clazy:exclude=qhash-namespace
 
 // The arguments of the `amp` tool: the title names a new thread only.
 QStringList cliArguments(const Target &target, const QString &prompt, const QString &title);

@@ -24,6 +24,13 @@ auto parallelMap(const QList<T> &items, Function function) -> QList<std::invoke_
     // Shared with the helpers, which may start after the work is done and then find nothing.
     struct Work
     {
+        Work(const T *items, Result *results, qsizetype itemCount, Function mapped)
+            : in(items)
+            , out(results)
+            , count(itemCount)
+            , function(std::move(mapped))
+        { }
+
         const T *in;
         Result *out;
         qsizetype count;

@@ -12,28 +12,32 @@ namespace DashboardSearch {
 
 namespace {
 
-const QString searchDocument = QStringLiteral(
-    "query Search($q: String!, $after: String) {\n"
-    "  viewer { login }\n"
-    "  search(query: $q, type: ISSUE, first: 50, after: $after) {\n"
-    "    nodes { ...PR }\n"
-    "    pageInfo { hasNextPage endCursor }\n"
-    "  }\n"
-    "}\n"
-    "fragment PR on PullRequest {\n"
-    "  id number title url isDraft updatedAt additions deletions changedFiles body\n"
-    "  baseRefName headRefName headRefOid mergeable mergeStateStatus reviewDecision\n"
-    "  repository { nameWithOwner mergeCommitAllowed squashMergeAllowed rebaseMergeAllowed viewerDefaultMergeMethod }\n"
-    "  author { login }\n"
-    "  reviewRequests(first: 20) { nodes { requestedReviewer {\n"
-    "    ... on User { login } ... on Team { combinedSlug } ... on Bot { login } ... on Mannequin { login } } } }\n"
-    "  latestReviews(first: 10) { nodes { author { login } state } }\n"
-    "  labels(first: 20) { nodes { name } }\n"
-    "  commits(last: 1) { nodes { commit { statusCheckRollup { state } } } }\n"
-    "}");
+QString searchDocument()
+{
+    return QStringLiteral(
+        "query Search($q: String!, $after: String) {\n"
+        "  viewer { login }\n"
+        "  search(query: $q, type: ISSUE, first: 50, after: $after) {\n"
+        "    nodes { ...PR }\n"
+        "    pageInfo { hasNextPage endCursor }\n"
+        "  }\n"
+        "}\n"
+        "fragment PR on PullRequest {\n"
+        "  id number title url isDraft updatedAt additions deletions changedFiles body\n"
+        "  baseRefName headRefName headRefOid mergeable mergeStateStatus reviewDecision\n"
+        "  repository { nameWithOwner mergeCommitAllowed squashMergeAllowed rebaseMergeAllowed "
+        "viewerDefaultMergeMethod }\n"
+        "  author { login }\n"
+        "  reviewRequests(first: 20) { nodes { requestedReviewer {\n"
+        "    ... on User { login } ... on Team { combinedSlug } ... on Bot { login } ... on Mannequin { login } } } }\n"
+        "  latestReviews(first: 10) { nodes { author { login } state } }\n"
+        "  labels(first: 20) { nodes { name } }\n"
+        "  commits(last: 1) { nodes { commit { statusCheckRollup { state } } } }\n"
+        "}");
+}
 
-const QString ownQualifiers = QStringLiteral("is:open is:pr author:@me archived:false sort:updated-desc ");
-const QString reviewQualifiers = QStringLiteral("is:open is:pr review-requested:@me archived:false sort:updated-desc ");
+constexpr QLatin1StringView ownQualifiers("is:open is:pr author:@me archived:false sort:updated-desc ");
+constexpr QLatin1StringView reviewQualifiers("is:open is:pr review-requested:@me archived:false sort:updated-desc ");
 
 // One page of search hits, as far as a search reads it.
 struct SearchPage
@@ -133,7 +137,7 @@ QCoro::Task<SearchResult> search(GitHubTransport github, QString query, int maxP
         QMap<QString, QString> variables { { QStringLiteral("q"), query } };
         if (cursor)
             variables.insert(QStringLiteral("after"), *cursor);
-        SearchPage read = co_await github.graphQL(searchDocument, std::move(variables), &readPage, cancellation);
+        SearchPage read = co_await github.graphQL(searchDocument(), std::move(variables), &readPage, cancellation);
         if (read.viewer)
             result.viewer = *read.viewer;
         result.prs.append(std::move(read.prs));

@@ -6,16 +6,21 @@ namespace PullRequestQueries {
 
 namespace {
 
-const QString checksDocument
-    = QStringLiteral("query Checks($id: ID!) { node(id: $id) { ... on PullRequest {\n"
-                     "  commits(last: 1) { nodes { commit { statusCheckRollup { state contexts(first: 100) { nodes {\n"
-                     "    __typename\n"
-                     "    ... on CheckRun { name status conclusion detailsUrl }\n"
-                     "    ... on StatusContext { context state targetUrl } } } } } } }\n"
-                     "} } }");
+QString checksDocument()
+{
+    return QStringLiteral(
+        "query Checks($id: ID!) { node(id: $id) { ... on PullRequest {\n"
+        "  commits(last: 1) { nodes { commit { statusCheckRollup { state contexts(first: 100) { nodes {\n"
+        "    __typename\n"
+        "    ... on CheckRun { name status conclusion detailsUrl }\n"
+        "    ... on StatusContext { context state targetUrl } } } } } } }\n"
+        "} } }");
+}
 
-const QString bodyDocument
-    = QStringLiteral("query Body($id: ID!) { node(id: $id) { ... on PullRequest { bodyHTML } } }");
+QString bodyDocument()
+{
+    return QStringLiteral("query Body($id: ID!) { node(id: $id) { ... on PullRequest { bodyHTML } } }");
+}
 
 std::optional<PRNode> replyNode(const JsonReader &data)
 {
@@ -34,13 +39,13 @@ QCoro::Task<std::optional<PRNode>> node(GitHubTransport github, QString document
 
 QCoro::Task<CheckSummary> checks(GitHubTransport github, PullRequest pr)
 {
-    const std::optional<PRNode> found = co_await node(github, checksDocument, pr.id);
+    const std::optional<PRNode> found = co_await node(github, checksDocument(), pr.id);
     co_return CheckRollup::summary(found ? found->lastRollup() : std::nullopt);
 }
 
 QCoro::Task<QString> descriptionHTML(GitHubTransport github, PullRequest pr)
 {
-    const std::optional<PRNode> found = co_await node(github, bodyDocument, pr.id);
+    const std::optional<PRNode> found = co_await node(github, bodyDocument(), pr.id);
     co_return found ? found->bodyHTML.value_or(QString()) : QString();
 }
 

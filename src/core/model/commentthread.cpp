@@ -12,8 +12,8 @@ QList<CommentThread> CommentThread::group(QList<ReviewComment> comments)
     QHash<qint64, qsizetype> threadIndex;
     for (ReviewComment &comment : comments) {
         const qint64 key = comment.inReplyTo.value_or(comment.id);
-        auto found = threadIndex.constFind(key);
-        if (found == threadIndex.cend()) {
+        auto found = threadIndex.find(key);
+        if (found == threadIndex.end()) {
             found = threadIndex.insert(key, threads.size());
             threads.append(CommentThread {});
         }

@@ -76,7 +76,7 @@ QString inertLine(QStringView line)
     QString spaced;
     spaced.reserve(result.size());
     bool previousSpace = false;
-    for (QChar c : result) {
+    for (QChar c : std::as_const(result)) {
         if (c == QLatin1Char(' ') && previousSpace) {
             spaced += QChar(0x00A0);
             previousSpace = false;

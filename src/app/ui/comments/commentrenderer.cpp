@@ -113,12 +113,9 @@ void CommentRenderer::markSlow(const QString &body)
     // Too costly to read: plain text from now on, at every width. What the markdown reader
     // still makes for the body is dropped when it comes.
     m_slow.insert(body);
-    for (auto it = m_pending.begin(); it != m_pending.end();) {
-        if (it.value() && it.key().endsWith(QLatin1Char('|') + body))
-            it = m_pending.erase(it);
-        else
-            ++it;
-    }
+    m_pending.removeIf([&body](const QHash<QString, bool>::iterator it) {
+        return it.value() && it.key().endsWith(QLatin1Char('|') + body);
+    });
     const QStringList cached = m_documents.keys();
     for (const QString &k : cached) {
         if (k.endsWith(QLatin1Char('|') + body))

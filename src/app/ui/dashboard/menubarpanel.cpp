@@ -90,6 +90,7 @@ MenuBarPanel::MenuBarPanel(
     m_clockTimer.setInterval(1000);
     connect(&m_clockTimer, &QTimer::timeout, this, &MenuBarPanel::refreshFooter);
 
+    // Every member listed is a signal (clazy cannot follow one held in a loop variable).
     for (auto changed : { &AppModel::dashboardChanged, &AppModel::errorChanged, &AppModel::pinnedStacksChanged,
              &AppModel::reviewStacksChanged, &AppModel::approvedStacksChanged, &AppModel::waitingStacksChanged,
              &AppModel::unassignedStacksChanged, &AppModel::myStacksChanged, &AppModel::approvedChanged,

@@ -151,12 +151,10 @@ void DiffCardHost::place(qint64 top, qint64 bottom)
         widget->show();
         shown.insert(key);
     }
-    for (auto it = m_widgets.begin(); it != m_widgets.end();) {
-        if (shown.contains(it.key())) {
-            ++it;
-            continue;
-        }
+    m_widgets.removeIf([&shown](const QHash<QString, QWidget *>::iterator it) {
+        if (shown.contains(it.key()))
+            return false;
         Discard::widget(it.value());
-        it = m_widgets.erase(it);
-    }
+        return true;
+    });
 }

@@ -39,6 +39,7 @@ PRHeaderView::PRHeaderView(AppModel *model, PullRequest pr, PRDetail *detail, QW
     connect(model, &AppModel::dashboardChanged, this, &PRHeaderView::refreshRecord);
     connect(model, &AppModel::linearIssuesChanged, this, &PRHeaderView::rebuildStatusRow);
     connect(model, &AppModel::harnessChanged, this, &PRHeaderView::rebuildStatusRow);
+    // Every member listed is a signal (clazy cannot follow one held in a loop variable).
     for (auto signal : { &AppModel::pinnedStacksChanged, &AppModel::myStacksChanged, &AppModel::reviewStacksChanged })
         connect(model, signal, this, &PRHeaderView::rebuildStack);
     if (detail)

@@ -66,8 +66,8 @@ bool wraps(const QFontMetrics &metrics, const QString &title, int width)
     for (const QChar c : title) {
         if (c.isSurrogate() || c.isMark() || c.unicode() >= 0x0590)
             return metrics.horizontalAdvance(title) > width; // scripts that shaping changes
-        auto found = advances.constFind(c.unicode());
-        if (found == advances.cend())
+        auto found = advances.find(c.unicode());
+        if (found == advances.end())
             found = advances.insert(c.unicode(), metrics.horizontalAdvance(c));
         sum += *found;
     }

@@ -18,12 +18,15 @@
 namespace {
 
 // Linear's personal API keys begin with this.
-const QString keyPrefix = QStringLiteral("lin_api_");
+constexpr QLatin1StringView keyPrefix("lin_api_");
 
-const QString caption = QStringLiteral(
-    "Shows the priority and state of the Linear issues a PR names in its branch, title, or a Linear link in its "
-    "description, and marks Urgent and High PRs. Create a key in Linear under Settings > Security & access; it's "
-    "kept in the keychain. LINEAR_API_KEY takes precedence when set.");
+QString caption()
+{
+    return QStringLiteral(
+        "Shows the priority and state of the Linear issues a PR names in its branch, title, or a Linear link in its "
+        "description, and marks Urgent and High PRs. Create a key in Linear under Settings > Security & access; it's "
+        "kept in the keychain. LINEAR_API_KEY takes precedence when set.");
+}
 
 // Asks the keychain, then hands the answer to the view if it is still there and still wants it.
 QCoro::Task<> askSaved(QPointer<LinearSettings> view, AppModel *model, std::function<void(bool)> apply)
@@ -78,7 +81,7 @@ LinearSettings::LinearSettings(AppModel *model, QWidget *parent)
     m_error->setFont(TextStyle::font(TextStyle::Style::caption));
     m_error->setWordWrap(true);
     layout->addWidget(m_error);
-    layout->addWidget(ToneLabel::caption(caption, this));
+    layout->addWidget(ToneLabel::caption(caption(), this));
 
     connect(m_toggle, &QCheckBox::toggled, this, [this](bool on) { m_model->setLinearEnabled(on); });
     connect(m_key, &QLineEdit::textChanged, this, &LinearSettings::refreshEnabled);

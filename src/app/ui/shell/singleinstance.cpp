@@ -24,20 +24,23 @@ namespace {
 
 constexpr std::chrono::milliseconds connectWait { 250 };
 constexpr std::chrono::milliseconds retryPause { 50 };
-const QByteArray showCommand = QByteArrayLiteral("show");
+QByteArray showCommand()
+{
+    return QByteArrayLiteral("show");
+}
 // A request line: "show", or "show <token>", and the newline.
 constexpr qint64 longestRequest = 1024;
 
 // Tokens are printable ASCII without spaces; anything else is dropped rather than passed on.
 bool isPlainToken(const QByteArray &token)
 {
-    return token.size() < longestRequest - showCommand.size() - 2
+    return token.size() < longestRequest - showCommand().size() - 2
         && std::all_of(token.cbegin(), token.cend(), [](char c) { return c > ' ' && c < 127; });
 }
 
 QByteArray requestLine(const QByteArray &token)
 {
-    return (token.isEmpty() ? showCommand : showCommand + ' ' + token) + '\n';
+    return (token.isEmpty() ? showCommand() : showCommand() + ' ' + token) + '\n';
 }
 
 // The token of a request line, or nullopt when the line asks for nothing we know.
@@ -46,11 +49,11 @@ std::optional<QByteArray> tokenOf(QByteArray line)
     if (!line.endsWith('\n'))
         return std::nullopt;
     line.chop(1);
-    if (line == showCommand)
+    if (line == showCommand())
         return QByteArray();
-    if (!line.startsWith(QByteArray(showCommand + ' ')))
+    if (!line.startsWith(QByteArray(showCommand() + ' ')))
         return std::nullopt;
-    const QByteArray token = line.mid(showCommand.size() + 1);
+    const QByteArray token = line.mid(showCommand().size() + 1);
     return isPlainToken(token) ? std::optional(token) : std::nullopt;
 }
 

@@ -105,7 +105,7 @@ void Sidebar::modelSelectionChanged()
 void Sidebar::applySelection()
 {
     QItemSelection wanted;
-    for (const QString &id : m_selected) {
+    for (const QString &id : std::as_const(m_selected)) {
         for (const int row : m_model->rowsOf(id))
             wanted.select(m_model->index(row), m_model->index(row));
     }

@@ -43,6 +43,7 @@ SidebarModel::SidebarModel(AppModel *model, QObject *parent)
     , m_contents(new PRRowContents(model, this))
 {
     const auto later = [this] { scheduleRebuild(); };
+    // Every member listed is a signal (clazy cannot follow one held in a loop variable).
     for (auto signal : { &AppModel::dashboardChanged, &AppModel::pinnedStacksChanged, &AppModel::reviewStacksChanged,
              &AppModel::approvedStacksChanged, &AppModel::waitingStacksChanged, &AppModel::unassignedStacksChanged,
              &AppModel::myStacksChanged, &AppModel::groupsChanged, &AppModel::harnessChanged,
@@ -146,8 +147,8 @@ void SidebarModel::rebuild()
 
 QStringList SidebarModel::searchTexts(const PullRequest &pr, QHash<QString, Searchable> &next) const
 {
-    auto kept = next.constFind(pr.id);
-    if (kept == next.cend()) {
+    auto kept = next.find(pr.id);
+    if (kept == next.end()) {
         const auto found = m_searchable.constFind(pr.id);
         if (found != m_searchable.cend() && found->title == pr.title && found->number == pr.number
             && found->headRef == pr.headRef && found->labels == pr.labels)
@@ -302,7 +303,7 @@ QMimeData *SidebarModel::mimeData(const QModelIndexList &indexes) const
     const QJsonObject payload { { QStringLiteral("section"), rawValue(*section) }, { QStringLiteral("ids"), ids } };
     data->setData(mimeType(), QJsonDocument(payload).toJson(QJsonDocument::Compact));
     QStringList plain;
-    for (const QJsonValue &id : ids)
+    for (const QJsonValue &id : std::as_const(ids))
         plain << id.toString();
     data->setText(plain.join(QLatin1Char('\n')));
     return data;
@@ -340,7 +341,8 @@ std::optional<SidebarModel::Payload> SidebarModel::payload(const QMimeData *data
             inSection.insert(entry.id());
     }
     Payload result { *section, {} };
-    for (const QJsonValue &id : ids.toArray()) {
+    const QJsonArray idList = ids.toArray();
+    for (const QJsonValue &id : idList) {
         if (!id.isString() || !inSection.contains(id.toString()))
             return std::nullopt;
         result.ids.insert(id.toString());
