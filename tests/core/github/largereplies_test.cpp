@@ -12,8 +12,14 @@ namespace {
 const QString commentsPath = QStringLiteral("/repos/octo/tools/pulls/42/comments");
 
 // Far beyond what a turn of the loop costs while a large reply arrives in pieces, and far below
-// the tenth of a second that parsing a page of long comments on the main thread costs.
+// the tenth of a second that parsing a page of long comments on the main thread costs. The
+// address sanitizer's checks make every copy of a large body cost several times more, and the
+// parse on the main thread more still: the bound grows with them.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double turnBoundMs = 150;
+#else
 constexpr double turnBoundMs = 30;
+#endif
 
 // 65,536 characters of prose with accents, CJK and symbols.
 QString longBody(int seed)
