@@ -6,13 +6,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLibrary>
+#include <QLoggingCategory>
 #include <QOpenGLContext>
 
 #include <dlfcn.h>
 
-// Qt's global share context, which it makes at start when Qt::AA_ShareOpenGLContexts is set
-// then (exported by QtGui, declared in its private headers).
+// Qt's global share context (exported by QtGui, declared in its private headers).
 QOpenGLContext *qt_gl_global_share_context();
 void qt_gl_set_global_share_context(QOpenGLContext *context);
 
@@ -22,18 +23,25 @@ namespace {
 
 constexpr char entryName[] = "nimbrelMakeMarkdownPage";
 
-// The web engine draws in OpenGL contexts shared with one global context. Qt makes that context
-// in the application object's constructor when asked to, which costs every start the loading
-// of the graphics drivers; made here, as Qt would have made it, it costs only the first page.
-void shareGraphicsContexts()
+// Goes with the application object.
+void deleteSharedContext()
 {
-    if (qt_gl_global_share_context())
+    QOpenGLContext *context = qt_gl_global_share_context();
+    qt_gl_set_global_share_context(nullptr);
+    delete context;
+}
+
+// The web engine draws in OpenGL contexts shared with Qt's global one: makes the context that
+// prepareProcess() set aside, as Qt would have made it at start. (In a process that links the
+// page module, the engine had Qt make it with the application object.)
+void createSharedContext()
+{
+    QOpenGLContext *context = qt_gl_global_share_context();
+    if (!context || context->isValid())
         return;
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    auto *context = new QOpenGLContext(QCoreApplication::instance());
+    context->setScreen(QGuiApplication::primaryScreen());
     context->setFormat(QSurfaceFormat::defaultFormat());
     context->create();
-    qt_gl_set_global_share_context(context);
 }
 
 // The module's entry, from the process itself when it links the module, else from the module
@@ -61,10 +69,25 @@ MakeMarkdownPage loadEntry()
 
 }
 
+void prepareProcess()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Qt makes the global share context in the application object's constructor unless one is
+    // set already. Making it loads the graphics drivers, which costs every start hundreds of
+    // milliseconds with a software renderer: this one is made with the first page.
+    if (!qt_gl_global_share_context()) {
+        qt_gl_set_global_share_context(new QOpenGLContext);
+        qAddPostRoutine(deleteSharedContext);
+    }
+    // The engine describes its graphics set-up at length on its first start. Rules in
+    // QT_LOGGING_RULES come after these and can turn it on again.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+}
+
 MarkdownPageView *make(QWidget *parent)
 {
     static const MakeMarkdownPage entry = [] {
-        shareGraphicsContexts();
+        createSharedContext();
         return loadEntry();
     }();
     return entry ? entry(parent) : nullptr;
