@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLibrary>
 #include <QLoggingCategory>
 #include <QOpenGLContext>
@@ -29,19 +28,6 @@ void deleteSharedContext()
     QOpenGLContext *context = qt_gl_global_share_context();
     qt_gl_set_global_share_context(nullptr);
     delete context;
-}
-
-// The web engine draws in OpenGL contexts shared with Qt's global one: makes the context that
-// prepareProcess() set aside, as Qt would have made it at start. (In a process that links the
-// page module, the engine had Qt make it with the application object.)
-void createSharedContext()
-{
-    QOpenGLContext *context = qt_gl_global_share_context();
-    if (!context || context->isValid())
-        return;
-    context->setScreen(QGuiApplication::primaryScreen());
-    context->setFormat(QSurfaceFormat::defaultFormat());
-    context->create();
 }
 
 // The module's entry, from the process itself when it links the module, else from the module
@@ -74,7 +60,8 @@ void prepareProcess()
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // Qt makes the global share context in the application object's constructor unless one is
     // set already. Making it loads the graphics drivers, which costs every start hundreds of
-    // milliseconds with a software renderer: this one is made with the first page.
+    // milliseconds with a software renderer: the page module makes this one as the web engine
+    // starts.
     if (!qt_gl_global_share_context()) {
         qt_gl_set_global_share_context(new QOpenGLContext);
         qAddPostRoutine(deleteSharedContext);
@@ -86,10 +73,7 @@ void prepareProcess()
 
 MarkdownPageView *make(QWidget *parent)
 {
-    static const MakeMarkdownPage entry = [] {
-        createSharedContext();
-        return loadEntry();
-    }();
+    static const MakeMarkdownPage entry = loadEntry();
     return entry ? entry(parent) : nullptr;
 }
 

@@ -9,7 +9,7 @@ class QWidget;
 namespace MarkdownPages {
 
 // What the pages' web engine needs of the process before its application object is made: Qt's
-// OpenGL contexts shared (the shared one is made with the first page, not at start), and its
+// OpenGL contexts shared (the shared one is made as the engine starts, not at start-up), and its
 // diagnostics quiet unless QT_LOGGING_RULES asks for them.
 void prepareProcess();
 
