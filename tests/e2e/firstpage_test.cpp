@@ -174,12 +174,41 @@ QString timeline(const QList<Frame> &frames)
     return text;
 }
 
+// The first pull request's description: a line, and a bar of the page's mark.
+void servePage(FakeGitHub &github)
+{
+    github.serveBody(u"PR_r1"_qs,
+        u"<p>Parses the patch as it arrives.</p><p style=\"background: %1; height: 40px\"></p>"_qs.arg(
+            pageMark.name()));
+}
+
+class FirstPageTest : public EndToEndTest
+{
+protected:
+    // Selects the first pull request once the dashboard is listed; its description loads, still
+    // collapsed.
+    bool selectFirstPullRequest(const Desktop &desktop, const QString &window)
+    {
+        if (!TestSupport::waitUntil([&] { return github.searchCount() > 0; }))
+            return false;
+        desktop.xdotool({ u"windowactivate"_qs, u"--sync"_qs, window });
+        desktop.xdotool({ u"mousemove"_qs, u"--window"_qs, window, u"150"_qs, u"110"_qs, u"click"_qs, u"1"_qs });
+        return TestSupport::waitUntil([&] { return !githubServer.graphQLRequests(u"Body"_qs).isEmpty(); });
+    }
+
+    // Clicks "Description" in the pull request's header.
+    static void openDescription(const Desktop &desktop, const QString &window)
+    {
+        desktop.xdotool({ u"mousemove"_qs, u"--window"_qs, window, u"700"_qs, u"184"_qs, u"click"_qs, u"1"_qs });
+    }
+};
+
 // The first time a description opens, the web engine starts and its page, which draws through
 // OpenGL, joins the window. The window keeps its native window and never shows a flat frame
 // meanwhile (a native window replaced by one with another surface is blank until it is drawn);
 // the page appears; the engine's start leaves nothing on the error channel; and the window's keys
 // still work with the page focused.
-TEST_F(EndToEndTest, TheFirstDescriptionOpensWithoutBlankingTheWindow)
+TEST_F(FirstPageTest, TheFirstDescriptionOpensWithoutBlankingTheWindow)
 {
     Desktop desktop;
     if (desktop.display.isEmpty())
@@ -191,11 +220,7 @@ TEST_F(EndToEndTest, TheFirstDescriptionOpensWithoutBlankingTheWindow)
         u"<p>Parses the patch as it arrives.</p><p style=\"background: %1; height: 40px\"></p>"_qs.arg(
             pageMark.name()));
 
-    // The first pull request is selected and its description loaded, still collapsed.
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return github.searchCount() > 0; }));
-    desktop.xdotool({ u"windowactivate"_qs, u"--sync"_qs, window });
-    desktop.xdotool({ u"mousemove"_qs, u"--window"_qs, window, u"150"_qs, u"110"_qs, u"click"_qs, u"1"_qs });
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !githubServer.graphQLRequests(u"Body"_qs).isEmpty(); }));
+    ASSERT_TRUE(selectFirstPullRequest(desktop, window));
 
     // Pictures of the window from a few frames before the click on "Description" until a few
     // after its page has appeared.
@@ -203,7 +228,7 @@ TEST_F(EndToEndTest, TheFirstDescriptionOpensWithoutBlankingTheWindow)
     FrameRecorder recorder(desktop.display, clientArea(desktop.display, window.toUInt()), !shots.isEmpty());
     ASSERT_TRUE(TestSupport::waitUntil([&] { return recorder.frames().size() >= 3; }));
     const qint64 clicked = recorder.elapsed();
-    desktop.xdotool({ u"mousemove"_qs, u"--window"_qs, window, u"700"_qs, u"184"_qs, u"click"_qs, u"1"_qs });
+    openDescription(desktop, window);
     const bool appeared = TestSupport::waitUntil(
         [&] {
             const QList<Frame> frames = recorder.frames();
@@ -241,6 +266,27 @@ TEST_F(EndToEndTest, TheFirstDescriptionOpensWithoutBlankingTheWindow)
     const QString errors = QString::fromUtf8(app.readAllStandardError());
     EXPECT_FALSE(errors.contains(u"AA_ShareOpenGLContexts"_qs)) << errors.toStdString();
     EXPECT_FALSE(errors.contains(u"qt.webenginecontext"_qs)) << errors.toStdString();
+}
+
+// The web engine describes its graphics set-up when the logging rules ask for it.
+TEST_F(FirstPageTest, TheWebEnginesDiagnosticsShowWhenTheLoggingRulesAskForThem)
+{
+    Desktop desktop;
+    if (desktop.display.isEmpty())
+        GTEST_SKIP() << "Xvfb, openbox and xdotool are needed";
+    SampleDashboard::serve(github);
+    servePage(github);
+    QProcess app;
+    QProcessEnvironment env = appEnvironment(desktop);
+    env.insert(u"QT_LOGGING_RULES"_qs, u"qt.webenginecontext.info=true"_qs);
+    app.setProcessEnvironment(env);
+    app.start(QStringLiteral(NIMBREL_EXECUTABLE), {});
+    QString window;
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !(window = shownWindows(desktop, app).value(0)).isEmpty(); }));
+    ASSERT_TRUE(selectFirstPullRequest(desktop, window));
+    openDescription(desktop, window);
+    EXPECT_TRUE(Log(app).reaches(u"qt.webenginecontext"_qs, 1));
+    stop(app);
 }
 
 }
