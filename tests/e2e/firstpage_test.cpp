@@ -206,8 +206,8 @@ protected:
 // The first time a description opens, the web engine starts and its page, which draws through
 // OpenGL, joins the window. The window keeps its native window and never shows a flat frame
 // meanwhile (a native window replaced by one with another surface is blank until it is drawn);
-// the page appears; the engine's start leaves nothing on the error channel; and the window's keys
-// still work with the page focused.
+// the page appears; the engine's start leaves nothing on the error channel; the window's keys
+// still work with the page focused, and closing the window still quits.
 TEST_F(FirstPageTest, TheFirstDescriptionOpensWithoutBlankingTheWindow)
 {
     Desktop desktop;
@@ -262,6 +262,12 @@ TEST_F(FirstPageTest, TheFirstDescriptionOpensWithoutBlankingTheWindow)
     }
     EXPECT_TRUE(refreshed);
 
+    // Closing the window quits, as it does without a tray: the page's native window, a window
+    // of its own to Qt, keeps nothing running.
+    desktop.xdotool({ u"windowactivate"_qs, u"--sync"_qs, window });
+    desktop.xdotool({ u"key"_qs, u"alt+F4"_qs });
+    EXPECT_TRUE(app.waitForFinished(10000));
+    EXPECT_EQ(app.exitCode(), 0);
     stop(app);
     const QString errors = QString::fromUtf8(app.readAllStandardError());
     EXPECT_FALSE(errors.contains(u"AA_ShareOpenGLContexts"_qs)) << errors.toStdString();
