@@ -207,7 +207,8 @@ protected:
 // OpenGL, joins the window. The window keeps its native window and never shows a flat frame
 // meanwhile (a native window replaced by one with another surface is blank until it is drawn);
 // the page appears; the engine's start leaves nothing on the error channel; the window's keys
-// still work with the page focused, and closing the window still quits.
+// still work with the page focused; the page goes with its pull request; and closing the window
+// still quits.
 TEST_F(FirstPageTest, TheFirstDescriptionOpensWithoutBlankingTheWindow)
 {
     Desktop desktop;
@@ -261,6 +262,12 @@ TEST_F(FirstPageTest, TheFirstDescriptionOpensWithoutBlankingTheWindow)
         refreshed = TestSupport::waitUntil([&] { return github.searchCount() > searches; }, 1000);
     }
     EXPECT_TRUE(refreshed);
+
+    // Another pull request takes the detail pane: the page and its native window go with the
+    // first one's.
+    const qsizetype bodies = githubServer.graphQLRequests(u"Body"_qs).size();
+    desktop.xdotool({ u"mousemove"_qs, u"--window"_qs, window, u"150"_qs, u"150"_qs, u"click"_qs, u"1"_qs });
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return githubServer.graphQLRequests(u"Body"_qs).size() > bodies; }));
 
     // Closing the window quits, as it does without a tray: the page's native window, a window
     // of its own to Qt, keeps nothing running.
