@@ -59,8 +59,11 @@ QString EndToEndTest::startOnSample(const Desktop &desktop, QProcess &app, bool 
 {
     SampleDashboard::serve(github);
     QProcessEnvironment env = appEnvironment(desktop);
+    // The application logs as it does for its users unless the test asks for the views' log.
     if (logUi)
         env.insert(u"QT_LOGGING_RULES"_qs, u"nimbrel.ui.debug=true"_qs);
+    else
+        env.remove(u"QT_LOGGING_RULES"_qs);
     app.setProcessEnvironment(env);
     app.start(QStringLiteral(NIMBREL_EXECUTABLE), {});
     if (!app.waitForStarted())

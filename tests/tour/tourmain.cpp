@@ -1,4 +1,5 @@
 #include "controlstyle.h"
+#include "markdownpages.h"
 #include "palette.h"
 #include "taskrunner.h"
 #include "tour.h"
@@ -87,6 +88,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("NIMBREL_CDN_URL"))
         qputenv("NIMBREL_CDN_URL", "http://127.0.0.1:9");
     QApplication::setStyle(new ControlStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+    // The process is prepared for the description pages as the application prepares itself.
+    MarkdownPages::prepareProcess();
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addOption({ QStringLiteral("out"), QStringLiteral("Folder of the pictures."), QStringLiteral("folder"),

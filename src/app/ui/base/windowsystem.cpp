@@ -19,6 +19,11 @@ bool screenPositionsKnown()
     return !isWayland();
 }
 
+bool showsWindows()
+{
+    return QGuiApplication::platformName() != QLatin1String("offscreen");
+}
+
 void useActivationToken(const QByteArray &token)
 {
     // Qt's Wayland platform activates with the token in this variable (and then clears it).

@@ -11,6 +11,10 @@ namespace WindowSystem {
 // the window.
 bool screenPositionsKnown();
 
+// Whether windows show on a screen: not on the offscreen platform of the tests, which draws
+// them nowhere.
+bool showsWindows();
+
 // Lets the next window activation use `token`, the activation token a launcher gave a later
 // start: under Wayland the compositor focuses a window only with one.
 void useActivationToken(const QByteArray &token);

@@ -7,12 +7,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QLoggingCategory>
 #include <QOpenGLContext>
 
 #include <dlfcn.h>
 
-// Qt's global share context, which it makes at start when Qt::AA_ShareOpenGLContexts is set
-// then (exported by QtGui, declared in its private headers).
+// Qt's global share context (exported by QtGui, declared in its private headers).
 QOpenGLContext *qt_gl_global_share_context();
 void qt_gl_set_global_share_context(QOpenGLContext *context);
 
@@ -22,18 +22,12 @@ namespace {
 
 constexpr char entryName[] = "nimbrelMakeMarkdownPage";
 
-// The web engine draws in OpenGL contexts shared with one global context. Qt makes that context
-// in the application object's constructor when asked to, which costs every start the loading
-// of the graphics drivers; made here, as Qt would have made it, it costs only the first page.
-void shareGraphicsContexts()
+// Goes with the application object.
+void deleteSharedContext()
 {
-    if (qt_gl_global_share_context())
-        return;
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    auto *context = new QOpenGLContext(QCoreApplication::instance());
-    context->setFormat(QSurfaceFormat::defaultFormat());
-    context->create();
-    qt_gl_set_global_share_context(context);
+    QOpenGLContext *context = qt_gl_global_share_context();
+    qt_gl_set_global_share_context(nullptr);
+    delete context;
 }
 
 // The module's entry, from the process itself when it links the module, else from the module
@@ -61,12 +55,25 @@ MakeMarkdownPage loadEntry()
 
 }
 
+void prepareProcess()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Qt makes the global share context in the application object's constructor unless one is
+    // set already. Making it loads the graphics drivers, which costs every start hundreds of
+    // milliseconds with a software renderer: the page module makes this one as the web engine
+    // starts.
+    if (!qt_gl_global_share_context()) {
+        qt_gl_set_global_share_context(new QOpenGLContext);
+        qAddPostRoutine(deleteSharedContext);
+    }
+    // The engine describes its graphics set-up at length on its first start. Rules in
+    // QT_LOGGING_RULES come after these and can turn it on again.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+}
+
 MarkdownPageView *make(QWidget *parent)
 {
-    static const MakeMarkdownPage entry = [] {
-        shareGraphicsContexts();
-        return loadEntry();
-    }();
+    static const MakeMarkdownPage entry = loadEntry();
     return entry ? entry(parent) : nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include "endsignals.h"
 #include "lazyicons.h"
 #include "links.h"
+#include "markdownpages.h"
 #include "nimbrelversion.h"
 #include "panelwindows.h"
 #include "reviewwindow.h"
@@ -161,6 +162,7 @@ int run(int &argc, char **argv, const StartOptions &options)
             return 1;
         }
     }
+    MarkdownPages::prepareProcess();
     auto app = std::make_unique<QApplication>(argc, argv);
     // The platform's style, with outlines that stay legible on a dark palette.
     QApplication::setStyle(new ControlStyle(QStyleFactory::create(QApplication::style()->name())));

@@ -9,12 +9,16 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
+#include <QOpenGLContext>
 #include <QPointer>
 #include <QWebChannel>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+
+// Qt's global share context (exported by QtGui, declared in its private headers).
+QOpenGLContext *qt_gl_global_share_context();
 
 namespace {
 
@@ -40,6 +44,19 @@ QWebEngineScript script(const QString &name, const QString &source, quint32 worl
     return script;
 }
 
+// The web engine draws in OpenGL contexts shared with Qt's global one. The application sets it
+// aside before its application object is made (MarkdownPages::prepareProcess) and it is made
+// here, as Qt would have made it at start, before the engine starts.
+void createSharedContext()
+{
+    QOpenGLContext *context = qt_gl_global_share_context();
+    if (!context || context->isValid())
+        return;
+    context->setScreen(QGuiApplication::primaryScreen());
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    context->create();
+}
+
 PageSchemeHandler *schemeHandler()
 {
     static PageSchemeHandler *handler = nullptr;
@@ -63,6 +80,7 @@ QWebEngineProfile *MarkdownWebView::profile()
 {
     static QWebEngineProfile *shared = nullptr;
     if (!shared) {
+        createSharedContext();
         shared = new QWebEngineProfile(qApp); // no storage name: off the record
         shared->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         shared->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);

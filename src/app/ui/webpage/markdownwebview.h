@@ -34,7 +34,9 @@ public:
     // The web view behind a page view (null for null).
     static MarkdownWebView *of(MarkdownPageView *page) { return static_cast<MarkdownWebView *>(page); }
 
-    QWidget *widget() override { return this; }
+    QWidget *widget() override { return m_frame ? m_frame : this; }
+    // Shows the view, a window of its own, in `frame`, which takes it (see PageFrame).
+    void setFrame(QWidget *frame) { m_frame = frame; }
     void setFragment(const QString &html) override;
     const QString &fragment() const override { return m_fragment; }
     // The last height the page reported (CSS pixels); 0 before the first report.
@@ -75,6 +77,7 @@ private:
     void applyBackground();
 
     MarkdownWebPage *m_page;
+    QWidget *m_frame = nullptr;
     QWebChannel *m_channel;
     HeightBridge *m_bridge;
     QString m_fragment;
