@@ -3,6 +3,7 @@
 #include "reviewersbutton.h"
 #include "reviewerspopover.h"
 #include "uitest.h"
+#include "writelog.h"
 
 #include <QToolButton>
 
@@ -60,18 +61,6 @@ protected:
         ASSERT_TRUE(pr(m.id).requestedReviewers.contains(u"mona"_qs));
     }
 
-    // The writes GitHub was sent, one line each: method, path and body.
-    std::string writes() const
-    {
-        std::string log;
-        for (const TestSupport::RecordedRequest &request : githubServer.requests()) {
-            if (request.method != "GET" && request.path() != githubServer.graphqlPath())
-                log += QByteArray(request.method + ' ' + request.path().toUtf8() + ' ' + request.body + '\n')
-                           .toStdString();
-        }
-        return log;
-    }
-
     std::string withdrawal(const QString &login) const
     {
         return "DELETE " + path.toStdString() + R"( {"reviewers":[")" + login.toStdString()
@@ -127,7 +116,7 @@ TEST_P(WithdrawAnswerTest, ADoubleClickWithdrawsTheReviewerUnderThePointerOnce)
     });
     EXPECT_FALSE(popover->status()->busy()) << "the second click started nothing";
     ASSERT_TRUE(waitUntil([&] { return !popover->status()->busy(); }));
-    EXPECT_EQ(writes(), withdrawal(u"dev-b"_qs));
+    EXPECT_EQ(writeLog(githubServer), withdrawal(u"dev-b"_qs));
     EXPECT_EQ(buttonAt(u"acme/core"_qs), core) << "the next row stays while the pointer is over the popover";
 
     mouse.moveTo(tile.get(), tile->rect().center());
@@ -159,7 +148,7 @@ TEST_P(WithdrawRefreshTest, AClickWithdrawsTheReviewerItsRowShowed)
         refreshWithMona();
     mouse.release();
     ASSERT_TRUE(waitUntil([&] { return !popover->status()->busy(); }));
-    EXPECT_EQ(writes(), withdrawal(u"dev-b"_qs));
+    EXPECT_EQ(writeLog(githubServer), withdrawal(u"dev-b"_qs));
     EXPECT_TRUE(pr(m.id).requestedReviewers.contains(u"mona"_qs));
 }
 
