@@ -5,6 +5,7 @@
 #include "uitest.h"
 #include "writelog.h"
 
+#include <QPushButton>
 #include <QToolButton>
 
 using TestSupport::FakeReply;
@@ -156,3 +157,38 @@ INSTANTIATE_TEST_SUITE_P(
     Moments, WithdrawRefreshTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool> &info) {
         return std::string(info.param ? "BetweenPressAndRelease" : "BeforeThePress");
     });
+
+// The entries the popover lists as requested, top to bottom.
+QStringList shownRequests(const QWidget *popover)
+{
+    QList<QWidget *> buttons;
+    for (QWidget *button : popover->findChildren<QToolButton *>(u"withdraw"_qs)) {
+        if (button->isVisible())
+            buttons.append(button);
+    }
+    std::sort(buttons.begin(), buttons.end(),
+        [](QWidget *a, QWidget *b) { return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y(); });
+    QStringList entries;
+    for (const QWidget *button : buttons)
+        entries.append(button->property("entry").toString());
+    return entries;
+}
+
+// A refresh that asks one more reviewer while the pointer rests on the Request button, below
+// the list, moves nothing under the pointer: the new row waits, and takes its place in the
+// list once the pointer has left the popover.
+TEST_F(WithdrawTest, ARowThatARefreshAddsWaitsWhileThePointerIsBelowTheList)
+{
+    auto *request = popover->findChild<QPushButton *>(u"request"_qs);
+    const QPoint requestAt = request->mapToGlobal(QPoint());
+    mouse.moveTo(request, request->rect().center());
+    refreshWithMona();
+    EXPECT_EQ(request->mapToGlobal(QPoint()), requestAt);
+    EXPECT_EQ(shownRequests(popover).join(u", "_qs).toStdString(), "dev-b, acme/core");
+
+    mouse.moveTo(tile.get(), tile->rect().center());
+    const QStringList all { u"mona"_qs, u"dev-b"_qs, u"acme/core"_qs };
+    EXPECT_TRUE(waitUntil([&] { return shownRequests(popover) == all; }))
+        << shownRequests(popover).join(u", "_qs).toStdString();
+    EXPECT_NEAR(popover->height(), contentBottom() + 16, 2);
+}

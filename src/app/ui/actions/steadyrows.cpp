@@ -45,9 +45,10 @@ void SteadyRows::layOut(const QList<Row> &rows)
     m_rows.clear();
     for (const Row &row : rows) {
         QWidget *widget = kept.take(row.key);
-        if (!widget)
+        if (widget)
+            widget->show();
+        else
             widget = made(row);
-        widget->setVisible(true);
         m_layout->addWidget(widget);
         m_rows.append({ row.key, widget });
     }

@@ -110,8 +110,13 @@ void Popover::fit()
         return;
     }
     const QRect area = m_area.isEmpty() && screen() ? screen()->availableGeometry() : m_area;
-    const int height = area.isEmpty() ? wanted.height() : std::min(wanted.height(), area.height());
-    // A shown popover keeps its top-left: only its bottom edge follows the content.
+    int height = wanted.height();
+    if (!area.isEmpty()) {
+        // A shown popover keeps its top-left: only its bottom edge follows the content, as far
+        // as the area's bottom.
+        const int room = isVisible() ? area.y() + area.height() - y() : area.height();
+        height = std::min(height, std::max(room, 2 * inset + 1));
+    }
     resize(wanted.width(), height);
     placeContent();
 }
