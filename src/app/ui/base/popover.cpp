@@ -103,12 +103,12 @@ int Popover::contentHeight(int width) const
 
 void Popover::fit()
 {
-    const QSize wanted = sizeHint();
     if (!isWindow()) {
         updateGeometry();
         placeContent();
         return;
     }
+    const QSize wanted = sizeHint();
     const QRect area = m_area.isEmpty() && screen() ? screen()->availableGeometry() : m_area;
     int height = wanted.height();
     if (!area.isEmpty()) {
