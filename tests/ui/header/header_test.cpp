@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
-#include <QScrollArea>
 #include <QTest>
 
 using TestSupport::waitUntil;
@@ -182,13 +181,8 @@ TEST_F(HeaderTest, ARebuiltStatusRowReplacesTheOldOneAtOnce)
     }
 }
 
-TEST_F(HeaderTest, ListsChecksWorstFirstInAListOfBoundedHeight)
+TEST_F(HeaderTest, ListsChecksWorstFirst)
 {
-    EXPECT_EQ(ChecksPopover::listHeight(1), 54);
-    EXPECT_EQ(ChecksPopover::listHeight(16), 414);
-    EXPECT_EQ(ChecksPopover::listHeight(17), 420);
-    EXPECT_EQ(ChecksPopover::listHeight(40), 420);
-
     const CheckSummary summary { CheckState::failure,
         { run(QStringLiteral("A"), CheckState::success),
             run(QStringLiteral("B"), CheckState::failure, QUrl(QStringLiteral("https://ci/b"))),
@@ -208,8 +202,6 @@ TEST_F(HeaderTest, ListsChecksWorstFirstInAListOfBoundedHeight)
     EXPECT_EQ(shown,
         (QStringList { QStringLiteral("link:B"), QStringLiteral("D"), QStringLiteral("C"), QStringLiteral("A"),
             QStringLiteral("E"), QStringLiteral("F") }));
-    const auto *list = popover.findChild<QScrollArea *>(QStringLiteral("checksList"));
-    EXPECT_EQ(list->size(), QSize(340, 6 * 24 + 30));
 }
 
 TEST_F(HeaderTest, OpensTheChecksPopoverUnderItsTileAndEscapeClosesIt)

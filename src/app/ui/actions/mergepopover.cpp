@@ -22,8 +22,9 @@ MergePopover::MergePopover(MergeToolbarButton *button, QWidget *parent)
     setObjectName(QStringLiteral("mergePopover"));
     setFixedWidth(340);
     const PullRequest &pr = button->pr();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 16, 16, 16);
+    // With the popover's own inset, 16 from its edges.
+    auto *layout = new QVBoxLayout(content());
+    layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(10);
 
     auto *headline = PlainText::label(
@@ -62,6 +63,7 @@ MergePopover::MergePopover(MergeToolbarButton *button, QWidget *parent)
     m_merge = new QPushButton(this);
     m_merge->setObjectName(QStringLiteral("merge"));
     m_merge->setDefault(true);
+    sendsWrite(m_merge);
     buttons->addWidget(cancel);
     buttons->addWidget(m_merge);
     layout->addLayout(buttons);
@@ -86,7 +88,6 @@ void MergePopover::refresh()
         m_status->finish();
         m_status->clearError();
     }
-    adjustSize();
 }
 
 void MergePopover::accept()

@@ -2,6 +2,7 @@
 
 #include "popover.h"
 #include "pullrequest.h"
+#include "steadyrows.h"
 
 #include <QCoro/QCoroTask>
 
@@ -12,12 +13,14 @@ class AppModel;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QVBoxLayout;
+struct ReviewerGroup;
+struct ReviewerRequest;
 
 // The reviewers popover: each reviewer's latest review, the pending requests with a withdraw
 // button each, a field for typed logins and teams, and one button per reviewer group that
 // covers the pull request. It shows the pull request as the model holds it; nothing closes it
-// but the user, so several requests can be made in a row.
+// but the user, so several requests can be made in a row. While the pointer is over it, what
+// a withdrawal or a refresh changes never moves a row under the pointer (see SteadyRows).
 class ReviewersPopover : public Popover
 {
     Q_OBJECT
@@ -32,9 +35,17 @@ public:
 
 protected:
     void accept() override;
+    void pointerLeft() override;
 
 private:
     void rebuild();
+    QList<SteadyRows::Row> listRows();
+    QList<SteadyRows::Row> groupRows();
+    static QWidget *emptyRow(QWidget *parent);
+    static void fillReviewRow(QWidget *row, const Review &review);
+    QWidget *requestRow(const QString &entry, QWidget *parent);
+    QPushButton *groupButton(QWidget *parent);
+    static void fillGroupButton(QPushButton *button, const ReviewerGroup &group, const ReviewerRequest &request);
     void addTyped();
     void withdraw(const QString &entry);
     void requestGroup(const QStringList &reviewers);
@@ -45,11 +56,10 @@ private:
 
     AppModel *m_model;
     PullRequest m_pr;
-    QWidget *m_lists;
-    QVBoxLayout *m_listLayout;
+    SteadyRows *m_lists;
     QLineEdit *m_field;
     QPushButton *m_request;
     QLabel *m_leftOut;
-    QWidget *m_groups;
+    SteadyRows *m_groups;
     ActionStatus *m_status;
 };

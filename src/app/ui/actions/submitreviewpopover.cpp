@@ -29,8 +29,9 @@ SubmitReviewPopover::SubmitReviewPopover(
 {
     setObjectName(QStringLiteral("submitReviewPopover"));
     setFixedWidth(420);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 16, 16, 16);
+    // With the popover's own inset, 16 from its edges.
+    auto *layout = new QVBoxLayout(content());
+    layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(10);
 
     auto *title = PlainText::label(QStringLiteral("Finish your review"), this);
@@ -94,6 +95,12 @@ SubmitReviewPopover::SubmitReviewPopover(
     m_primary = new QPushButton(this);
     m_primary->setObjectName(QStringLiteral("primary"));
     m_primary->setDefault(true);
+    // One carries an icon and the other often not, and each would take its own height: the
+    // row gives both the taller one's.
+    for (QPushButton *button : { m_secondary, m_primary }) {
+        button->setSizePolicy(button->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
+        sendsWrite(button);
+    }
     buttons->addWidget(m_secondary);
     buttons->addStretch(1);
     buttons->addWidget(m_primary);
@@ -200,7 +207,6 @@ void SubmitReviewPopover::refresh()
         m_primary->setIcon(QIcon());
         m_primary->setEnabled(!busy && (!nothing || m_event == ReviewEvent::approve));
     }
-    adjustSize();
 }
 
 void SubmitReviewPopover::accept()

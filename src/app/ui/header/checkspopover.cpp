@@ -9,7 +9,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -22,29 +21,13 @@ QList<CheckRun> ChecksPopover::ordered(const QList<CheckRun> &runs)
     return sorted;
 }
 
-int ChecksPopover::listHeight(qsizetype runs)
-{
-    constexpr int runHeight = 24;
-    constexpr int padding = 30;
-    constexpr int maximumHeight = 420;
-    return int(std::min<qsizetype>(runHeight * runs + padding, maximumHeight));
-}
-
 ChecksPopover::ChecksPopover(const CheckSummary &checks, QWidget *parent)
     : Popover(parent)
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(4, 4, 4, 4);
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("checksList"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFixedSize(listWidth, listHeight(checks.runs.size()));
-    scroll->viewport()->setAutoFillBackground(false);
-    auto *list = new QWidget;
-    list->setAutoFillBackground(false);
-    auto *rows = new QVBoxLayout(list);
+    setObjectName(QStringLiteral("checksPopover"));
+    setContentWidth(listWidth);
+    setMaximumContentHeight(maximumListHeight);
+    auto *rows = new QVBoxLayout(content());
     rows->setContentsMargins(12, 12, 12, 12);
     rows->setSpacing(6);
     const QFont font = TextStyle::font(TextStyle::Style::body);
@@ -52,19 +35,16 @@ ChecksPopover::ChecksPopover(const CheckSummary &checks, QWidget *parent)
         auto *row = new QHBoxLayout;
         row->setSpacing(6);
         const StatusInfo state = HeaderStatus::checkState(run.state);
-        row->addWidget(Labels::symbol(state.symbol, 14, state.qcolor(), list));
+        row->addWidget(Labels::symbol(state.symbol, 14, state.qcolor(), content()));
         QWidget *name;
         if (run.url)
-            name = new LinkButton(run.name, *run.url, {}, list);
+            name = new LinkButton(run.name, *run.url, {}, content());
         else
-            name = PlainText::label(run.name, list);
+            name = PlainText::label(run.name, content());
         name->setObjectName(QStringLiteral("run"));
         name->setFont(font);
         row->addWidget(name);
         row->addStretch(1);
         rows->addLayout(row);
     }
-    rows->addStretch(1);
-    scroll->setWidget(list);
-    outer->addWidget(scroll);
 }

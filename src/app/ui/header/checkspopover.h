@@ -4,7 +4,8 @@
 #include "popover.h"
 
 // The runs of a checks summary, worst first, each with its state's symbol and its name (a link
-// to the run's page when it has one). The list scrolls beyond 16 runs.
+// to the run's page when it has one). The list is as tall as its rows, up to 420; longer lists
+// scroll.
 class ChecksPopover : public Popover
 {
     Q_OBJECT
@@ -15,7 +16,6 @@ public:
     // The runs in the order shown: failure, pending, success, skipped, none; equal states
     // keep their order.
     static QList<CheckRun> ordered(const QList<CheckRun> &runs);
-    // The height of the list: 24 per run and 30 more, at most 420.
-    static int listHeight(qsizetype runs);
     static constexpr int listWidth = 340;
+    static constexpr int maximumListHeight = 420;
 };

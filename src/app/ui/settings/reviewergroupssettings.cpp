@@ -2,6 +2,7 @@
 
 #include "appmodel.h"
 #include "discard.h"
+#include "listframe.h"
 #include "palette.h"
 #include "plaintext.h"
 #include "reviewergroupform.h"
@@ -109,16 +110,9 @@ ReviewerGroupsSettings::ReviewerGroupsSettings(AppModel *model, QWidget *parent)
 
 QWidget *ReviewerGroupsSettings::makeLeftColumn()
 {
-    auto *column = new QFrame(this);
-    column->setFixedWidth(200);
-    column->setFrameShape(QFrame::StyledPanel);
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(1, 1, 1, 1);
-    layout->setSpacing(0);
-    m_list = new QListWidget(column);
+    m_list = new QListWidget;
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    layout->addWidget(m_list, 1);
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
         if (m_listing)
             return;
@@ -129,8 +123,7 @@ QWidget *ReviewerGroupsSettings::makeLeftColumn()
     // The Delete key in the list deletes the selected group.
     m_list->installEventFilter(this);
 
-    auto *bar = new QFrame(column);
-    bar->setFrameShape(QFrame::NoFrame);
+    auto *bar = new QWidget;
     bar->setAutoFillBackground(true);
     bar->setBackgroundRole(QPalette::Window);
     auto *barLayout = new QHBoxLayout(bar);
@@ -139,18 +132,14 @@ QWidget *ReviewerGroupsSettings::makeLeftColumn()
     m_add = barButton(QStringLiteral("plus"), QStringLiteral("Add a reviewer group"), bar);
     connect(m_add, &QToolButton::clicked, this, &ReviewerGroupsSettings::add);
     barLayout->addWidget(m_add);
-    auto *separator = new QFrame(bar);
-    separator->setFrameShape(QFrame::VLine);
-    separator->setFixedHeight(14);
-    barLayout->addWidget(separator);
+    barLayout->addWidget(ListFrame::divider(14, bar));
     m_remove = barButton(QStringLiteral("minus"), QStringLiteral("Delete the selected group"), bar);
     connect(m_remove, &QToolButton::clicked, this, &ReviewerGroupsSettings::remove);
     barLayout->addWidget(m_remove);
     barLayout->addStretch(1);
-    auto *line = new QFrame(column);
-    line->setFrameShape(QFrame::HLine);
-    layout->addWidget(line);
-    layout->addWidget(bar);
+
+    auto *column = new ListFrame(m_list, bar, this);
+    column->setFixedWidth(200);
     return column;
 }
 
