@@ -2,11 +2,14 @@
 #include "collapsedsections.h"
 #include "descriptionprefetch.h"
 #include "emptystate.h"
+#include "prrowpainter.h"
 #include "sidebar.h"
 #include "sidebarcontextmenu.h"
+#include "sidebardelegate.h"
 #include "sidebarlist.h"
 #include "sidebarmodel.h"
 #include "sidebarrows.h"
+#include "stackpainter.h"
 #include "uitest.h"
 
 #include <QAbstractItemModelTester>
@@ -190,6 +193,38 @@ TEST_F(SidebarTest, ALongQueryIsCutInsideTheQuotesOfTheNoResultsHeading)
     // The heading follows the sidebar's width.
     sidebar->resize(700, 800);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return sidebar->noResultsView()->title().size() > title.size(); }));
+}
+
+// Every pull request's row, as the list places it, is as tall as the row drawn in it: its last
+// line (the pills) never lies under the next row, at any width the list is given, with the
+// scroll bar or without it.
+TEST_F(SidebarTest, EveryRowHoldsWhatItDrawsAtEveryWidth)
+{
+    SidebarList *list = sidebar->list();
+    const auto rowsHoldTheirDrawing = [&](QString &wrong) {
+        for (int row = 0; row < rows().rowCount(); ++row) {
+            const SidebarItem &item = rows().item(row);
+            if (item.kind != SidebarItem::Kind::pullRequest)
+                continue;
+            QRect rect = SidebarDelegate::contentRect(item, list->visualRect(rows().index(row)));
+            if (item.stack)
+                rect = StackEntryRow::rowRect(*item.row.entry, rect);
+            if (PRRowPainter::layout(*item.content, rect).height != rect.height()) {
+                wrong = item.key;
+                return false;
+            }
+        }
+        return true;
+    };
+    for (int width = 280; width <= 480; ++width) {
+        for (const int height : { 2000, 400 }) {
+            sidebar->resize(width, height);
+            QString wrong;
+            ASSERT_TRUE(rowsHoldTheirDrawing(wrong))
+                << wrong.toStdString() << " at " << width << " x " << height
+                << (list->verticalScrollBar()->isVisible() ? " with the scroll bar" : "");
+        }
+    }
 }
 
 TEST_F(SidebarTest, CollapsingIsSavedAndSearchingOpensEverything)
