@@ -13,6 +13,7 @@
 #include "uitest.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
@@ -20,6 +21,12 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+
+// Readable test failures for texts.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -440,6 +447,59 @@ TEST_F(SidebarTest, GroupsCanBeRenamedCollapsedAndDissolved)
     menu->actions().at(1)->trigger();
     EXPECT_TRUE(model->groups().isEmpty());
     delete menu;
+}
+
+// From the search field Tab and Down lead into the list; in the list the arrow keys, Home and End
+// move from pull request to pull request, over the headers between them.
+TEST_F(SidebarTest, TheKeysLeadFromTheSearchIntoTheListAndAlongItsPullRequests)
+{
+    QApplication::setActiveWindow(sidebar.get());
+    SidebarList *list = sidebar->list();
+    QLineEdit *search = sidebar->searchField();
+    const auto currentKey = [&] { return rows().item(list->currentIndex().row()).key; };
+    const auto press = [&](QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(widget, key, modifiers);
+        return QApplication::focusWidget();
+    };
+
+    // Down with no row current: the first pull request; again: the next one.
+    search->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), search);
+    EXPECT_EQ(press(search, Qt::Key_Down), list);
+    EXPECT_EQ(currentKey(), u"review/PR_r1"_qs);
+    EXPECT_EQ(press(list, Qt::Key_Backtab, Qt::ShiftModifier), search);
+    press(search, Qt::Key_Down);
+    EXPECT_EQ(currentKey(), u"review/PR_r2"_qs);
+    EXPECT_EQ(model->selection(), u"PR_r2"_qs);
+    search->setFocus();
+    EXPECT_EQ(press(search, Qt::Key_Tab), list);
+    EXPECT_EQ(currentKey(), u"review/PR_r2"_qs);
+
+    const struct
+    {
+        const char *from;
+        Qt::Key key;
+        const char *to;
+    } moves[] = {
+        { "review/PR_r4", Qt::Key_Down, "review/PR_r5" }, // over a stack's header
+        { "review/PR_r6", Qt::Key_Down, "approved/PR_m1" }, // over a section's header
+        { "approved/PR_m1", Qt::Key_Up, "review/PR_r6" },
+        { "review/PR_r1", Qt::Key_Up, "review/PR_r1" }, // the first stays
+        { "review/PR_r3", Qt::Key_Home, "review/PR_r1" },
+        { "review/PR_r3", Qt::Key_End, "mine/PR_m6" },
+    };
+    for (const auto &move : moves) {
+        list->setCurrentIndex(rows().index(rows().rowOfKey(QString::fromUtf8(move.from))));
+        press(list, move.key);
+        EXPECT_EQ(currentKey(), QString::fromUtf8(move.to)) << move.from << " " << move.key;
+        EXPECT_EQ(sidebar->selected(), QSet<QString> { currentKey().section(u'/', 1) }) << move.from;
+    }
+
+    // While searching, Down from the field goes to the first match.
+    search->setFocus();
+    QTest::keyClicks(search, u"highlighting"_qs);
+    EXPECT_EQ(press(search, Qt::Key_Down), list);
+    EXPECT_EQ(currentKey(), u"review/PR_r5"_qs);
 }
 
 TEST_F(SidebarTest, RestingOnARowPrefetchesItsDescriptionAndPassingOverDoesNot)

@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QItemSelection>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -30,6 +31,9 @@ Sidebar::Sidebar(AppModel *model, QWidget *parent)
             search->setClearButtonEnabled(true);
     });
     connect(m_search, &QLineEdit::textChanged, m_model, &SidebarModel::setQuery);
+    // From the search field the keys lead into the list it filters: Tab, and Down as in any
+    // list under a search field.
+    m_search->installEventFilter(this);
 
     m_spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_noResults->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -51,6 +55,7 @@ Sidebar::Sidebar(AppModel *model, QWidget *parent)
     searchRow->addWidget(m_search);
     layout->addLayout(searchRow);
     layout->addLayout(stack, 1);
+    setTabOrder(m_search, m_list);
 
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &Sidebar::listSelectionChanged);
     connect(m_model, &SidebarModel::rebuilt, this, [this] {
@@ -141,6 +146,18 @@ QString Sidebar::noResultsTitle(const QString &query, const QFont &font, int wid
     const QFontMetrics metrics(font);
     const int room = std::max(0, width - metrics.horizontalAdvance(before + after) - 2);
     return before + metrics.elidedText(query.simplified(), Qt::ElideRight, room) + after;
+}
+
+bool Sidebar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_search && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Down && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            m_list->enterFromSearch();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Sidebar::resizeEvent(QResizeEvent *event)
