@@ -6,6 +6,7 @@
 #include "shortcuthintspanel.h"
 #include "sidebar.h"
 #include "sidebarmodel.h"
+#include "spinner.h"
 #include "stackpainter.h"
 #include "tour.h"
 #include "viewfactories.h"
@@ -126,6 +127,19 @@ NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("review-window-offline"), windowSi
     [](QWidget *widget) {
         const auto *banner = widget->findChild<RefreshErrorBanner *>();
         return listed(widget) && banner && banner->isVisibleTo(widget);
+    } });
+
+// A refresh on its way: the spinner beside the sidebar's search field.
+NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("review-window-refreshing"), windowSize,
+    [](TourWorld &w) -> QWidget * {
+        AppModel &model = groupedModel(w);
+        w.github.holdSearches(true);
+        model.refresh();
+        return new ReviewWindow(&model, ViewFactories::detailPane());
+    },
+    [](QWidget *widget) {
+        auto *window = static_cast<ReviewWindow *>(widget);
+        return listed(widget) && window->sidebar()->refreshIndicator()->isVisible();
     } });
 
 NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("review-window-loading"), windowSize, [](TourWorld &w) -> QWidget * {

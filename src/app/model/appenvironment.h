@@ -31,6 +31,9 @@ struct AppEnvironment
     // The cache file; empty for no cache.
     QString cachePath;
     std::chrono::milliseconds refreshInterval { std::chrono::seconds(60) };
+    // How long a request to GitHub or Linear waits for any part of its answer before it fails as
+    // one the service did not answer.
+    std::chrono::milliseconds requestTimeout { std::chrono::seconds(60) };
 
     // The real environment: GitHub's API address (or the NIMBREL_GITHUB_API_URL override),
     // token discovery, the system clock, the keychain and the cache in the user's data

@@ -83,7 +83,7 @@ QCoro::Task<> AppModel::discoverLinearKey(bool keychain)
     if (!alive)
         co_return;
     if (key)
-        m_linear = std::make_unique<LinearClient>(*key);
+        m_linear = std::make_unique<LinearClient>(*key, m_environment.requestTimeout);
     else
         m_linear.reset();
 }

@@ -100,7 +100,7 @@ QCoro::Task<bool> AppModel::findGitHubToken()
         co_return false;
     // A lookup that overlapped another keeps the client already in use.
     if (!m_client)
-        m_client = std::make_unique<GitHubClient>(*token, m_environment.githubOrigin);
+        m_client = std::make_unique<GitHubClient>(*token, m_environment.githubOrigin, m_environment.requestTimeout);
     co_return true;
 }
 

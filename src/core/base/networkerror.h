@@ -5,6 +5,8 @@
 #include <QNetworkReply>
 #include <QString>
 
+#include <chrono>
+
 // A request that got no HTTP reply: no connection, the time-out, or a cancelled request. The
 // text is the network layer's own.
 class NetworkError : public Error
@@ -16,6 +18,12 @@ public:
     { }
 
     static NetworkError cancelled();
+    // A service that did not answer: the request stayed silent for `after`.
+    static NetworkError timedOut(QStringView service, std::chrono::milliseconds after);
+    // The error of a reply that got no whole answer from `service`. Qt ends a request that stays
+    // silent past its transfer timeout as it ends a cancelled one; unless the caller cancelled
+    // the request (`cancelled`), that end is named as the time-out it is.
+    static NetworkError of(const QNetworkReply &reply, QStringView service, bool cancelled = false);
     // Whether the code means the reply did not arrive whole, even when its status line did.
     static bool brokeOff(QNetworkReply::NetworkError code);
 

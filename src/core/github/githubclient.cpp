@@ -6,8 +6,8 @@
 #include "reviewcomments.h"
 #include "tokendiscovery.h"
 
-GitHubClient::GitHubClient(QString token, QUrl apiUrl)
-    : m_transport(std::move(token), std::move(apiUrl))
+GitHubClient::GitHubClient(QString token, QUrl apiUrl, std::chrono::milliseconds timeout)
+    : m_transport(std::move(token), std::move(apiUrl), timeout)
 { }
 
 std::optional<QString> GitHubClient::discoverToken()

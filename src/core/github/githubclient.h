@@ -34,7 +34,9 @@ class GitHubClient
 public:
     // `apiUrl` names the GitHub to talk to: the public API, an Enterprise Server's address, or a
     // local stand-in for the public API (GitHubEndpoints::forApiUrl).
-    explicit GitHubClient(QString token, QUrl apiUrl = GitHubTransport::defaultApiUrl());
+    // A request that waits `timeout` for any part of its answer fails (GitHubTransport).
+    explicit GitHubClient(QString token, QUrl apiUrl = GitHubTransport::defaultApiUrl(),
+        std::chrono::milliseconds timeout = GitHubTransport::defaultTimeout);
 
     // The token from the environment or the GitHub command-line tool, or nothing. Blocks
     // while the tool runs (at most 10 seconds a candidate): call it away from the main thread.

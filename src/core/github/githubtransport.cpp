@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int transferTimeoutMs = 60'000;
 // How much of a reply body without a JSON message becomes the error message.
 constexpr qsizetype errorBodyBytes = 300;
 // How much of a reply body waits unread at most.
@@ -58,13 +57,13 @@ std::shared_ptr<ReplyBody> collectBody(QNetworkReply *reply)
 
 // The status of a reply that arrived whole. A success with an error beside it (a body that
 // failed to decompress) did not arrive whole.
-int arrivedStatus(const QNetworkReply &reply)
+int arrivedStatus(const QNetworkReply &reply, bool cancelled)
 {
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const bool success = status.isValid() && status.toInt() >= 200 && status.toInt() <= 299;
     if (!status.isValid() || NetworkError::brokeOff(reply.error())
         || (success && reply.error() != QNetworkReply::NoError))
-        throw NetworkError(reply.error(), reply.errorString());
+        throw NetworkError::of(reply, u"GitHub", cancelled);
     return status.toInt();
 }
 
@@ -98,11 +97,11 @@ QFuture<QByteArray> decodedBody(const QNetworkReply &reply, QByteArray body, qin
 
 // The body of a successful reply, once it has arrived whole. The caller owns the reply: this
 // frame may be destroyed after the caller's.
-QCoro::Task<QByteArray> receive(QNetworkReply *reply, qint64 bodyLimit)
+QCoro::Task<QByteArray> receive(QNetworkReply *reply, qint64 bodyLimit, Cancellation cancellation)
 {
     const std::shared_ptr<ReplyBody> body = collectBody(reply);
     co_await reply;
-    const int status = arrivedStatus(*reply);
+    const int status = arrivedStatus(*reply, cancellation.isCancelled());
     body->takeArrived(*reply);
     QByteArray whole = co_await takeResult(std::move(*body).join());
     requireWholeBody(*reply, status, whole);
@@ -122,10 +121,11 @@ QCoro::Task<QByteArray> receive(QNetworkReply *reply, qint64 bodyLimit)
 
 }
 
-GitHubTransport::GitHubTransport(QString token, QUrl apiUrl)
+GitHubTransport::GitHubTransport(QString token, QUrl apiUrl, std::chrono::milliseconds timeout)
     : m_token(std::move(token))
     , m_endpoints(GitHubEndpoints::forApiUrl(apiUrl))
     , m_restText(m_endpoints.rest.toString(QUrl::FullyEncoded | QUrl::StripTrailingSlash))
+    , m_timeout(timeout)
     , m_network(std::make_shared<QNetworkAccessManager>())
 { }
 
@@ -163,7 +163,7 @@ QCoro::Task<QByteArray> GitHubTransport::transfer(QByteArray method, QUrl url, s
         throw NetworkError::cancelled();
 
     QNetworkRequest request(url);
-    request.setTransferTimeout(transferTimeoutMs);
+    request.setTransferTimeout(int(m_timeout.count()));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setRawHeader("Authorization", "Bearer " + m_token.toUtf8());
     request.setRawHeader("Accept", accept);
@@ -195,7 +195,7 @@ QCoro::Task<QByteArray> GitHubTransport::transfer(QByteArray method, QUrl url, s
     }
     cancellation.track(reply.get());
     try {
-        co_return co_await receive(reply.get(), bodyLimit);
+        co_return co_await receive(reply.get(), bodyLimit, cancellation);
     } catch (const NetworkError &error) {
         // A write that got no whole reply may have been carried out all the same.
         if (atMostOnce)

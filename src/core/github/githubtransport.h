@@ -13,6 +13,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -30,13 +31,16 @@ inline constexpr char graphQL[] = "application/json";
 // shared by the copies of one client. A cheap value; keep it on the thread that made it.
 //
 // Every request carries the bearer token, the accepted media type and the interface version,
-// idles out after 60 seconds, and follows redirects only within the API origin, so that the
+// idles out after 60 seconds (or the time-out given), and follows redirects only within the API origin, so that the
 // token never reaches another host.
 class GitHubTransport
 {
 public:
-    // The endpoints are those GitHubEndpoints::forApiUrl derives from `apiUrl`.
-    GitHubTransport(QString token, QUrl apiUrl);
+    static constexpr std::chrono::milliseconds defaultTimeout = std::chrono::seconds(60);
+
+    // The endpoints are those GitHubEndpoints::forApiUrl derives from `apiUrl`. A request that
+    // waits `timeout` for any part of its answer fails as one GitHub did not answer.
+    GitHubTransport(QString token, QUrl apiUrl, std::chrono::milliseconds timeout = defaultTimeout);
 
     // The public GitHub API, or the address named by NIMBREL_GITHUB_API_URL (read once).
     static QUrl defaultApiUrl();
@@ -47,7 +51,8 @@ public:
 
     // Sends one request and gives the body of a reply with a status from 200 to 299. Any
     // other status fails with GitHubError::http; no reply, or a transfer that broke off,
-    // fails with NetworkError, as does a body that fails to decompress. Without `json` no body
+    // fails with NetworkError (NetworkError::timedOut when GitHub stayed silent past the
+    // time-out), as does a body that fails to decompress. Without `json` no body
     // and no content type are sent. Every method but GET reaches the server at most once: a
     // connection that closes without an answer fails the request, which Qt would send again.
     QCoro::Task<QByteArray> send(QByteArray method, QString path, std::optional<QJsonObject> json, QByteArray accept,
@@ -93,5 +98,6 @@ private:
     QString m_token;
     GitHubEndpoints m_endpoints;
     QString m_restText;
+    std::chrono::milliseconds m_timeout;
     std::shared_ptr<QNetworkAccessManager> m_network;
 };

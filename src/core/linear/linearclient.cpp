@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int transferTimeoutMs = 60'000;
 // How much of a reply body without an error message becomes the error text.
 constexpr qsizetype errorBodyBytes = 300;
 
@@ -83,7 +82,7 @@ QByteArray requestBody(const QJsonArray &filter)
     return QJsonDocument(body).toJson(QJsonDocument::Compact);
 }
 
-QNetworkRequest request(const QString &key)
+QNetworkRequest request(const QString &key, std::chrono::milliseconds timeout)
 {
     QUrl endpoint = LinearClient::origin();
     QString path = endpoint.path();
@@ -92,7 +91,7 @@ QNetworkRequest request(const QString &key)
     endpoint.setPath(path + u"/graphql");
 
     QNetworkRequest request(endpoint);
-    request.setTransferTimeout(transferTimeoutMs);
+    request.setTransferTimeout(int(timeout.count()));
     // Redirects to another host would carry the key along.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setRawHeader("Authorization", key.toUtf8());
@@ -116,7 +115,7 @@ QHash<QString, LinearIssue> readReply(QNetworkReply &reply)
     const QVariant statusAttribute = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (NetworkError::brokeOff(reply.error())
         || (!statusAttribute.isValid() && reply.error() != QNetworkReply::NoError))
-        throw NetworkError(reply.error(), reply.errorString());
+        throw NetworkError::of(reply, u"Linear");
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
     const QByteArray body = reply.readAll();
     const std::optional<Envelope> envelope = decodeEnvelope(body);
@@ -176,7 +175,7 @@ QCoro::Task<QHash<QString, LinearIssue>> LinearClient::issues(QStringList keys) 
         throw LinearError::invalidKey();
 
     std::unique_ptr<QNetworkAccessManager, DeleteLater> network(new QNetworkAccessManager);
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(network->post(request(m_key), requestBody(objects)));
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(network->post(request(m_key, m_timeout), requestBody(objects)));
     co_await reply.get();
     co_return readReply(*reply);
 }

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <chrono>
+
 // Looks up Linear issues by key with one request to Linear's GraphQL interface. A plain value
 // holding the API key; it caches nothing and never retries.
 class LinearClient
@@ -18,9 +20,13 @@ public:
     // The GraphQL document of the lookup.
     static const QString query;
 
-    // The key is sent as it is, with no scheme word in front.
-    explicit LinearClient(QString key)
+    static constexpr std::chrono::milliseconds defaultTimeout = std::chrono::seconds(60);
+
+    // The key is sent as it is, with no scheme word in front. A lookup that waits `timeout` for
+    // any part of its answer fails as one Linear did not answer.
+    explicit LinearClient(QString key, std::chrono::milliseconds timeout = defaultTimeout)
         : m_key(std::move(key))
+        , m_timeout(timeout)
     { }
 
     // The Linear API origin: NIMBREL_LINEAR_API_URL when it holds an http or https link,
@@ -39,4 +45,5 @@ public:
 
 private:
     QString m_key;
+    std::chrono::milliseconds m_timeout;
 };

@@ -85,6 +85,7 @@ AppEnvironment ModelTest::environment()
     environment.agentLaunchWait = agentWait;
     environment.cachePath = cachePath();
     environment.refreshInterval = refreshInterval;
+    environment.requestTimeout = requestTimeout;
     return environment;
 }
 

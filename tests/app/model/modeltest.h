@@ -72,6 +72,7 @@ protected:
     };
     std::shared_ptr<World> world = std::make_shared<World>();
     std::chrono::milliseconds refreshInterval { std::chrono::minutes(1) };
+    std::chrono::milliseconds requestTimeout { std::chrono::minutes(1) };
     std::chrono::milliseconds agentWait { std::chrono::seconds(3) };
     std::unique_ptr<AppModel> model;
 

@@ -118,6 +118,27 @@ TEST_F(ModelTest, ARefreshAskedForWhileOneRunsIsDropped)
     EXPECT_EQ(dashboards.count(), 1);
 }
 
+// A refresh that GitHub accepts and never answers runs, visibly, until the time-out, then says
+// that GitHub did not answer and keeps what was shown.
+TEST_F(ModelTest, ARefreshGitHubNeverAnswersEndsWithTheTimeOut)
+{
+    requestTimeout = std::chrono::milliseconds(300);
+    github.setDashboard(QStringLiteral("me"), { minePR(u"A"_qs, 1) }, {});
+    startedModel();
+    const std::optional<Date> refreshed = model->lastRefresh();
+    github.holdSearches(true);
+    world->now = world->now.addingSeconds(60);
+
+    QCoro::Task<> refreshing = model->refresh();
+    ASSERT_TRUE(waitUntil([&] { return githubServer.heldCount() == 2; }));
+    EXPECT_TRUE(model->isRefreshing());
+    runTask(std::move(refreshing));
+    EXPECT_EQ(model->error(), u"GitHub did not answer within 0.3 seconds"_qs);
+    EXPECT_FALSE(model->isRefreshing());
+    EXPECT_EQ(model->lastRefresh(), refreshed);
+    EXPECT_EQ(ids(model->myStacks()), QStringList { u"A"_qs });
+}
+
 TEST_F(ModelTest, AFailedRefreshKeepsEverythingAndShowsWhy)
 {
     github.setDashboard(QStringLiteral("me"), { minePR(u"A"_qs, 1) }, { reviewPR(u"B"_qs, 2) });

@@ -1,5 +1,6 @@
 #include "githubtest.h"
 
+#include "networkerror.h"
 #include "nimbrelversion.h"
 
 #include <QJsonDocument>
@@ -164,6 +165,45 @@ TEST_F(TransportTest, AWriteWhoseConnectionDropsIsSentOnceAndFails)
     server.clearRequests();
     EXPECT_FALSE(failure<NetworkError>(client.merge(pullRequest(), MergeMethod::merge)).isEmpty());
     EXPECT_EQ(server.requests("PUT", QStringLiteral("/repos/octo/tools/pulls/42/merge")).size(), 1);
+}
+
+// A request GitHub accepts and never answers fails once its time-out has passed, and says so:
+// not as a cancellation, which is what the user does. A request cancelled on purpose stays
+// cancelled, and a write that got no answer may have been carried out.
+TEST_F(TransportTest, ARequestGitHubNeverAnswersFailsAsATimeOut)
+{
+    EXPECT_EQ(NetworkError::timedOut(u"GitHub", std::chrono::seconds(60)).description(),
+        u"GitHub did not answer within 60 seconds"_qs);
+    EXPECT_EQ(NetworkError::timedOut(u"GitHub", std::chrono::seconds(1)).description(),
+        u"GitHub did not answer within 1 second"_qs);
+
+    const QString path = QStringLiteral("/repos/octo/tools/pulls/42");
+    server.route("GET", path, FakeReply::text("diff --git").hold());
+    server.route("PATCH", path, FakeReply::json(R"({})").hold());
+    const std::chrono::milliseconds timeout(250);
+    const GitHubClient impatient(QString::fromLatin1(token), server.url(), timeout);
+    const QString timedOut = u"GitHub did not answer within 0.25 seconds"_qs;
+    for (const bool write : { false, true }) {
+        SCOPED_TRACE(write ? "write" : "read");
+        try {
+            if (write)
+                TestSupport::runTask(impatient.close(pullRequest()));
+            else
+                TestSupport::runTask(impatient.diff(pullRequest()));
+            ADD_FAILURE() << "the request did not fail";
+        } catch (const NetworkError &error) {
+            EXPECT_EQ(error.code(), QNetworkReply::TimeoutError);
+            EXPECT_EQ(error.description(), timedOut);
+            EXPECT_EQ(error.mayHaveArrived(), write);
+        }
+    }
+
+    const GitHubTransport transport(QString::fromLatin1(token), server.url(), timeout);
+    const Cancellation cancellation;
+    QCoro::Task<QByteArray> reading = transport.send("GET", path, std::nullopt, GitHubMediaType::rest, cancellation);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.heldCount() == 1; }));
+    cancellation.cancel();
+    EXPECT_EQ(failure<NetworkError>(std::move(reading)), u"Operation canceled"_qs);
 }
 
 TEST_F(TransportTest, ARequestEndsWellAfterEveryCopyOfItsClientIsGone)

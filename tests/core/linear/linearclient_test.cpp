@@ -1,6 +1,7 @@
 #include "fakehttpserver.h"
 #include "linearclient.h"
 #include "linearerror.h"
+#include "networkerror.h"
 #include "nimbrelversion.h"
 #include "taskrunner.h"
 
@@ -305,6 +306,21 @@ TEST_F(LinearClientTest, ABrokenTransferFailsWithItsOwnError)
         ADD_FAILURE() << "a transfer failure became a LinearError";
     } catch (const Error &error) {
         EXPECT_FALSE(error.description().isEmpty());
+    }
+}
+
+// A lookup Linear accepts and never answers fails once its time-out has passed, named as such.
+TEST_F(LinearClientTest, ALookupLinearNeverAnswersFailsAsATimeOut)
+{
+    EXPECT_EQ(NetworkError::timedOut(u"Linear", std::chrono::seconds(60)).description().toStdString(),
+        "Linear did not answer within 60 seconds");
+    reply(FakeReply::json(QJsonObject { { QStringLiteral("data"), data({ node(QStringLiteral("ENG-1")) }) } }).hold());
+    try {
+        TestSupport::runTask(LinearClient(key, std::chrono::milliseconds(250)).issues({ QStringLiteral("ENG-1") }));
+        ADD_FAILURE() << "the lookup did not fail";
+    } catch (const NetworkError &error) {
+        EXPECT_EQ(error.code(), QNetworkReply::TimeoutError);
+        EXPECT_EQ(error.description().toStdString(), "Linear did not answer within 0.25 seconds");
     }
 }
 

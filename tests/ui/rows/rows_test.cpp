@@ -219,6 +219,30 @@ TEST_F(RowsTest, TheMeasuredHeightIsTheHeightOfTheLayout)
     }
 }
 
+// A title as wide as its line (to a fraction of a pixel) is measured with the line breaking that
+// draws it: at no width does a row come out a line shorter than it is drawn, which would hide
+// its pills under the next row.
+TEST_F(RowsTest, AtEveryWidthTheMeasuredHeightIsTheHeightOfTheLayout)
+{
+    AppModel &m = conflictModel();
+    PRRowContent content = PRRowContent::make(m, pr(u"R"_qs), { false, true, {} });
+    ASSERT_FALSE(content.pills.isEmpty());
+    const QStringList titles { u"Fix a crash when the cache file is locked by another process"_qs,
+        u"Add a streaming diff parser for very large patches"_qs, u"Speed up the sidebar refresh"_qs,
+        u"Rework the merge popover "_qs, u"Überarbeite die Gruppen-Einstellungen — 設定画面の改善"_qs,
+        u"תיקון כיוון הטקסט in mixed titles"_qs, u"Café naïve Zoë — e\u0301 combining marks"_qs };
+    for (const QString &title : titles) {
+        content.pr.title = title;
+        for (int width = 120; width <= 560; ++width) {
+            const int measured = PRRowPainter::height(content, width);
+            ASSERT_EQ(measured, PRRowPainter::layout(content, QRect(0, 0, width, 0)).height)
+                << title.toStdString() << " at " << width;
+            ASSERT_EQ(measured, PRRowPainter::layout(content, QRect(0, 0, width, 0), true).height)
+                << title.toStdString() << " at " << width << " (measured only)";
+        }
+    }
+}
+
 // Lists keep a row's height while what it is measured from stays: a change elsewhere keeps it,
 // a change of the title, the badges or the form measures again.
 TEST_F(RowsTest, RowsOfTheSameMeasureHaveTheSameHeight)

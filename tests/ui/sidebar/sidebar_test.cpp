@@ -2,21 +2,42 @@
 #include "collapsedsections.h"
 #include "descriptionprefetch.h"
 #include "emptystate.h"
+#include "lastupdate.h"
+#include "prrowpainter.h"
+#include "refresherrorbanner.h"
 #include "sidebar.h"
 #include "sidebarcontextmenu.h"
+#include "sidebardelegate.h"
 #include "sidebarlist.h"
 #include "sidebarmodel.h"
 #include "sidebarrows.h"
+#include "spinner.h"
+#include "stackpainter.h"
 #include "uitest.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+
+using TestSupport::FakeReply;
+
+// Readable test failures for texts.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(QPoint point, std::ostream *out)
+{
+    *out << '(' << point.x() << ", " << point.y() << ')';
+}
 
 namespace {
 
@@ -174,22 +195,153 @@ TEST_F(SidebarTest, ASearchFollowsATitleThatARefreshChanged)
     EXPECT_FALSE(rows().rowsOf(toReview.first().id).isEmpty());
 }
 
-TEST_F(SidebarTest, ALongQueryIsCutInsideTheQuotesOfTheNoResultsHeading)
+// The no-results heading wraps within the sidebar: the query is shown whole where it fits a line
+// of its own, and only a query wider than that is cut, inside the quotes.
+TEST_F(SidebarTest, TheNoResultsHeadingCutsOnlyAQueryWiderThanItsLine)
 {
     sidebar->resize(340, 800);
-    sidebar->searchField()->setText(u"zzz-nothing"_qs);
-    EXPECT_EQ(sidebar->noResultsView()->title(), u"No Results for “zzz-nothing”"_qs);
+    EmptyState *view = sidebar->noResultsView();
+    const QFontMetrics metrics(view->titleFont());
+    // The heading as read: the query's spaces do not break.
+    const auto heading = [&] { return view->title().replace(QChar::Nbsp, u' '); };
+    for (const QString &query : { u"zzz-nothing"_qs, u"nothing like this"_qs, u"nothing like this at all"_qs }) {
+        sidebar->searchField()->setText(query);
+        ASSERT_TRUE(rows().noResults());
+        EXPECT_EQ(heading(), QString(u"No Results for “"_qs + query + u"”"_qs));
+    }
     const QString query = u"a much longer query that matches nothing at all in any section"_qs;
     sidebar->searchField()->setText(query);
-    ASSERT_TRUE(rows().noResults());
-    const QString title = sidebar->noResultsView()->title();
+    const QString title = heading();
     EXPECT_TRUE(title.startsWith(u"No Results for “a much"_qs)) << title.toStdString();
     EXPECT_TRUE(title.endsWith(u"…”"_qs)) << title.toStdString();
-    const QFontMetrics metrics(sidebar->noResultsView()->titleFont());
-    EXPECT_LE(metrics.horizontalAdvance(title), sidebar->list()->width() - 48);
+    EXPECT_LE(metrics.horizontalAdvance(title.mid(title.indexOf(u'“'))), view->width() - 2 * EmptyState::margin);
+
+    // The wrapped heading stays within the view, and the view asks the sidebar for no width.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (const QLabel *label : view->findChildren<QLabel *>())
+        EXPECT_TRUE(view->rect().contains(label->geometry())) << label->text().toStdString();
+    EXPECT_LE(sidebar->minimumSizeHint().width(), 280);
+
     // The heading follows the sidebar's width.
     sidebar->resize(700, 800);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return sidebar->noResultsView()->title().size() > title.size(); }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return view->title().size() > title.size(); }));
+}
+
+// Every pull request's row, as the list places it, is as tall as the row drawn in it: its last
+// line (the pills) never lies under the next row, at any width the list is given, with the
+// scroll bar or without it.
+TEST_F(SidebarTest, EveryRowHoldsWhatItDrawsAtEveryWidth)
+{
+    SidebarList *list = sidebar->list();
+    const auto rowsHoldTheirDrawing = [&](QString &wrong) {
+        for (int row = 0; row < rows().rowCount(); ++row) {
+            const SidebarItem &item = rows().item(row);
+            if (item.kind != SidebarItem::Kind::pullRequest)
+                continue;
+            QRect rect = SidebarDelegate::contentRect(item, list->visualRect(rows().index(row)));
+            if (item.stack)
+                rect = StackEntryRow::rowRect(*item.row.entry, rect);
+            if (PRRowPainter::layout(*item.content, rect).height != rect.height()) {
+                wrong = item.key;
+                return false;
+            }
+        }
+        return true;
+    };
+    for (int width = 280; width <= 480; ++width) {
+        for (const int height : { 2000, 400 }) {
+            sidebar->resize(width, height);
+            QString wrong;
+            ASSERT_TRUE(rowsHoldTheirDrawing(wrong))
+                << wrong.toStdString() << " at " << width << " x " << height
+                << (list->verticalScrollBar()->isVisible() ? " with the scroll bar" : "");
+        }
+    }
+}
+
+// While a refresh runs a spinner beside the search field says so, in a place kept for it: the
+// field keeps its width. A refresh GitHub never answers ends in a banner that names the time-out
+// and when the list was last brought up to date.
+TEST_F(SidebarTest, ARunningRefreshShowsAndOneGitHubNeverAnswersIsNamed)
+{
+    // A sidebar on a model whose requests wait a second for GitHub's answer.
+    tester.reset();
+    sidebar.reset();
+    destroyModel();
+    requestTimeout = std::chrono::seconds(1);
+    sidebar = std::make_unique<Sidebar>(&sampleModel());
+    sidebar->resize(360, 600);
+    sidebar->show();
+    QLineEdit *search = sidebar->searchField();
+    const int width = search->width();
+    EXPECT_FALSE(sidebar->refreshIndicator()->isVisible());
+
+    github.holdSearches(true);
+    QCoro::Task<> refreshing = model->refresh();
+    ASSERT_TRUE(model->isRefreshing());
+    EXPECT_TRUE(sidebar->refreshIndicator()->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(search->width(), width);
+    EXPECT_FALSE(sidebar->refreshErrorBanner()->isVisible());
+
+    TestSupport::runTask(std::move(refreshing));
+    EXPECT_FALSE(sidebar->refreshIndicator()->isVisible());
+    ASSERT_TRUE(sidebar->refreshErrorBanner()->isVisible());
+    EXPECT_EQ(sidebar->refreshErrorBanner()->message(), u"GitHub did not answer within 1 second"_qs);
+    EXPECT_EQ(sidebar->refreshErrorBanner()->lastUpdate(), LastUpdate::text(model->lastRefresh(), model->now()));
+    EXPECT_FALSE(sidebar->refreshErrorBanner()->lastUpdate().isEmpty());
+}
+
+// The refresh banner coming or going moves no row under the pointer: it lies under the list,
+// and its place closes only once the pointer has left the list.
+TEST_F(SidebarTest, TheRefreshBannerMovesNoRowUnderThePointer)
+{
+    sidebar->resize(360, 500);
+    SidebarList *list = sidebar->list();
+    RefreshErrorBanner *banner = sidebar->refreshErrorBanner();
+    const auto settle = [] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    };
+    // Where the row lies in the sidebar, as the pointer meets it.
+    const auto placeOf = [&](const QString &key) {
+        return list->viewport()->mapTo(sidebar.get(), list->visualRect(rows().index(rows().rowOfKey(key))).topLeft());
+    };
+    const auto pointAt = [&](const QString &key) {
+        QTest::mouseMove(list->viewport(), list->visualRect(rows().index(rows().rowOfKey(key))).center());
+        settle();
+    };
+    const auto failing = [&](bool fails) {
+        github.setSearchReply(
+            fails ? std::optional(FakeReply::json(QByteArray(R"({"message":"Server Error"})"), 502)) : std::nullopt);
+        TestSupport::runTask(model->refresh());
+        settle();
+    };
+    settle();
+
+    // The banner comes under a pointer at the top of the list.
+    pointAt(u"review/PR_r2"_qs);
+    const QPoint top = placeOf(u"review/PR_r2"_qs);
+    failing(true);
+    ASSERT_TRUE(banner->isVisible());
+    EXPECT_EQ(placeOf(u"review/PR_r2"_qs), top);
+    // Readable below the list, with every row within reach above it.
+    EXPECT_GE(banner->mapTo(sidebar.get(), QPoint(0, 0)).y(), list->geometry().bottom());
+    EXPECT_TRUE(sidebar->rect().contains(QRect(banner->mapTo(sidebar.get(), QPoint(0, 0)), banner->size())));
+
+    // It goes under a pointer at the end of the list, scrolled down as far as it goes.
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    const QString last = rows().item(rows().rowCount() - 1).key;
+    pointAt(last);
+    const QPoint bottom = placeOf(last);
+    failing(false);
+    ASSERT_FALSE(banner->isVisible());
+    EXPECT_EQ(placeOf(last), bottom);
+
+    // Its place closes once the pointer has left the list.
+    QTest::mouseMove(sidebar->searchField());
+    settle();
+    EXPECT_EQ(list->geometry().bottom(), sidebar->rect().bottom());
 }
 
 TEST_F(SidebarTest, CollapsingIsSavedAndSearchingOpensEverything)
@@ -405,6 +557,59 @@ TEST_F(SidebarTest, GroupsCanBeRenamedCollapsedAndDissolved)
     menu->actions().at(1)->trigger();
     EXPECT_TRUE(model->groups().isEmpty());
     delete menu;
+}
+
+// From the search field Tab and Down lead into the list; in the list the arrow keys, Home and End
+// move from pull request to pull request, over the headers between them.
+TEST_F(SidebarTest, TheKeysLeadFromTheSearchIntoTheListAndAlongItsPullRequests)
+{
+    QApplication::setActiveWindow(sidebar.get());
+    SidebarList *list = sidebar->list();
+    QLineEdit *search = sidebar->searchField();
+    const auto currentKey = [&] { return rows().item(list->currentIndex().row()).key; };
+    const auto press = [&](QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(widget, key, modifiers);
+        return QApplication::focusWidget();
+    };
+
+    // Down with no row current: the first pull request; again: the next one.
+    search->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), search);
+    EXPECT_EQ(press(search, Qt::Key_Down), list);
+    EXPECT_EQ(currentKey(), u"review/PR_r1"_qs);
+    EXPECT_EQ(press(list, Qt::Key_Backtab, Qt::ShiftModifier), search);
+    press(search, Qt::Key_Down);
+    EXPECT_EQ(currentKey(), u"review/PR_r2"_qs);
+    EXPECT_EQ(model->selection(), u"PR_r2"_qs);
+    search->setFocus();
+    EXPECT_EQ(press(search, Qt::Key_Tab), list);
+    EXPECT_EQ(currentKey(), u"review/PR_r2"_qs);
+
+    const struct
+    {
+        const char *from;
+        Qt::Key key;
+        const char *to;
+    } moves[] = {
+        { "review/PR_r4", Qt::Key_Down, "review/PR_r5" }, // over a stack's header
+        { "review/PR_r6", Qt::Key_Down, "approved/PR_m1" }, // over a section's header
+        { "approved/PR_m1", Qt::Key_Up, "review/PR_r6" },
+        { "review/PR_r1", Qt::Key_Up, "review/PR_r1" }, // the first stays
+        { "review/PR_r3", Qt::Key_Home, "review/PR_r1" },
+        { "review/PR_r3", Qt::Key_End, "mine/PR_m6" },
+    };
+    for (const auto &move : moves) {
+        list->setCurrentIndex(rows().index(rows().rowOfKey(QString::fromUtf8(move.from))));
+        press(list, move.key);
+        EXPECT_EQ(currentKey(), QString::fromUtf8(move.to)) << move.from << " " << move.key;
+        EXPECT_EQ(sidebar->selected(), QSet<QString> { currentKey().section(u'/', 1) }) << move.from;
+    }
+
+    // While searching, Down from the field goes to the first match.
+    search->setFocus();
+    QTest::keyClicks(search, u"highlighting"_qs);
+    EXPECT_EQ(press(search, Qt::Key_Down), list);
+    EXPECT_EQ(currentKey(), u"review/PR_r5"_qs);
 }
 
 TEST_F(SidebarTest, RestingOnARowPrefetchesItsDescriptionAndPassingOverDoesNot)

@@ -6,6 +6,7 @@
 #include "reviewwindow.h"
 #include "shortcuthintspanel.h"
 #include "sidebar.h"
+#include "sidebarlist.h"
 #include "splitview.h"
 #include "textstyle.h"
 #include "uitest.h"
@@ -83,7 +84,7 @@ TEST_F(WindowTest, WhileTheFirstLoadRunsTheWindowSaysSo)
     EXPECT_EQ(window.emptyState()->title(), u"Select a pull request"_qs);
 }
 
-TEST_F(WindowTest, AFailedRefreshOverACachedDashboardShowsAtTheSidebarsTopUntilOneSucceeds)
+TEST_F(WindowTest, AFailedRefreshOverACachedDashboardShowsUnderTheSidebarsListUntilOneSucceeds)
 {
     const Date synced = world->now.addingSeconds(-600);
     cacheDashboard(u"me"_qs, { minePR(u"M"_qs, 1) }, {}, synced);
@@ -101,7 +102,8 @@ TEST_F(WindowTest, AFailedRefreshOverACachedDashboardShowsAtTheSidebarsTopUntilO
     EXPECT_EQ(banner->lastUpdate(), LastUpdate::text(synced, m.now()));
     EXPECT_EQ(
         banner->lastUpdate(), u"Last updated at "_qs + synced.toDateTime().toLocalTime().time().toString(u"HH:mm"_qs));
-    EXPECT_LT(banner->geometry().bottom(), window.sidebar()->searchField()->geometry().top());
+    // Under the list, where its coming and going moves no row.
+    EXPECT_GT(banner->mapTo(window.sidebar(), QPoint(0, 0)).y(), window.sidebar()->list()->geometry().bottom());
 
     github.setSearchReply(std::nullopt);
     github.setDashboard(u"me"_qs, { minePR(u"M"_qs, 1) }, {});

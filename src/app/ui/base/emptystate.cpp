@@ -48,12 +48,18 @@ void EmptyState::set(const QString &symbol, const QString &title, const QString 
     m_title->setText(title);
     m_description->setText(description);
     m_description->setVisible(!description.isEmpty());
-    // Wrapped labels would otherwise ask for a narrow column when the state is shown at its
-    // own size: keep short texts on one line and long ones at a readable width.
-    m_title->setMinimumWidth(qMin(QFontMetrics(m_title->font()).horizontalAdvance(title) + 2, readableWidth));
-    m_description->setMinimumWidth(
-        qMin(QFontMetrics(m_description->font()).horizontalAdvance(description) + 2, readableWidth));
+    updateGeometry();
     restyle();
+}
+
+QSize EmptyState::sizeHint() const
+{
+    const auto oneLine = [](const QLabel *label) {
+        return label->isHidden() ? 0 : QFontMetrics(label->font()).horizontalAdvance(label->text()) + 2;
+    };
+    const int text = qMin(qMax(oneLine(m_title), oneLine(m_description)), readableWidth);
+    const int width = qMax(text, m_icon->sizeHint().width()) + 2 * margin;
+    return { width, heightForWidth(width) };
 }
 
 QString EmptyState::title() const

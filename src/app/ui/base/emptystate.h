@@ -22,6 +22,10 @@ public:
     QFont titleFont() const;
     QString description() const;
 
+    // Short texts on one line, long ones at a readable width: what the state asks for when it
+    // is shown at its own size. Given less, it wraps its texts within the width it has.
+    QSize sizeHint() const override;
+
 protected:
     void changeEvent(QEvent *event) override;
 

@@ -57,25 +57,33 @@ QString counts(const PullRequest &pr, bool added)
                  : QString(QChar(0x2212)) + QString::number(pr.deletions);
 }
 
-// Whether the title is wider than `width`. Lists ask this of every row, so a sum of cached
-// character widths answers when it is clear of the edge; near the edge the text is shaped.
-bool wraps(const QFontMetrics &metrics, const QString &title, int width)
+// Whether a full row's title takes a second line at `width`, as the line breaking that draws it
+// decides: a row measured by this always holds its title as drawn. Lists ask this of every row,
+// so a sum of cached character widths (or the shaped width, for scripts that shaping changes)
+// answers when it is clear of the edge; near the edge the title is broken as it is drawn, since
+// a rounded width may fit where the drawn line does not.
+bool wraps(const QString &title, int width)
 {
-    static QHash<char16_t, int> advances;
-    int sum = 0;
+    static const QFontMetricsF metrics(titleFont());
+    static QHash<char16_t, qreal> advances;
+    qreal sum = 0;
+    qreal margin = width * 0.1;
     for (const QChar c : title) {
-        if (c.isSurrogate() || c.isMark() || c.unicode() >= 0x0590)
-            return metrics.horizontalAdvance(title) > width; // scripts that shaping changes
+        if (c.isSurrogate() || c.isMark() || c.unicode() >= 0x0590) {
+            sum = metrics.horizontalAdvance(title);
+            margin = 1;
+            break;
+        }
         auto found = advances.find(c.unicode());
         if (found == advances.end())
             found = advances.insert(c.unicode(), metrics.horizontalAdvance(c));
         sum += *found;
     }
-    if (sum > width * 1.1)
+    if (sum > width + margin)
         return true;
-    if (sum < width * 0.9)
+    if (sum < width - margin)
         return false;
-    return metrics.horizontalAdvance(title) > width;
+    return titleLines(title, width, 2).size() > 1;
 }
 
 int pillsWidth(const QList<StatusInfo> &pills, int spacing)
@@ -190,7 +198,7 @@ Layout layout(const PRRowContent &content, const QRect &rect, bool measureOnly)
         y += lineHeight;
     } else {
         // A title wider than the row takes a second line, and never more.
-        int lines = titleMetrics.horizontalAdvance(content.pr.title) > width ? 2 : 1;
+        int lines = wraps(content.pr.title, width) ? 2 : 1;
         if (!measureOnly) {
             result.titleLines = titleLines(content.pr.title, width, 2);
             lines = int(result.titleLines.size());
@@ -235,7 +243,7 @@ int height(const PRRowContent &content, int width)
         return line + lineSpacing + detailHeight;
     }
     const int textWidth = qMax(40, width - glyphFrame - glyphSpacing);
-    const int lines = wraps(titleMetrics, content.pr.title, textWidth) ? 2 : 1;
+    const int lines = wraps(content.pr.title, textWidth) ? 2 : 1;
     int total = 1 + titleMetrics.lineSpacing() * lines + lineSpacing + detailHeight + 1;
     if (content.fixable || !content.pills.isEmpty())
         total += lineSpacing + 1 + flowBadges(content, textWidth).height;

@@ -59,6 +59,39 @@ QMenu *SidebarList::contextMenuAt(QPoint pos)
     return menu;
 }
 
+void SidebarList::enterFromSearch()
+{
+    const QModelIndex current = currentIndex();
+    const QModelIndex target = current.isValid() && selectionModel()->isSelected(current)
+        ? moveCursor(MoveDown, Qt::NoModifier)
+        : selectableFrom(0, 1);
+    setFocus(Qt::ShortcutFocusReason);
+    if (target.isValid())
+        setCurrentIndex(target);
+}
+
+QModelIndex SidebarList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex landed = RowListView::moveCursor(action, modifiers);
+    if (!landed.isValid() || (m_model->flags(landed) & Qt::ItemIsSelectable))
+        return landed;
+    const bool upwards = action == MoveUp || action == MovePrevious || action == MovePageUp || action == MoveEnd;
+    // Where nothing selectable lies further on (Up from the first pull request), the nearest
+    // pull request the other way: at most the current one, which stays.
+    const QModelIndex further = selectableFrom(landed.row(), upwards ? -1 : 1);
+    return further.isValid() ? further : selectableFrom(landed.row(), upwards ? 1 : -1);
+}
+
+QModelIndex SidebarList::selectableFrom(int row, int step) const
+{
+    for (; row >= 0 && row < m_model->rowCount(); row += step) {
+        const QModelIndex index = m_model->index(row);
+        if (m_model->flags(index) & Qt::ItemIsSelectable)
+            return index;
+    }
+    return {};
+}
+
 void SidebarList::renameGroup(int row)
 {
     if (row >= m_model->rowCount() || m_model->item(row).kind != SidebarItem::Kind::group)

@@ -22,7 +22,13 @@ public:
     // row alone.
     QMenu *contextMenuAt(QPoint pos) override;
 
+    // Takes the focus from the search field above it, as Down there asks: selects the pull
+    // request after the current one, or the first one when none is current.
+    void enterFromSearch();
+
 protected:
+    // The keys move between pull requests: headers, which cannot be selected, are passed over.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     const PullRequest *pullRequestAt(const QModelIndex &index) const override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -30,6 +36,9 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // The nearest selectable row from `row` on, going down (`step` 1) or up (-1); invalid when
+    // there is none.
+    QModelIndex selectableFrom(int row, int step) const;
     void setDropTarget(const QString &key);
     void renameGroup(int row);
 
