@@ -147,6 +147,64 @@ TEST(DiffPane, GutterClickOpensTheComposerAndTextDragSelectsAndCopies)
     EXPECT_FALSE(controller->composer());
 }
 
+// Home and End go to the top and the bottom of a long diff, with Ctrl or without and from the
+// keypad, and keep the selection; the bottom is the end even where cards measured on the way
+// there change the height. Shift is left to a selection model the diff does not have.
+TEST(DiffPane, HomeAndEndGoToTheTopAndTheBottom)
+{
+    struct Case
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        enum { top, bottom, unmoved } to;
+    };
+    const Case cases[] {
+        { "Home", Qt::Key_Home, Qt::NoModifier, Case::top },
+        { "End", Qt::Key_End, Qt::NoModifier, Case::bottom },
+        { "Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, Case::top },
+        { "Ctrl+End", Qt::Key_End, Qt::ControlModifier, Case::bottom },
+        { "keypad Home", Qt::Key_Home, Qt::KeypadModifier, Case::top },
+        { "keypad End", Qt::Key_End, Qt::KeypadModifier, Case::bottom },
+        { "Shift+End", Qt::Key_End, Qt::ShiftModifier, Case::unmoved },
+    };
+    // Cards taller than their estimate near the end.
+    const QString body = u"A long remark.\n"_qs.repeated(12);
+    QList<CommentThread> threads;
+    for (int i = 0; i < 4; ++i)
+        threads << CommentThread { { DiffSample::comment(
+            90 + i, u"src/f2.c"_qs, 590 + 2 * i, DiffSide::right, body) } };
+    const auto pane = shownPane(longDiff(3, 600), threads);
+    DiffController *controller = pane->controller();
+    QScrollBar *bar = pane->verticalScrollBar();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int middle = bar->maximum() / 2;
+        bar->setValue(middle);
+        const int row = pane->firstVisibleRow() + 2;
+        const qreal origin = controller->textOrigin();
+        controller->beginSelection(QPointF(origin + 1, controller->rowTop(row) + 4), 2);
+        ASSERT_TRUE(controller->selection());
+        const DiffController::Selection selection = *controller->selection();
+        QTest::keyClick(pane.get(), c.key, c.modifiers);
+        switch (c.to) {
+        case Case::top:
+            EXPECT_EQ(pane->scrollY(), 0);
+            break;
+        case Case::bottom:
+            EXPECT_EQ(pane->scrollY(), controller->totalHeight() - pane->viewport()->height());
+            EXPECT_EQ(bar->value(), bar->maximum());
+            break;
+        case Case::unmoved:
+            EXPECT_EQ(bar->value(), middle);
+            break;
+        }
+        ASSERT_TRUE(controller->selection());
+        EXPECT_EQ(controller->selection()->anchor, selection.anchor);
+        EXPECT_EQ(controller->selection()->focus, selection.focus);
+    }
+}
+
 TEST(DiffPane, DiffTextIsNeverMarkup)
 {
     const auto pane
