@@ -138,6 +138,7 @@ void DiffRows::build(const std::optional<ComposerTarget> &composer)
     for (int i = 0; i < m_drafts.size(); ++i)
         annotations.draftsIn[m_drafts[i].path].append(i);
     m_rows.clear();
+    m_composerHeights.clear();
     m_fileRows.assign(size_t(m_files.size()), 0);
     if (m_version >= 0) {
         // Drafts whose file left the diff (after a force-push) stay listed, with their Delete.
@@ -294,7 +295,7 @@ int DiffRows::heightOf(const Row &row)
     case Row::Kind::draft:
         return commentHeight(row);
     case Row::Kind::composer:
-        return DiffMetrics::composerHeight;
+        return std::max(m_composerHeights.value(measureWidth()), int(DiffMetrics::composerHeight));
     }
     return 0;
 }
@@ -324,6 +325,8 @@ int DiffRows::commentHeight(const Row &row)
 bool DiffRows::isMeasured(int row) const
 {
     const Row &r = m_rows[size_t(row)];
+    if (r.kind == Row::Kind::composer)
+        return m_composerHeights.contains(measureWidth());
     if (r.kind != Row::Kind::thread && r.kind != Row::Kind::draft)
         return true;
     return m_commentHeights.contains(measureKey(r));
@@ -332,7 +335,9 @@ bool DiffRows::isMeasured(int row) const
 void DiffRows::forgetMeasure(int row)
 {
     const Row &r = m_rows[size_t(row)];
-    if (r.kind == Row::Kind::thread || r.kind == Row::Kind::draft)
+    if (r.kind == Row::Kind::composer)
+        m_composerHeights.remove(measureWidth());
+    else if (r.kind == Row::Kind::thread || r.kind == Row::Kind::draft)
         m_commentHeights.remove(measureKey(r));
 }
 
@@ -345,13 +350,16 @@ void DiffRows::measureRows(const QList<int> &rows)
         const Row &row = m_rows[size_t(r)];
         constexpr int least = DiffMetrics::minimumCardRowHeight;
         const int height = std::max(m_measure ? m_measure(row, measureWidth()) : least, least);
-        m_commentHeights.insert(measureKey(row), height);
+        if (row.kind == Row::Kind::composer)
+            m_composerHeights.insert(measureWidth(), height);
+        else
+            m_commentHeights.insert(measureKey(row), height);
         first = first < 0 ? r : std::min(first, r);
     }
     if (first < 0)
         return;
-    // Thread and draft rows from the first measured on may take a height just measured (rows
-    // of the same content share it).
+    // Card rows from the first measured on may take a height just measured (rows of the same
+    // content share it).
     for (auto r = std::lower_bound(m_commentRows.begin(), m_commentRows.end(), first); r != m_commentRows.end(); ++r)
         m_tops.setHeight(size_t(*r), heightOf(m_rows[size_t(*r)]));
 }
@@ -362,7 +370,7 @@ void DiffRows::recomputeHeights()
     m_commentRows.clear();
     m_tops.assign(m_rows.size(), [this](size_t r) {
         const Row &row = m_rows[r];
-        if (row.kind == Row::Kind::thread || row.kind == Row::Kind::draft)
+        if (row.kind == Row::Kind::thread || row.kind == Row::Kind::draft || row.kind == Row::Kind::composer)
             m_commentRows.push_back(int(r));
         return heightOf(row);
     });
