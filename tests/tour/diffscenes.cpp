@@ -190,6 +190,16 @@ bool failedSend(QWidget *widget)
     });
 }
 
+// A composer kept from an earlier start whose line this version of the diff no longer has: it
+// comes back with its text at the top of its file.
+QWidget *keptComposerScene(TourWorld &w)
+{
+    auto *view = static_cast<PRDetailView *>(detailScene(w));
+    view->detail()->setOpenComposer(OpenComposer { QStringLiteral("src/parser/tokenizer.cpp"), DiffSide::right, 90, 90,
+        std::nullopt, std::nullopt, QStringLiteral("Does this still hold once the loop is gone?") });
+    return view;
+}
+
 // The run banner centred at the pane's bottom, beside a file filter that matches nothing.
 QWidget *bannerScene(TourWorld &w)
 {
@@ -263,5 +273,6 @@ NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("detail-pane-banner"), QSize(1200,
 NIMBREL_TOUR_SCENE(
     TourScene { QStringLiteral("diff-composer"), QSize(1100, 760), detailScene, composing, { 1.25, 1.5 } });
 NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("diff-composer-error"), QSize(1100, 760), detailScene, failedSend });
+NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("diff-composer-kept"), QSize(1100, 760), keptComposerScene, loaded });
 
 }

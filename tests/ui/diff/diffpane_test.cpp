@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -521,6 +522,39 @@ TEST_F(ComposerSendTest, CommentNowPostsAndAFailureKeepsTheText)
     EXPECT_TRUE(view->detail()->drafts().isEmpty());
 }
 
+// What the user typed in the composer and has not added is kept with the pull request: it is
+// back at its line in a new pane of the pull request, and after the model starts again from the
+// settings file; Cancel lets it go, from the file too.
+TEST_F(ComposerSendTest, TypedTextIsBackInTheComposerOfANewPaneAndAfterARestart)
+{
+    DiffPane *pane = view->diffPane();
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, viewportPoint(*pane, lineRow(2), 5));
+    ASSERT_TRUE(pane->composerWidget());
+    QTest::keyClicks(pane->composerWidget()->editor(), u"Kept?"_qs);
+    EXPECT_EQ(view->detail()->openComposer(),
+        (OpenComposer { u"src/file0.txt"_qs, DiffSide::right, 2, 2, std::nullopt, std::nullopt, u"Kept?"_qs }));
+    for (const bool restart : { false, true }) {
+        SCOPED_TRACE(restart ? "after a restart" : "in a new pane");
+        view.reset();
+        if (restart) {
+            destroyModel();
+            startedModel();
+        }
+        makeView({});
+        ASSERT_TRUE(controller()->composer());
+        EXPECT_EQ(controller()->composerTitle(), u"Comment on line 2"_qs);
+        // Under the line, after the thread on it.
+        EXPECT_EQ(rowOf(controller(), Kind::thread), lineRow(2) + 1);
+        EXPECT_EQ(controller()->composerRow(), lineRow(2) + 2);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return view->diffPane()->composerWidget() != nullptr; }));
+        EXPECT_EQ(view->diffPane()->composerWidget()->editor()->toPlainText(), u"Kept?"_qs);
+    }
+    QTest::mouseClick(view->diffPane()->composerWidget()->cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(view->detail()->openComposer(), std::nullopt);
+    model->finishWrites();
+    EXPECT_FALSE(QSettings(u"Nimbrel"_qs, u"Nimbrel"_qs).contains(AppSettings::composerKey(fake.id)));
+}
+
 TEST_F(ComposerSendTest, ReplyPostsToTheThread)
 {
     github.answer("POST", FakeGitHub::pullPath(fake, u"/comments/10/replies"),
@@ -649,14 +683,10 @@ TEST_F(ComposerFailureTest, AFailedSendShowsItsErrorInRedUnderTheButtons)
         SCOPED_TRACE(c.name);
         showFromCache(c.server == Server::refuses ? githubServer.url() : unreachable());
         DiffController *controller = view->diffPane()->controller();
-        if (c.send == Send::reply) {
+        if (c.send == Send::reply)
             controller->openReply(10);
-        } else {
-            for (size_t r = 0; r < controller->rows().size() && !controller->composer(); ++r) {
-                if (controller->rows()[r].kind == Kind::line)
-                    controller->lineClicked(int(r), false);
-            }
-        }
+        else
+            controller->lineClicked(rowOf(controller, Kind::line), false);
         CommentComposer *composer = view->diffPane()->composerWidget();
         ASSERT_TRUE(composer);
         QTest::keyClicks(composer->editor(), u"Why?"_qs);

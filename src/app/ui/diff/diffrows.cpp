@@ -141,7 +141,8 @@ void DiffRows::build(const std::optional<ComposerTarget> &composer)
     m_composerHeights.clear();
     m_fileRows.assign(size_t(m_files.size()), 0);
     if (m_version >= 0) {
-        // Drafts whose file left the diff (after a force-push) stay listed, with their Delete.
+        // Drafts whose file left the diff (after a force-push) stay listed, with their Delete;
+        // so does a composer kept for such a file, with its text.
         QSet<QString> paths;
         for (const DiffFile &file : m_files)
             paths.insert(file.path);
@@ -150,10 +151,13 @@ void DiffRows::build(const std::optional<ComposerTarget> &composer)
             if (!paths.contains(m_drafts[i].path))
                 missing.append(i);
         }
-        if (!missing.isEmpty()) {
+        const bool composerLeft = composer && composer->fileIndex < 0;
+        if (!missing.isEmpty() || composerLeft) {
             m_rows.push_back(Row { Row::Kind::message, -1, -1, qint32(Message::missingFiles) });
             for (int i : missing)
                 m_rows.push_back(Row { Row::Kind::draft, -1, -1, i });
+            if (composerLeft)
+                m_rows.push_back(Row { Row::Kind::composer, -1, -1, -1 });
         }
     }
     for (int f = 0; f < m_files.size(); ++f)
@@ -202,6 +206,15 @@ void DiffRows::appendFileRows(int f, const Annotations &annotations, const std::
                 draftsAt[placeKey(draft.side, draft.line)].append(d);
             else
                 m_rows.push_back(Row { Row::Kind::draft, f, -1, d });
+        }
+        // A composer kept from an earlier version whose line or thread this one lacks stands
+        // here too, with its text.
+        if (composer && composer->fileIndex == f) {
+            const auto answered = [&](int t) { return m_threads[t].id() == composer->replyTo; };
+            const bool placed = composer->replyTo ? std::any_of(threads.begin(), threads.end(), answered)
+                                                  : present.contains(placeKey(composer->side, composer->line));
+            if (!placed)
+                m_rows.push_back(Row { Row::Kind::composer, f, -1, -1 });
         }
     }
     if (file.isBinary) {
