@@ -616,8 +616,12 @@ protected:
         destroyModel();
         AppEnvironment environment = this->environment();
         environment.githubOrigin = origin;
+        const qsizetype searched = github.searchCount();
         model = std::make_unique<AppModel>(environment);
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return model->pr(fake.id).has_value(); }));
+        // Its first refresh, once the token is found, has reached GitHub's address or failed.
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [&] { return !model->isRefreshing() && (github.searchCount() > searched || model->error().has_value()); }));
+        ASSERT_TRUE(model->pr(fake.id).has_value());
         view = std::make_unique<PRDetailView>(model.get(), *model->pr(fake.id));
         view->resize(1100, 700);
         view->show();
