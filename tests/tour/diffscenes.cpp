@@ -139,41 +139,65 @@ bool loaded(QWidget *widget)
         && std::all_of(bodies.begin(), bodies.end(), [](CommentBody *body) { return body->isRendered(); });
 }
 
-// Opens the composer under a line and selects text on two other lines.
-bool composing(QWidget *widget)
+// The row of the first file's line with that new-side number.
+int firstFileLine(const DiffController *controller, qint64 newLine)
+{
+    const auto &rows = controller->rows();
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (rows[r].kind == DiffController::Row::Kind::line && rows[r].file == 0
+            && controller->line(DiffController::lineKey(rows[r])).newLine == newLine)
+            return int(r);
+    }
+    return -1;
+}
+
+// Once the diff and its comments are in (false before), opens the composer under the first
+// file's line 14 with a question typed and hands the controller to `then`, once.
+bool askOnLine14(QWidget *widget, const std::function<void(DiffController *)> &then)
 {
     if (!loaded(widget))
         return false;
     DiffController *controller = static_cast<PRDetailView *>(widget)->diffPane()->controller();
     if (controller->composer())
         return true;
-    const auto &rows = controller->rows();
-    int target = -1;
-    int first = -1;
-    for (size_t r = 0; r < rows.size(); ++r) {
-        if (rows[r].kind != DiffController::Row::Kind::line || rows[r].file != 0)
-            continue;
-        const DiffLine &line = controller->line(DiffController::lineKey(rows[r]));
-        if (line.newLine == 14 && target < 0)
-            target = int(r);
-        if (line.newLine == 19 && first < 0)
-            first = int(r);
-    }
-    controller->lineClicked(target, false);
+    controller->lineClicked(firstFileLine(controller, 14), false);
     controller->composerState()->setText(QStringLiteral("Reserve after the early return?"));
-    first = -1;
-    for (size_t r = 0; r < rows.size(); ++r) {
-        if (rows[r].kind == DiffController::Row::Kind::line && rows[r].file == 0
-            && controller->line(DiffController::lineKey(rows[r])).newLine == 19) {
-            first = int(r);
-            break;
-        }
-    }
-    const qreal origin = controller->textOrigin();
-    const qreal cw = controller->metrics().charWidth;
-    controller->beginSelection(QPointF(origin + 6 * cw, controller->rowTop(first) + 4), 1);
-    controller->dragSelection(QPointF(origin + 12 * cw, controller->rowTop(first + 1) + 4));
+    then(controller);
     return true;
+}
+
+// Opens the composer under a line and selects text on two other lines.
+bool composing(QWidget *widget)
+{
+    return askOnLine14(widget, [](DiffController *controller) {
+        const int first = firstFileLine(controller, 19);
+        const qreal origin = controller->textOrigin();
+        const qreal cw = controller->metrics().charWidth;
+        controller->beginSelection(QPointF(origin + 6 * cw, controller->rowTop(first) + 4), 1);
+        controller->dragSelection(QPointF(origin + 12 * cw, controller->rowTop(first + 1) + 4));
+    });
+}
+
+// A send that failed: the composer keeps its text and tells why, in red under its buttons, a
+// long reason wrapping.
+bool failedSend(QWidget *widget)
+{
+    return askOnLine14(widget, [](DiffController *controller) {
+        controller->composerState()->setError(QStringLiteral("GitHub returned 422: Validation Failed: "
+                                                             "pull_request_review_thread.line must be part of the "
+                                                             "diff, pull_request_review_thread.diff_hunk can't be "
+                                                             "blank"));
+    });
+}
+
+// A composer kept from an earlier start whose line this version of the diff no longer has: it
+// comes back with its text at the top of its file.
+QWidget *keptComposerScene(TourWorld &w)
+{
+    auto *view = static_cast<PRDetailView *>(detailScene(w));
+    view->detail()->setOpenComposer(OpenComposer { QStringLiteral("src/parser/tokenizer.cpp"), DiffSide::right, 90, 90,
+        std::nullopt, std::nullopt, QStringLiteral("Does this still hold once the loop is gone?") });
+    return view;
 }
 
 // The run banner centred at the pane's bottom, beside a file filter that matches nothing.
@@ -248,5 +272,7 @@ NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("detail-pane-banner"), QSize(1200,
 // fractional scales where lines fall between device pixels.
 NIMBREL_TOUR_SCENE(
     TourScene { QStringLiteral("diff-composer"), QSize(1100, 760), detailScene, composing, { 1.25, 1.5 } });
+NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("diff-composer-error"), QSize(1100, 760), detailScene, failedSend });
+NIMBREL_TOUR_SCENE(TourScene { QStringLiteral("diff-composer-kept"), QSize(1100, 760), keptComposerScene, loaded });
 
 }

@@ -33,6 +33,7 @@ void AppModel::finishWrites()
 {
     if (m_store)
         m_store->finish();
+    m_settings->flush();
     SettingsWriter::waitForWrites();
 }
 

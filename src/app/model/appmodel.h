@@ -81,8 +81,8 @@ public:
     explicit AppModel(AppEnvironment environment = AppEnvironment::standard(), QObject *parent = nullptr);
     ~AppModel() override;
 
-    // Waits for the cache's and the settings' writes handed over so far: all that must reach
-    // the disk before the process ends.
+    // Waits for the cache's and the settings' writes, those that wait for a moment included:
+    // all that must reach the disk before the process ends.
     void finishWrites();
 
     AppSettings *settings() const { return m_settings; }

@@ -5,6 +5,7 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -18,6 +19,10 @@ constexpr QLatin1StringView reposKey("repos");
 constexpr QLatin1StringView sidebarCollapsedKey("sidebar.collapsed");
 constexpr QLatin1StringView menuCollapsedKey("menu.collapsed");
 constexpr QLatin1StringView commentDestinationKey("commentDestination");
+
+// How long a setting that changes as the user types waits before it is written: a crash loses
+// at most this much of the typing, and typing rewrites the file about once in this time.
+constexpr std::chrono::milliseconds typingDelay { 1000 };
 
 QSet<QString> toSet(const QStringList &list)
 {
@@ -40,11 +45,25 @@ AppSettings::AppSettings(QObject *parent)
         m_values.insert(key, file.value(key));
     m_writer = new SettingsWriter(m_path, this);
     connect(m_writer, &SettingsWriter::written, this, &AppSettings::setSaveError);
+    m_saveSoon.setSingleShot(true);
+    m_saveSoon.setInterval(typingDelay);
+    connect(&m_saveSoon, &QTimer::timeout, this, &AppSettings::save);
+}
+
+AppSettings::~AppSettings()
+{
+    if (m_saveSoon.isActive())
+        save();
 }
 
 QString AppSettings::draftsKey(const QString &prID)
 {
     return QStringLiteral("drafts.") + prID;
+}
+
+QString AppSettings::composerKey(const QString &prID)
+{
+    return QStringLiteral("composer.") + prID;
 }
 
 QString AppSettings::focusOrderKey(FocusSection section)
@@ -123,6 +142,27 @@ void AppSettings::setDrafts(const QString &prID, const QList<DraftComment> &draf
     const QList<DraftComment> before = this->drafts(prID);
     writeJsonList(draftsKey(prID), drafts);
     announce(before, this->drafts(prID), &AppSettings::draftsChanged, prID);
+}
+
+std::optional<OpenComposer> AppSettings::openComposer(const QString &prID) const
+{
+    const QVariant stored = m_values.value(composerKey(prID));
+    if (!stored.isValid())
+        return std::nullopt;
+    try {
+        return OpenComposer::decode(stored.toByteArray());
+    } catch (const Error &) {
+        return std::nullopt;
+    }
+}
+
+void AppSettings::setOpenComposer(const QString &prID, const std::optional<OpenComposer> &composer)
+{
+    const QString key = composerKey(prID);
+    // A stored composer that cannot be read is left for a readable one to replace.
+    if (!composer && m_values.contains(key) && !openComposer(prID))
+        return;
+    writeSoon(key, composer ? std::optional<QVariant>(composer->encode()) : std::nullopt);
 }
 
 QString AppSettings::repos() const
@@ -243,6 +283,16 @@ void AppSettings::remove(const QString &key)
     save();
 }
 
+void AppSettings::writeSoon(const QString &key, const std::optional<QVariant> &value)
+{
+    if (value)
+        m_values.insert(key, *value);
+    else
+        m_values.remove(key);
+    if (!m_saveSoon.isActive())
+        m_saveSoon.start();
+}
+
 template<class T, class Signal, class... Leading>
 void AppSettings::announce(const T &before, const T &after, Signal signal, const Leading &...leading)
 {
@@ -252,11 +302,14 @@ void AppSettings::announce(const T &before, const T &after, Signal signal, const
 
 void AppSettings::save()
 {
+    m_saveSoon.stop();
     m_writer->write(m_values);
 }
 
 void AppSettings::flush()
 {
+    if (m_saveSoon.isActive())
+        save();
     m_writer->flush();
 }
 

@@ -5,12 +5,14 @@
 #include "focusgroup.h"
 #include "focussection.h"
 #include "harness.h"
+#include "opencomposer.h"
 #include "reviewergroup.h"
 
 #include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 
 #include <optional>
@@ -25,7 +27,9 @@ class SettingsWriter;
 // setting has its own change signal here, carrying the new value, emitted at once when a write
 // changes what the getter reads (an equal write still saves, and tells nobody), so that views
 // sharing it follow it live without knowing its key. Each write replaces the file off
-// the main thread, all or nothing (changes made meanwhile are written together next). A write
+// the main thread, all or nothing (changes made meanwhile are written together next); a
+// setting that changes with every key the user types is written a moment later instead,
+// together with whatever else changed meanwhile, and at the latest by `flush`. A write
 // that cannot reach the disk keeps the values in memory and sets `saveError`; the next write
 // saves them all again. Reading is tolerant: an absent or unreadable value gives the default.
 // A stored value that cannot be read is user data we do not understand; it stays in place
@@ -36,6 +40,8 @@ class AppSettings : public QObject
 
 public:
     explicit AppSettings(QObject *parent = nullptr);
+    // Hands over what waits to be written; the writer finishes it.
+    ~AppSettings() override;
 
     // "pinned": the pinned pull-request ids, written in ascending order.
     QSet<QString> pinned() const;
@@ -65,6 +71,11 @@ public:
     QList<DraftComment> drafts(const QString &prID) const;
     void setDrafts(const QString &prID, const QList<DraftComment> &drafts);
 
+    // "composer." followed by a pull-request id: the composer left open in that pull request's
+    // diff with text in it, as JSON; absent when there is none. Written a moment after a change.
+    std::optional<OpenComposer> openComposer(const QString &prID) const;
+    void setOpenComposer(const QString &prID, const std::optional<OpenComposer> &composer);
+
     // "repos": the repository filter, one entry per line.
     QString repos() const;
     void setRepos(const QString &text);
@@ -85,13 +96,15 @@ public:
     void setCommentDestination(CommentDestination destination);
 
     static QString draftsKey(const QString &prID);
+    static QString composerKey(const QString &prID);
     static QString focusOrderKey(FocusSection section);
 
     // The settings file.
     const QString &path() const { return m_path; }
     // Why the last finished write did not reach the file, or nothing when it did.
     const std::optional<QString> &saveError() const { return m_saveError; }
-    // Waits for the writes handed over so far and takes their outcome into `saveError`.
+    // Hands over what waits to be written, waits for the writes handed over so far and takes
+    // their outcome into `saveError`.
     void flush();
 
 Q_SIGNALS:
@@ -117,6 +130,8 @@ private:
     template<class T>
     void writeJsonList(const QString &key, const QList<T> &items);
     void remove(const QString &key);
+    // Writes a moment later, with whatever else is written by then.
+    void writeSoon(const QString &key, const std::optional<QVariant> &value);
     // Emits `signal` with the `leading` arguments and `after` when `after` differs from `before`.
     template<class T, class Signal, class... Leading>
     void announce(const T &before, const T &after, Signal signal, const Leading &...leading);
@@ -126,5 +141,6 @@ private:
     QString m_path;
     SettingsWriter *m_writer = nullptr;
     QMap<QString, QVariant> m_values;
+    QTimer m_saveSoon;
     std::optional<QString> m_saveError;
 };

@@ -8,6 +8,7 @@ PRDetail::PRDetail(QString prID, AppSettings *settings, QObject *parent)
     , m_prID(std::move(prID))
     , m_settings(settings)
     , m_drafts(settings->drafts(m_prID))
+    , m_openComposer(settings->openComposer(m_prID))
 { }
 
 QList<DiffFile> PRDetail::replaceFiles(QList<DiffFile> files)
@@ -45,6 +46,14 @@ void PRDetail::deleteDraft(const QUuid &id)
     m_drafts.removeIf([&](const DraftComment &draft) { return draft.id == id; });
     Q_EMIT draftsChanged();
     saveDrafts();
+}
+
+void PRDetail::setOpenComposer(std::optional<OpenComposer> composer)
+{
+    if (composer == m_openComposer)
+        return;
+    m_openComposer = std::move(composer);
+    m_settings->setOpenComposer(m_prID, m_openComposer);
 }
 
 void PRDetail::setChecks(std::optional<CheckSummary> checks)

@@ -4,6 +4,7 @@
 #include "commentthread.h"
 #include "difffile.h"
 #include "draftcomment.h"
+#include "opencomposer.h"
 #include "reviewcomment.h"
 
 #include <QList>
@@ -18,7 +19,8 @@ class AppSettings;
 // Everything the review window shows of one pull request beyond its dashboard row: the parsed
 // diff, the review comments and their threads, the user's drafts, the checks, the rendered
 // description and the state of the last load. One object per pull request, made by the model.
-// Observers hear of a property only when its value changes; the drafts are saved on every write.
+// Observers hear of a property only when its value changes; the drafts are saved on every write,
+// the composer left open a moment after it changes.
 class PRDetail : public QObject
 {
     Q_OBJECT
@@ -38,7 +40,7 @@ class PRDetail : public QObject
     Q_PROPERTY(std::optional<QString> loadedSha READ loadedSha WRITE setLoadedSha NOTIFY loadedShaChanged)
 
 public:
-    // Reads the pull request's drafts from the settings; writes nothing.
+    // Reads the pull request's drafts and open composer from the settings; writes nothing.
     PRDetail(QString prID, AppSettings *settings, QObject *parent = nullptr);
 
     const QString &prID() const { return m_prID; }
@@ -65,6 +67,10 @@ public:
     // Edits of the draft list in place: they always notify and save.
     void addDraft(const DraftComment &draft);
     void deleteDraft(const QUuid &id);
+    // The composer left open in the diff with text in it: kept beyond the diff pane, across
+    // versions of the diff, and in the settings for the next start.
+    const std::optional<OpenComposer> &openComposer() const { return m_openComposer; }
+    void setOpenComposer(std::optional<OpenComposer> composer);
     void setChecks(std::optional<CheckSummary> checks);
     void setDescriptionHTML(std::optional<QString> html);
     void setDescriptionSource(std::optional<QString> source);
@@ -108,6 +114,7 @@ private:
     QList<ReviewComment> m_comments;
     QList<CommentThread> m_threads;
     QList<DraftComment> m_drafts;
+    std::optional<OpenComposer> m_openComposer;
     std::optional<CheckSummary> m_checks;
     std::optional<QString> m_descriptionHTML;
     std::optional<QString> m_descriptionSource;

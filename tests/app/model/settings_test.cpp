@@ -134,6 +134,55 @@ TEST_F(SettingsTest, DraftsAreSavedOnEveryChangeAndUnreadableOnesStay)
     EXPECT_EQ(PRDetail(u"P"_qs, &settings).drafts(), QList<DraftComment>());
 }
 
+// The composer left open with text is kept per pull request beside its drafts, under
+// "composer." and the id, as JSON; it reaches the file a moment after a change, or at once
+// when something else is written, when the writes are finished or when the settings go.
+// The drafts' stored form stays as it was.
+TEST_F(SettingsTest, TheOpenComposerIsKeptBesideTheDraftsAMomentAfterItChanges)
+{
+    const OpenComposer lines { u"src/a.c"_qs, DiffSide::left, 14, 14, 10, std::nullopt, u"Why?\n\u00e9\u4e2d"_qs };
+    const OpenComposer reply { u"src/a.c"_qs, DiffSide::right, 3, 3, std::nullopt, 42, u"@bob: yes"_qs };
+    EXPECT_EQ(OpenComposer::decode(lines.encode()), lines);
+    EXPECT_EQ(OpenComposer::decode(reply.encode()), reply);
+    EXPECT_EQ(JsonReader::parseObject(lines.encode()).object().keys(),
+        (QStringList { u"anchor"_qs, u"line"_qs, u"path"_qs, u"side"_qs, u"startLine"_qs, u"text"_qs }));
+    EXPECT_EQ(JsonReader::parseObject(lines.encode()).string(u"side"), u"LEFT"_qs);
+
+    const DraftComment draft = DraftComment::make(u"src/a.c"_qs, 3, std::nullopt, DiffSide::right, u"one"_qs);
+    {
+        AppSettings settings;
+        PRDetail detail(u"P"_qs, &settings);
+        detail.addDraft(draft);
+        detail.setOpenComposer(lines);
+        EXPECT_FALSE(stored(AppSettings::composerKey(u"P"_qs)).isValid()) << "written at once";
+        EXPECT_TRUE(waitUntil([&] { return stored(AppSettings::composerKey(u"P"_qs)).isValid(); }));
+        detail.setOpenComposer(reply);
+        settings.setRepos(u"acme/app"_qs); // takes the composer along
+        EXPECT_EQ(OpenComposer::decode(stored(u"composer.P"_qs).toByteArray()), reply);
+        detail.setOpenComposer(lines);
+    }
+    EXPECT_EQ(stored(u"drafts.P"_qs).toByteArray(), DraftComment::encodeList({ draft }));
+    AppSettings next;
+    EXPECT_EQ(next.openComposer(u"P"_qs), lines);
+    EXPECT_EQ(PRDetail(u"P"_qs, &next).openComposer(), lines);
+    EXPECT_EQ(next.openComposer(u"Q"_qs), std::nullopt);
+
+    PRDetail detail(u"P"_qs, &next);
+    detail.setOpenComposer(std::nullopt);
+    next.flush();
+    EXPECT_FALSE(stored(u"composer.P"_qs).isValid());
+    EXPECT_EQ(stored(u"drafts.P"_qs).toByteArray(), DraftComment::encodeList({ draft }));
+
+    // One that cannot be read stays until a readable one replaces it.
+    QSettings(u"Nimbrel"_qs, u"Nimbrel"_qs).setValue(u"composer.BAD"_qs, QByteArray("{\"path\":1}"));
+    AppSettings withBad;
+    PRDetail bad(u"BAD"_qs, &withBad);
+    EXPECT_EQ(bad.openComposer(), std::nullopt);
+    withBad.setOpenComposer(u"BAD"_qs, std::nullopt);
+    withBad.flush();
+    EXPECT_EQ(stored(u"composer.BAD"_qs).toByteArray(), "{\"path\":1}");
+}
+
 TEST_F(SettingsTest, DetailPropertiesTellOnlyOfRealChanges)
 {
     AppSettings settings;
@@ -246,7 +295,8 @@ TEST_F(SettingsTest, EachSettingAnnouncesItsOwnRealChangesWithTheNewValue)
 }
 
 // A process about to end waits for this and nothing else: the settings handed over (here a
-// large set, whose write takes a while) are in the file when it returns.
+// large set, whose write takes a while) and those waiting a moment are in the file when it
+// returns.
 TEST_F(SettingsTest, FinishingWritesLeavesTheLastSettingsInTheFile)
 {
     world->token.reset();
@@ -258,11 +308,14 @@ TEST_F(SettingsTest, FinishingWritesLeavesTheLastSettingsInTheFile)
         drafts << DraftComment::make(u"src/file.cpp"_qs, n + 1, std::nullopt, DiffSide::right, QString(100, u'x'));
     model->settings()->setDrafts(u"P"_qs, drafts);
     model->setHarness(Harness::codex);
+    const OpenComposer composer { u"src/file.cpp"_qs, DiffSide::right, 2, 2, std::nullopt, std::nullopt, u"typed"_qs };
+    model->settings()->setOpenComposer(u"P"_qs, composer);
 
     model->finishWrites();
     const QSettings file(u"Nimbrel"_qs, u"Nimbrel"_qs);
     EXPECT_EQ(file.value(u"harness"_qs).toString(), u"codex"_qs);
     EXPECT_TRUE(file.contains(AppSettings::draftsKey(u"P"_qs)));
+    EXPECT_EQ(file.value(AppSettings::composerKey(u"P"_qs)).toByteArray(), composer.encode());
 }
 
 TEST(RepoFilter, KeepsTrimmedLinesInOrder)

@@ -1,3 +1,4 @@
+#include "actionstatus.h"
 #include "agentrunbanner.h"
 #include "commentcomposer.h"
 #include "commentmarkdown.h"
@@ -9,6 +10,7 @@
 #include "emptystate.h"
 #include "filelistview.h"
 #include "linkbutton.h"
+#include "palette.h"
 #include "prdetailview.h"
 #include "uitest.h"
 
@@ -20,7 +22,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -145,6 +149,64 @@ TEST(DiffPane, GutterClickOpensTheComposerAndTextDragSelectsAndCopies)
     EXPECT_TRUE(controller->composer());
     QTest::keyClick(pane.get(), Qt::Key_Escape);
     EXPECT_FALSE(controller->composer());
+}
+
+// Home and End go to the top and the bottom of a long diff, with Ctrl or without and from the
+// keypad, and keep the selection; the bottom is the end even where cards measured on the way
+// there change the height. Shift is left to a selection model the diff does not have.
+TEST(DiffPane, HomeAndEndGoToTheTopAndTheBottom)
+{
+    struct Case
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        enum { top, bottom, unmoved } to;
+    };
+    const Case cases[] {
+        { "Home", Qt::Key_Home, Qt::NoModifier, Case::top },
+        { "End", Qt::Key_End, Qt::NoModifier, Case::bottom },
+        { "Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, Case::top },
+        { "Ctrl+End", Qt::Key_End, Qt::ControlModifier, Case::bottom },
+        { "keypad Home", Qt::Key_Home, Qt::KeypadModifier, Case::top },
+        { "keypad End", Qt::Key_End, Qt::KeypadModifier, Case::bottom },
+        { "Shift+End", Qt::Key_End, Qt::ShiftModifier, Case::unmoved },
+    };
+    // Cards taller than their estimate near the end.
+    const QString body = u"A long remark.\n"_qs.repeated(12);
+    QList<CommentThread> threads;
+    for (int i = 0; i < 4; ++i)
+        threads << CommentThread { { DiffSample::comment(
+            90 + i, u"src/f2.c"_qs, 590 + 2 * i, DiffSide::right, body) } };
+    const auto pane = shownPane(longDiff(3, 600), threads);
+    DiffController *controller = pane->controller();
+    QScrollBar *bar = pane->verticalScrollBar();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int middle = bar->maximum() / 2;
+        bar->setValue(middle);
+        const int row = pane->firstVisibleRow() + 2;
+        const qreal origin = controller->textOrigin();
+        controller->beginSelection(QPointF(origin + 1, controller->rowTop(row) + 4), 2);
+        ASSERT_TRUE(controller->selection());
+        const DiffController::Selection selection = *controller->selection();
+        QTest::keyClick(pane.get(), c.key, c.modifiers);
+        switch (c.to) {
+        case Case::top:
+            EXPECT_EQ(pane->scrollY(), 0);
+            break;
+        case Case::bottom:
+            EXPECT_EQ(pane->scrollY(), controller->totalHeight() - pane->viewport()->height());
+            EXPECT_EQ(bar->value(), bar->maximum());
+            break;
+        case Case::unmoved:
+            EXPECT_EQ(bar->value(), middle);
+            break;
+        }
+        ASSERT_TRUE(controller->selection());
+        EXPECT_EQ(controller->selection()->anchor, selection.anchor);
+        EXPECT_EQ(controller->selection()->focus, selection.focus);
+    }
 }
 
 TEST(DiffPane, DiffTextIsNeverMarkup)
@@ -448,7 +510,7 @@ TEST_F(ComposerSendTest, CommentNowPostsAndAFailureKeepsTheText)
     EXPECT_EQ(controller()->composerState()->text(), u"Why?"_qs);
     EXPECT_EQ(controller()->composerState()->error(), u"GitHub returned 422: Invalid line"_qs);
     ASSERT_TRUE(view->diffPane()->composerWidget());
-    EXPECT_EQ(view->diffPane()->composerWidget()->errorLabel()->text(), u"GitHub returned 422: Invalid line"_qs);
+    EXPECT_EQ(view->diffPane()->composerWidget()->status()->error(), u"GitHub returned 422: Invalid line"_qs);
 
     github.answer("POST", FakeGitHub::pullPath(fake, u"/comments"),
         TestSupport::FakeReply::json(
@@ -458,6 +520,39 @@ TEST_F(ComposerSendTest, CommentNowPostsAndAFailureKeepsTheText)
     EXPECT_FALSE(controller()->composer());
     EXPECT_EQ(view->detail()->threads().size(), 2);
     EXPECT_TRUE(view->detail()->drafts().isEmpty());
+}
+
+// What the user typed in the composer and has not added is kept with the pull request: it is
+// back at its line in a new pane of the pull request, and after the model starts again from the
+// settings file; Cancel lets it go, from the file too.
+TEST_F(ComposerSendTest, TypedTextIsBackInTheComposerOfANewPaneAndAfterARestart)
+{
+    DiffPane *pane = view->diffPane();
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, viewportPoint(*pane, lineRow(2), 5));
+    ASSERT_TRUE(pane->composerWidget());
+    QTest::keyClicks(pane->composerWidget()->editor(), u"Kept?"_qs);
+    EXPECT_EQ(view->detail()->openComposer(),
+        (OpenComposer { u"src/file0.txt"_qs, DiffSide::right, 2, 2, std::nullopt, std::nullopt, u"Kept?"_qs }));
+    for (const bool restart : { false, true }) {
+        SCOPED_TRACE(restart ? "after a restart" : "in a new pane");
+        view.reset();
+        if (restart) {
+            destroyModel();
+            startedModel();
+        }
+        makeView({});
+        ASSERT_TRUE(controller()->composer());
+        EXPECT_EQ(controller()->composerTitle(), u"Comment on line 2"_qs);
+        // Under the line, after the thread on it.
+        EXPECT_EQ(rowOf(controller(), Kind::thread), lineRow(2) + 1);
+        EXPECT_EQ(controller()->composerRow(), lineRow(2) + 2);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return view->diffPane()->composerWidget() != nullptr; }));
+        EXPECT_EQ(view->diffPane()->composerWidget()->editor()->toPlainText(), u"Kept?"_qs);
+    }
+    QTest::mouseClick(view->diffPane()->composerWidget()->cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(view->detail()->openComposer(), std::nullopt);
+    model->finishWrites();
+    EXPECT_FALSE(QSettings(u"Nimbrel"_qs, u"Nimbrel"_qs).contains(AppSettings::composerKey(fake.id)));
 }
 
 TEST_F(ComposerSendTest, ReplyPostsToTheThread)
@@ -503,6 +598,127 @@ TEST_F(ComposerSendTest, ASendEndingLateLeavesANewerComposerAlone)
     ASSERT_TRUE(controller()->composer());
     EXPECT_EQ(controller()->composer()->line, 1);
     EXPECT_EQ(controller()->composerState()->text(), u"second"_qs);
+}
+
+// A send that fails tells why as every action's failure does: whole, in red, under the
+// composer's buttons and inside its row; for a comment sent at once and for a reply, whether
+// GitHub refuses it or nothing answers at GitHub's address.
+class ComposerFailureTest : public UiTest
+{
+protected:
+    enum class Send { commentNow, reply };
+    enum class Server { refuses, unreachable };
+
+    // The pull request's pane, its diff and thread from the cache, with GitHub at `origin`.
+    void showFromCache(const QUrl &origin)
+    {
+        view.reset();
+        destroyModel();
+        AppEnvironment environment = this->environment();
+        environment.githubOrigin = origin;
+        const qsizetype searched = github.searchCount();
+        model = std::make_unique<AppModel>(environment);
+        // Its first refresh, once the token is found, has reached GitHub's address or failed.
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [&] { return !model->isRefreshing() && (github.searchCount() > searched || model->error().has_value()); }));
+        ASSERT_TRUE(model->pr(fake.id).has_value());
+        view = std::make_unique<PRDetailView>(model.get(), *model->pr(fake.id));
+        view->resize(1100, 700);
+        view->show();
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [&] { return !view->detail()->files().isEmpty() && !view->detail()->threads().isEmpty(); }));
+    }
+
+    static QUrl unreachable()
+    {
+        QTcpServer closed;
+        closed.listen(QHostAddress::LocalHost);
+        const quint16 port = closed.serverPort();
+        closed.close();
+        return QUrl(u"http://127.0.0.1:%1"_qs.arg(port));
+    }
+
+    // Whether the picture holds a pixel of the palette's red, as text drawn in it has.
+    static bool drawsRed(const QImage &picture)
+    {
+        const QColor red = Palette::red();
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor pixel = picture.pixelColor(x, y);
+                if (std::abs(pixel.red() - red.red()) < 40 && std::abs(pixel.green() - red.green()) < 40
+                    && std::abs(pixel.blue() - red.blue()) < 40)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    FakePR fake = reviewPR(u"PR_fail"_qs, 13);
+    std::unique_ptr<PRDetailView> view;
+};
+
+TEST_F(ComposerFailureTest, AFailedSendShowsItsErrorInRedUnderTheButtons)
+{
+    struct Case
+    {
+        const char *name;
+        Send send;
+        Server server;
+        QString error;
+    };
+    // Long enough to wrap: the row grows to hold it all.
+    const QString reason = u"Validation Failed: pull_request_review_thread.line must be part of the diff, "
+                           "pull_request_review_thread.diff_hunk can't be blank, and the review thread's start line "
+                           "must precede its end line"_qs;
+    const QList<Case> cases {
+        { "comment now, refused", Send::commentNow, Server::refuses, u"GitHub returned 422: "_qs + reason },
+        { "reply, refused", Send::reply, Server::refuses, u"GitHub returned 422: "_qs + reason },
+        { "comment now, unreachable", Send::commentNow, Server::unreachable, u"Connection refused"_qs },
+        { "reply, unreachable", Send::reply, Server::unreachable, u"Connection refused"_qs },
+    };
+    cacheDashboard(u"me"_qs, {}, { fake }, world->now);
+    cacheDiff(fake, FakeGitHub::diff(2, u"changed"), { cachedComment(10, u"question"_qs) });
+    github.setDashboard(u"me"_qs, {}, { fake });
+    github.serveDiff(fake, FakeGitHub::diff(2, u"changed"));
+    github.serveComments(fake, { FakeGitHub::comment(10, u"question"_qs) });
+    github.fail("POST", FakeGitHub::pullPath(fake, u"/comments"), 422, reason.toUtf8());
+    github.fail("POST", FakeGitHub::pullPath(fake, u"/comments/10/replies"), 422, reason.toUtf8());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        showFromCache(c.server == Server::refuses ? githubServer.url() : unreachable());
+        DiffController *controller = view->diffPane()->controller();
+        if (c.send == Send::reply)
+            controller->openReply(10);
+        else
+            controller->lineClicked(rowOf(controller, Kind::line), false);
+        CommentComposer *composer = view->diffPane()->composerWidget();
+        ASSERT_TRUE(composer);
+        QTest::keyClicks(composer->editor(), u"Why?"_qs);
+        QPushButton *button = c.send == Send::reply ? composer->addButton() : composer->nowButton();
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return controller->composerState()->error().has_value(); }));
+        EXPECT_TRUE(controller->composerState()->error()->contains(c.error))
+            << controller->composerState()->error()->toStdString();
+        EXPECT_EQ(controller->composerState()->text(), u"Why?"_qs);
+
+        // The row grows to hold it all: the card gets the height its content asks for.
+        EXPECT_TRUE(TestSupport::waitUntil([&] {
+            return composer->height() >= DiffCardHost::heightForWidth(composer, composer->width())
+                && composer->height() == controller->rowHeight(controller->composerRow());
+        }));
+        composer->layout()->activate();
+        QLabel *label = composer->status()->findChild<QLabel *>();
+        ASSERT_TRUE(label);
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(label->text(), *controller->composerState()->error());
+        if (c.server == Server::refuses) {
+            EXPECT_GT(label->height(), label->fontMetrics().lineSpacing()) << "on one line";
+        }
+        const QRect shown(label->mapTo(composer, QPoint()), label->size());
+        EXPECT_GE(shown.top(), button->mapTo(composer, QPoint()).y() + button->height());
+        EXPECT_TRUE(composer->rect().contains(shown));
+        EXPECT_TRUE(drawsRed(composer->grab(shown).toImage()));
+    }
 }
 
 TEST_F(ComposerSendTest, DraftsOnFilesThatLeftTheDiffStayWithTheirDelete)

@@ -121,6 +121,50 @@ TEST(DiffRows, UpdatesRebuildOnlyOnChangeAndKeepCollapseUntilANewVersion)
     EXPECT_EQ(describe(controller), u"F0 H L1/1 L2/ L/2 L3/3 D3 F1 H L/1"_qs);
 }
 
+// The composer the pull request keeps comes back with a new version of the files, with its
+// text: under its line or after its thread where the version has them; where not, at the top of
+// its file, as threads and drafts without a line stand, or under the note above the files when
+// its file left the diff. A file folded by default opens to show it.
+TEST(DiffRows, AKeptComposerComesBackWhereItStandsOrWhereItCanBeSeen)
+{
+    struct Case
+    {
+        const char *name;
+        QString diff;
+        QList<CommentThread> threads;
+        OpenComposer kept;
+        QString expected;
+    };
+    const QString lock = DiffSample::file(u"package-lock.json"_qs, { u"+{}"_qs });
+    const QString text = u"Why not \u00ab\u4e2d\u00bb?"_qs;
+    const QList<Case> cases = {
+        { "under its lines", twoFiles(), {}, { a, DiffSide::right, 3, 2, 1, std::nullopt, text },
+            u"F0 H L1/1 L2/ L/2 C L3/3 F1 H L/1"_qs },
+        { "under a removed line", twoFiles(), {}, { a, DiffSide::left, 2, 2, std::nullopt, std::nullopt, text },
+            u"F0 H L1/1 L2/ C L/2 L3/3 F1 H L/1"_qs },
+        { "its line gone: at the top of its file", twoFiles(), {},
+            { a, DiffSide::right, 40, 40, std::nullopt, std::nullopt, text }, u"F0 C H L1/1 L2/ L/2 L3/3 F1 H L/1"_qs },
+        { "its file gone: under the note above the files", twoFiles(), {},
+            { u"gone.c"_qs, DiffSide::right, 4, 4, std::nullopt, std::nullopt, text },
+            u"M3 C F0 H L1/1 L2/ L/2 L3/3 F1 H L/1"_qs },
+        { "a reply after its thread", twoFiles(), { DiffSample::thread(7, a, 1, DiffSide::left) },
+            { a, DiffSide::left, 1, 1, std::nullopt, 7, text }, u"F0 H L1/1 T7 C L2/ L/2 L3/3 F1 H L/1"_qs },
+        { "a reply whose thread is gone: at the top of its file", twoFiles(), {},
+            { a, DiffSide::left, 1, 1, std::nullopt, 7, text }, u"F0 C H L1/1 L2/ L/2 L3/3 F1 H L/1"_qs },
+        { "in a file folded by default, which opens", lock, {},
+            { u"package-lock.json"_qs, DiffSide::right, 1, 1, std::nullopt, std::nullopt, text }, u"F0 H L/1 C"_qs },
+    };
+    for (const Case &c : cases) {
+        DiffController controller;
+        DiffActions actions;
+        actions.keptComposer = [kept = c.kept] { return std::optional(kept); };
+        controller.setActions(actions);
+        controller.update(DiffSample::parse(c.diff), 1, c.threads, {});
+        EXPECT_EQ(describe(controller), c.expected) << c.name;
+        EXPECT_EQ(controller.composerState()->text(), text) << c.name;
+    }
+}
+
 TEST(DiffRows, NumberWidthAndInitialCollapse)
 {
     DiffController controller;

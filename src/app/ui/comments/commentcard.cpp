@@ -43,6 +43,10 @@ private:
 CommentCard::CommentCard(int inset, QColor tint, QWidget *parent)
     : QWidget(parent)
 {
+    // The card paints its own surface. Its labels take the window's text roles, as they would
+    // anywhere else: in the diff's viewport, a text surface, they would take its Text role and
+    // draw in it whatever colour a label was given (a caption's grey, an error's red).
+    setBackgroundRole(QPalette::Window);
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(inset, 6, 16, 6);
     outer->setSpacing(0);

@@ -1,10 +1,10 @@
 #include "commentcomposer.h"
 
+#include "actionstatus.h"
 #include "composerstate.h"
 #include "controlstyle.h"
 #include "devicepixels.h"
 #include "palette.h"
-#include "plaintext.h"
 #include "spinner.h"
 #include "textstyle.h"
 
@@ -65,14 +65,7 @@ CommentComposer::CommentComposer(ComposerState *state, const QString &title, boo
     content()->addWidget(new EditorBox(m_editor, panel()));
 
     auto *buttons = new QHBoxLayout;
-    m_error = PlainText::label(QString(), panel());
-    m_error->setFont(TextStyle::font(TextStyle::Style::caption));
-    QPalette red = m_error->palette();
-    red.setColor(QPalette::WindowText, Palette::red());
-    m_error->setPalette(red);
-    m_error->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    buttons->addWidget(m_error, 1);
-    buttons->addStretch(0);
+    buttons->addStretch(1);
     m_spinner = new Spinner(14, panel());
     buttons->addWidget(m_spinner);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), panel());
@@ -85,6 +78,10 @@ CommentComposer::CommentComposer(ComposerState *state, const QString &title, boo
     m_add->setDefault(true);
     buttons->addWidget(m_add);
     content()->addLayout(buttons);
+    // A send's failure shows as every action's does: in red under the controls, whole. The
+    // spinner stays beside the buttons, so that nothing below moves while a send runs.
+    m_status = new ActionStatus(panel());
+    content()->addWidget(m_status);
 
     connect(m_cancel, &QPushButton::clicked, this, [onCancel] {
         if (onCancel)
@@ -132,7 +129,9 @@ void CommentComposer::refresh()
     m_add->setEnabled(enabled);
     if (m_now)
         m_now->setEnabled(enabled);
-    PlainText::set(m_error, m_state->error().value_or(QString()));
-    m_error->setVisible(m_state->error().has_value());
+    if (const std::optional<QString> &error = m_state->error())
+        m_status->fail(*error);
+    else
+        m_status->clearError();
     m_spinner->setVisible(m_state->busy());
 }

@@ -4,13 +4,14 @@
 
 #include <functional>
 
+class ActionStatus;
 class ComposerState;
-class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class Spinner;
 
-// The composer: title, editor bound to the state's text, the error, the spinner and the buttons.
+// The composer: title, editor bound to the state's text, the spinner and the buttons, and a
+// failed send's error in red under them.
 class CommentComposer : public CommentCard
 {
     Q_OBJECT
@@ -24,16 +25,16 @@ public:
     QPushButton *addButton() const { return m_add; }
     QPushButton *nowButton() const { return m_now; }
     QPushButton *cancelButton() const { return m_cancel; }
-    QLabel *errorLabel() const { return m_error; }
+    ActionStatus *status() const { return m_status; }
 
 private:
     void refresh();
 
     ComposerState *m_state;
     QPlainTextEdit *m_editor;
-    QLabel *m_error;
     Spinner *m_spinner;
     QPushButton *m_cancel;
     QPushButton *m_now = nullptr;
     QPushButton *m_add;
+    ActionStatus *m_status;
 };

@@ -200,6 +200,11 @@ DiffActions PRDetailView::actions()
         return toAgent ? model->sendCommentToAgent(std::move(draft), pr) : model->postComment(std::move(draft), pr);
     };
     actions.reply = [model, pr](qint64 id, QString body) { return model->postReply(std::move(body), id, pr); };
+    actions.keepComposer = [detail](const std::optional<OpenComposer> &composer) {
+        if (detail)
+            detail->setOpenComposer(composer);
+    };
+    actions.keptComposer = [detail] { return detail ? detail->openComposer() : std::nullopt; };
     return actions;
 }
 

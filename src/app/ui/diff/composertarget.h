@@ -8,6 +8,7 @@
 
 // Where the diff's comment composer writes: a new comment under a line (or a range of lines
 // ending there) of one side of a file, or a reply to a thread. All line numbers are on `side`.
+// `fileIndex` is -1 for a composer kept for a file that is no longer in the diff.
 struct ComposerTarget
 {
     int fileIndex = 0;

@@ -124,10 +124,11 @@ bool DiffCardHost::changedSize(int r) const
 {
     const Row &row = m_controller->rows()[size_t(r)];
     QWidget *widget = m_widgets.value(widgetKey(row));
-    if ((row.kind != Row::Kind::thread && row.kind != Row::Kind::draft) || !widget || !m_controller->isMeasured(r))
+    if ((row.kind != Row::Kind::thread && row.kind != Row::Kind::draft && row.kind != Row::Kind::composer) || !widget
+        || !m_controller->isMeasured(r))
         return false;
-    return std::max(heightForWidth(widget, m_controller->measureWidth()), DiffMetrics::minimumCardRowHeight)
-        != m_controller->rowHeight(r);
+    const int least = row.kind == Row::Kind::composer ? DiffMetrics::composerHeight : DiffMetrics::minimumCardRowHeight;
+    return std::max(heightForWidth(widget, m_controller->measureWidth()), least) != m_controller->rowHeight(r);
 }
 
 void DiffCardHost::place(qint64 top, qint64 bottom)

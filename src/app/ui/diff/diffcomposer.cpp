@@ -1,5 +1,5 @@
 // The comment composer of the diff: opening it from a gutter click, widening it to a range,
-// replies, and its three sends.
+// replies, its three sends, and keeping it with the pull request.
 
 #include "diffcomposer.h"
 
@@ -11,7 +11,9 @@ DiffComposer::DiffComposer(const DiffRows &rows, QObject *parent)
     : QObject(parent)
     , m_diffRows(rows)
     , m_composerState(new ComposerState(this))
-{ }
+{
+    connect(m_composerState, &ComposerState::textChanged, this, &DiffComposer::keep);
+}
 
 void DiffComposer::setActions(DiffActions actions)
 {
@@ -28,6 +30,7 @@ void DiffComposer::openComposer(ComposerTarget target, const QString &text)
     ++m_composerGeneration;
     m_composerState->reset();
     m_composerState->setText(text);
+    keep();
     Q_EMIT rebuildRequested();
     const int row = composerRow();
     if (row >= 0)
@@ -57,6 +60,7 @@ void DiffComposer::lineClicked(int row, bool extend)
         const qint64 anchor = m_composer->anchor;
         m_composer->line = std::max(anchor, *number);
         m_composer->startLine = anchor != *number ? std::optional<qint64>(std::min(anchor, *number)) : std::nullopt;
+        keep();
         Q_EMIT rebuildRequested();
         const int composer = composerRow();
         if (composer >= 0)
@@ -98,6 +102,7 @@ void DiffComposer::cancelComposer()
     if (!m_composer)
         return;
     m_composer.reset();
+    keep();
     Q_EMIT rebuildRequested();
 }
 
@@ -117,6 +122,7 @@ void DiffComposer::submitComposer(bool now)
     const DraftComment draft = DraftComment::make(target.path, target.line, target.startLine, target.side, body);
     if (!now) {
         m_composer.reset();
+        keep();
         if (m_actions.addDraft)
             m_actions.addDraft(draft);
         Q_EMIT rebuildRequested();
@@ -138,6 +144,7 @@ void DiffComposer::send(std::function<QCoro::Task<>()> operation)
             if (!current())
                 return;
             m_composer.reset();
+            keep();
             m_composerState->setBusy(false);
             Q_EMIT rebuildRequested();
         },
@@ -147,6 +154,39 @@ void DiffComposer::send(std::function<QCoro::Task<>()> operation)
             m_composerState->setError(failure);
             m_composerState->setBusy(false);
         });
+}
+
+bool DiffComposer::restoreKept()
+{
+    const bool wasOpen = m_composer.has_value();
+    const std::optional<OpenComposer> kept = m_actions.keptComposer ? m_actions.keptComposer() : std::nullopt;
+    // Files still loading are no place for it: it waits for them.
+    if (!kept || m_diffRows.files().isEmpty()) {
+        m_composer.reset();
+        return false;
+    }
+    const auto file = std::find_if(
+        m_diffRows.files().begin(), m_diffRows.files().end(), [&](const DiffFile &f) { return f.path == kept->path; });
+    const int fileIndex = file == m_diffRows.files().end() ? -1 : int(file - m_diffRows.files().begin());
+    m_composer = ComposerTarget { fileIndex, kept->path, kept->side, kept->anchor, kept->line, kept->startLine,
+        kept->replyTo };
+    m_kept = kept;
+    m_composerState->setText(kept->text);
+    return !wasOpen;
+}
+
+void DiffComposer::keep()
+{
+    std::optional<OpenComposer> kept;
+    if (m_composer && !m_composerState->text().trimmed().isEmpty()) {
+        kept = OpenComposer { m_composer->path, m_composer->side, m_composer->anchor, m_composer->line,
+            m_composer->startLine, m_composer->replyTo, m_composerState->text() };
+    }
+    if (kept == m_kept)
+        return;
+    m_kept = kept;
+    if (m_actions.keepComposer)
+        m_actions.keepComposer(m_kept);
 }
 
 bool DiffComposer::isSelected(const LineKey &key) const

@@ -34,15 +34,27 @@ void DiffController::update(const QList<DiffFile> &files, qint64 version, const 
     const QList<DraftComment> &drafts)
 {
     const bool newVersion = version != m_diffRows.version();
+    const bool newAnnotations = threads != m_diffRows.threads() || drafts != m_diffRows.drafts();
+    if (!newVersion && !newAnnotations)
+        return;
     if (newVersion)
         resetFiles(files, version);
-    if (threads == m_diffRows.threads() && drafts == m_diffRows.drafts()) {
-        if (newVersion)
-            rebuild();
-        return;
-    }
-    m_diffRows.setAnnotations(threads, drafts);
+    if (newAnnotations)
+        m_diffRows.setAnnotations(threads, drafts);
+    const bool reopened = newVersion && restoreComposer();
     rebuild();
+    if (reopened && composerRow() >= 0)
+        Q_EMIT revealRequested(composerRow());
+}
+
+bool DiffController::restoreComposer()
+{
+    const bool reopened = m_diffComposer.restoreKept();
+    // A file folded by default opens to show the composer kept in it.
+    const std::optional<ComposerTarget> &target = m_diffComposer.composer();
+    if (target && target->fileIndex >= 0 && m_diffRows.isCollapsed(target->fileIndex))
+        m_diffRows.toggleCollapsed(target->fileIndex);
+    return reopened;
 }
 
 void DiffController::resetFiles(const QList<DiffFile> &files, qint64 version)
@@ -51,7 +63,6 @@ void DiffController::resetFiles(const QList<DiffFile> &files, qint64 version)
     m_metrics.font = m_plainFont;
     m_fallbackFonts.warm(m_diffRows.files(), m_plainFont);
     m_diffRender.reset();
-    m_diffComposer.reset();
 }
 
 void DiffController::rebuild()

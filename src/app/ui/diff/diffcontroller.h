@@ -50,8 +50,9 @@ public:
     // Input.
     const DiffActions &actions() const { return m_diffComposer.actions(); }
     void setActions(DiffActions actions);
-    // Takes in new data: a new version replaces the files (and resets caches, collapse state and
-    // the composer); changed threads or drafts rebuild the rows; nothing changed, nothing done.
+    // Takes in new data: a new version replaces the files (and resets caches and collapse state;
+    // the composer the pull request keeps comes back in them, any other closes); changed threads
+    // or drafts rebuild the rows; nothing changed, nothing done.
     void update(const QList<DiffFile> &files, qint64 version, const QList<CommentThread> &threads,
         const QList<DraftComment> &drafts);
     // A one-shot scroll request, acted on once per nonce.
@@ -152,6 +153,8 @@ Q_SIGNALS:
 
 private:
     void resetFiles(const QList<DiffFile> &files, qint64 version);
+    // Places the composer the pull request keeps in new files; true when it opened it.
+    bool restoreComposer();
 
     DiffMetrics m_metrics;
     std::optional<QUuid> m_lastScrollNonce;

@@ -680,6 +680,21 @@ void DiffPane::keyPressEvent(QKeyEvent *event)
         m_controller->commentOnSelection();
         return;
     }
+    // The diff has no caret: Home and End, with Ctrl or without, go to its top and its bottom,
+    // as in every read-only view. The selection stays, as it does when the view scrolls.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Home || event->key() == Qt::Key_End)
+        && (modifiers == Qt::NoModifier || modifiers == Qt::ControlModifier)) {
+        QScrollBar *bar = verticalScrollBar();
+        if (event->key() == Qt::Key_Home) {
+            bar->setValue(bar->minimum());
+            return;
+        }
+        // Cards measured as they come into view change the height above the end: settle there.
+        for (int round = 0; round < 4 && bar->value() != bar->maximum(); ++round)
+            bar->setValue(bar->maximum());
+        return;
+    }
     QAbstractScrollArea::keyPressEvent(event);
 }
 

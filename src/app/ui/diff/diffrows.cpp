@@ -138,9 +138,11 @@ void DiffRows::build(const std::optional<ComposerTarget> &composer)
     for (int i = 0; i < m_drafts.size(); ++i)
         annotations.draftsIn[m_drafts[i].path].append(i);
     m_rows.clear();
+    m_composerHeights.clear();
     m_fileRows.assign(size_t(m_files.size()), 0);
     if (m_version >= 0) {
-        // Drafts whose file left the diff (after a force-push) stay listed, with their Delete.
+        // Drafts whose file left the diff (after a force-push) stay listed, with their Delete;
+        // so does a composer kept for such a file, with its text.
         QSet<QString> paths;
         for (const DiffFile &file : m_files)
             paths.insert(file.path);
@@ -149,10 +151,13 @@ void DiffRows::build(const std::optional<ComposerTarget> &composer)
             if (!paths.contains(m_drafts[i].path))
                 missing.append(i);
         }
-        if (!missing.isEmpty()) {
+        const bool composerLeft = composer && composer->fileIndex < 0;
+        if (!missing.isEmpty() || composerLeft) {
             m_rows.push_back(Row { Row::Kind::message, -1, -1, qint32(Message::missingFiles) });
             for (int i : missing)
                 m_rows.push_back(Row { Row::Kind::draft, -1, -1, i });
+            if (composerLeft)
+                m_rows.push_back(Row { Row::Kind::composer, -1, -1, -1 });
         }
     }
     for (int f = 0; f < m_files.size(); ++f)
@@ -201,6 +206,15 @@ void DiffRows::appendFileRows(int f, const Annotations &annotations, const std::
                 draftsAt[placeKey(draft.side, draft.line)].append(d);
             else
                 m_rows.push_back(Row { Row::Kind::draft, f, -1, d });
+        }
+        // A composer kept from an earlier version whose line or thread this one lacks stands
+        // here too, with its text.
+        if (composer && composer->fileIndex == f) {
+            const auto answered = [&](int t) { return m_threads[t].id() == composer->replyTo; };
+            const bool placed = composer->replyTo ? std::any_of(threads.begin(), threads.end(), answered)
+                                                  : present.contains(placeKey(composer->side, composer->line));
+            if (!placed)
+                m_rows.push_back(Row { Row::Kind::composer, f, -1, -1 });
         }
     }
     if (file.isBinary) {
@@ -294,7 +308,7 @@ int DiffRows::heightOf(const Row &row)
     case Row::Kind::draft:
         return commentHeight(row);
     case Row::Kind::composer:
-        return DiffMetrics::composerHeight;
+        return std::max(m_composerHeights.value(measureWidth()), int(DiffMetrics::composerHeight));
     }
     return 0;
 }
@@ -324,6 +338,8 @@ int DiffRows::commentHeight(const Row &row)
 bool DiffRows::isMeasured(int row) const
 {
     const Row &r = m_rows[size_t(row)];
+    if (r.kind == Row::Kind::composer)
+        return m_composerHeights.contains(measureWidth());
     if (r.kind != Row::Kind::thread && r.kind != Row::Kind::draft)
         return true;
     return m_commentHeights.contains(measureKey(r));
@@ -332,7 +348,9 @@ bool DiffRows::isMeasured(int row) const
 void DiffRows::forgetMeasure(int row)
 {
     const Row &r = m_rows[size_t(row)];
-    if (r.kind == Row::Kind::thread || r.kind == Row::Kind::draft)
+    if (r.kind == Row::Kind::composer)
+        m_composerHeights.remove(measureWidth());
+    else if (r.kind == Row::Kind::thread || r.kind == Row::Kind::draft)
         m_commentHeights.remove(measureKey(r));
 }
 
@@ -345,13 +363,16 @@ void DiffRows::measureRows(const QList<int> &rows)
         const Row &row = m_rows[size_t(r)];
         constexpr int least = DiffMetrics::minimumCardRowHeight;
         const int height = std::max(m_measure ? m_measure(row, measureWidth()) : least, least);
-        m_commentHeights.insert(measureKey(row), height);
+        if (row.kind == Row::Kind::composer)
+            m_composerHeights.insert(measureWidth(), height);
+        else
+            m_commentHeights.insert(measureKey(row), height);
         first = first < 0 ? r : std::min(first, r);
     }
     if (first < 0)
         return;
-    // Thread and draft rows from the first measured on may take a height just measured (rows
-    // of the same content share it).
+    // Card rows from the first measured on may take a height just measured (rows of the same
+    // content share it).
     for (auto r = std::lower_bound(m_commentRows.begin(), m_commentRows.end(), first); r != m_commentRows.end(); ++r)
         m_tops.setHeight(size_t(*r), heightOf(m_rows[size_t(*r)]));
 }
@@ -362,7 +383,7 @@ void DiffRows::recomputeHeights()
     m_commentRows.clear();
     m_tops.assign(m_rows.size(), [this](size_t r) {
         const Row &row = m_rows[r];
-        if (row.kind == Row::Kind::thread || row.kind == Row::Kind::draft)
+        if (row.kind == Row::Kind::thread || row.kind == Row::Kind::draft || row.kind == Row::Kind::composer)
             m_commentRows.push_back(int(r));
         return heightOf(row);
     });

@@ -45,7 +45,7 @@ public:
         bool operator==(const LineKey &) const = default;
     };
 
-    // Measures a thread or draft row at a width (the pane's hidden sizer).
+    // Measures a thread, draft or composer row at a width (the pane's hidden sizer).
     using Measure = std::function<int(const Row &row, int width)>;
 
     explicit DiffRows(const DiffMetrics &metrics);
@@ -81,11 +81,13 @@ public:
     QString commentKey(const Row &row) const;
     int measureWidth() const { return std::max(m_width, 300); }
     // Comment rows not yet measured at the current width stand at an estimated height until
-    // they come into view: the pane then measures them (measureRows) and the sums follow.
+    // they come into view: the pane then measures them (measureRows) and the sums follow. The
+    // composer's row is measured too, as its card grows by a failed send's error: it is never
+    // lower than its fixed height, which it takes until measured.
     static constexpr int estimatedCommentHeight = 120;
     bool isMeasured(int row) const;
     void measureRows(const QList<int> &rows);
-    // Forgets a comment row's height at the current width: its card changed size.
+    // Forgets a card row's height at the current width: its card changed size.
     void forgetMeasure(int row);
     // The number of visual lines of a line row at the current cols.
     int visualLines(const Row &row);
@@ -118,7 +120,7 @@ private:
     std::vector<Row> m_rows;
     std::vector<int> m_fileRows;
     RowTops m_tops;
-    std::vector<int> m_commentRows; // the thread and draft rows, in order
+    std::vector<int> m_commentRows; // the thread, draft and composer rows, in order
     QSet<int> m_collapsed;
     int m_width = 800;
     int m_cols = 120;
@@ -132,5 +134,7 @@ private:
     QHash<qint32, qint32> m_wideCounts; // visual lines at m_cols of long lines that are not one column a unit
 
     QHash<QString, int> m_commentHeights;
+    // The composer's height by measuring width; each build may show another composer.
+    QHash<int, int> m_composerHeights;
     Measure m_measure;
 };
