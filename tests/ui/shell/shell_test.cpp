@@ -1,4 +1,5 @@
 #include "appmodel.h"
+#include "emptystate.h"
 #include "panelplacement.h"
 #include "reviewwindow.h"
 #include "shell.h"
@@ -7,6 +8,7 @@
 #include "traymenu.h"
 #include "uitest.h"
 #include "updateprompt.h"
+#include "viewfactories.h"
 
 #include <QAction>
 #include <QApplication>
@@ -219,6 +221,27 @@ TEST_F(ShellTest, WithoutATrayTheWindowShowsAndCarriesTheTrayEntries)
     shell.window()->hide();
     shell.trayMenu()->actions().at(1)->trigger(); // Open Review Window
     EXPECT_EQ(world->windowPresented, 1);
+}
+
+// The title names the pull request the window shows; once that one is closed and the column
+// goes back to its empty state, the title is the window's own again.
+TEST_F(ShellTest, ClosingTheShownPullRequestGivesTheWindowItsOwnTitleBack)
+{
+    AppModel &m = sampleModel();
+    const FakePR shown = SampleDashboard::mine().first();
+    Shell::Options options { nullptr, std::chrono::milliseconds(0) };
+    options.detailPane = ViewFactories::detailPane();
+    Shell shell(&m, options);
+    m.setSelection(shown.id);
+    shell.start();
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return shell.window()->windowTitle().contains(u" #"_qs + QString::number(shown.number)); }));
+
+    github.answer("PATCH", FakeGitHub::pullPath(shown), TestSupport::FakeReply::json(QByteArray("{}")));
+    TestSupport::runTask(m.close({ shown.toPullRequest() }));
+    ASSERT_FALSE(m.pr(shown.id).has_value());
+    EXPECT_EQ(shell.window()->emptyState()->title(), u"Select a pull request"_qs);
+    EXPECT_EQ(shell.window()->windowTitle(), u"Pull Requests"_qs);
 }
 
 }

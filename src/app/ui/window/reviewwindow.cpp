@@ -24,6 +24,12 @@
 
 namespace {
 
+// The window's own title; a shown pull request's pane names that one instead.
+QString ownTitle()
+{
+    return QStringLiteral("Pull Requests");
+}
+
 // Stands in for the detail pane where the window is made without a pane factory (a test or a
 // tool that builds the window alone): the pull request's title, centred.
 QWidget *placeholderPane(const PullRequest &pr, QWidget *parent)
@@ -57,7 +63,7 @@ ReviewWindow::ReviewWindow(AppModel *model, DetailPaneFactory factory, QWidget *
     , m_commandHold(new CommandHoldMonitor(this))
     , m_hints(nullptr)
 {
-    setWindowTitle(QStringLiteral("Pull Requests"));
+    setWindowTitle(ownTitle());
     setObjectName(QStringLiteral("review"));
     resize(1340, 860);
 
@@ -162,6 +168,7 @@ void ReviewWindow::updateDetail()
             m_pane = nullptr;
         }
         m_shownID.reset();
+        setWindowTitle(ownTitle());
         if (const auto &error = m_model->error())
             m_empty->set(QStringLiteral("exclamationmark.triangle"), QStringLiteral("Can't reach GitHub"), *error);
         else if (!m_model->dashboard())
