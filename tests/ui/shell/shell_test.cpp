@@ -20,7 +20,9 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
 
+#include <map>
 #include <thread>
 
 namespace {
@@ -36,9 +38,11 @@ QStringList titles(const QMenu &menu)
 TEST(TrayMenu, SixEntriesWithoutAnUpdaterAndSevenWithOne)
 {
     QObject context;
+    QAction settings(u"Settings…"_qs);
     QAction quit(u"Quit Nimbrel"_qs);
     QMenu plain;
     TrayMenuActions actions;
+    actions.settings = &settings;
     actions.quit = &quit;
     TrayMenu::fill(&plain, actions, &context);
     EXPECT_EQ(titles(plain),
@@ -54,7 +58,9 @@ TEST(TrayMenu, SixEntriesWithoutAnUpdaterAndSevenWithOne)
     updating.actions().at(4)->trigger();
     EXPECT_EQ(checks, 1);
     EXPECT_EQ(plain.actions().at(0)->shortcut(), QKeySequence(u"Ctrl+R"_qs));
-    EXPECT_EQ(plain.actions().at(3)->shortcut(), QKeySequence(u"Ctrl+,"_qs));
+    // The application's own actions, as they are (their keys are theirs).
+    EXPECT_EQ(plain.actions().at(3), &settings);
+    EXPECT_EQ(plain.actions().at(5), &quit);
 }
 
 TEST(TrayImage, TheCountWidensThePictureOnlyWithMoreDigits)
@@ -242,6 +248,69 @@ TEST_F(ShellTest, ClosingTheShownPullRequestGivesTheWindowItsOwnTitleBack)
     ASSERT_FALSE(m.pr(shown.id).has_value());
     EXPECT_EQ(shell.window()->emptyState()->title(), u"Select a pull request"_qs);
     EXPECT_EQ(shell.window()->windowTitle(), u"Pull Requests"_qs);
+}
+
+// A key that the review window answers, and how its effect shows.
+struct WindowKey
+{
+    const char *name;
+    QKeySequence keys;
+    // The pull request selected when the key is pressed (some keys act on it).
+    QString selected;
+};
+
+// Every key the README lists works in the review window, whether a tray took the window's
+// "Nimbrel" menu (and its entries) or not.
+TEST_F(ShellTest, EveryListedKeyWorksInTheWindowWithATrayAndWithout)
+{
+    const WindowKey keys[] {
+        { "refresh", QKeySequence(u"Ctrl+R"_qs), u"PR_r1"_qs },
+        { "approve", QKeySequence(u"Ctrl+Shift+A"_qs), u"PR_r1"_qs },
+        { "merge", QKeySequence(u"Ctrl+Shift+M"_qs), u"PR_m1"_qs },
+        { "reviewers", QKeySequence(u"Ctrl+Shift+R"_qs), u"PR_r1"_qs },
+        { "settings", QKeySequence(u"Ctrl+,"_qs), u"PR_r1"_qs },
+        { "quit", QKeySequence(u"Ctrl+Q"_qs), u"PR_r1"_qs },
+    };
+    AppModel &m = sampleModel();
+    for (const bool withTray : { false, true }) {
+        SCOPED_TRACE(withTray ? "with a tray" : "without a tray");
+        int settings = 0;
+        Shell::Options options { nullptr, std::chrono::milliseconds(0) };
+        options.showSettings = [&settings] { ++settings; };
+        options.trayAvailable = [withTray] { return withTray; };
+        Shell shell(&m, options);
+        QSignalSpy quits(shell.quitAction(), &QAction::triggered);
+        ReviewWindow *window = shell.window();
+        shell.start();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [&] { return withTray ? shell.tray() != nullptr : window->applicationMenu()->menuAction()->isVisible(); }));
+        EXPECT_EQ(window->applicationMenu()->menuAction()->isVisible(), !withTray);
+
+        for (const WindowKey &key : keys) {
+            SCOPED_TRACE(key.name);
+            m.setSelection(key.selected);
+            const qsizetype searches = github.searchCount();
+            const std::optional<ShortcutRequest> request = m.shortcutRequest();
+            const int settingsBefore = settings;
+            const qsizetype quitsBefore = quits.size();
+            QTest::keySequence(window, key.keys);
+            const auto asked = [&](PRShortcut shortcut) {
+                return m.shortcutRequest() && m.shortcutRequest() != request
+                    && m.shortcutRequest()->shortcut == shortcut;
+            };
+            const std::map<std::string, std::function<bool()>> happened {
+                { "refresh", [&] { return github.searchCount() > searches && !m.isRefreshing(); } },
+                { "approve", [&] { return asked(PRShortcut::approve); } },
+                { "merge", [&] { return asked(PRShortcut::merge); } },
+                { "reviewers", [&] { return asked(PRShortcut::reviewers); } },
+                { "settings", [&] { return settings == settingsBefore + 1; } },
+                { "quit", [&] { return quits.size() == quitsBefore + 1; } },
+            };
+            EXPECT_TRUE(TestSupport::waitUntil(happened.at(key.name), 5000));
+        }
+    }
 }
 
 }

@@ -41,6 +41,8 @@ public:
         std::function<void(QRect iconGeometry)> showDashboardPanel;
         // Opens the settings window.
         std::function<void()> showSettings;
+        // Whether the desktop shows a system tray now; empty to ask the desktop.
+        std::function<bool()> trayAvailable;
     };
 
     Shell(AppModel *model, Options options, QObject *parent = nullptr);
@@ -57,6 +59,9 @@ public:
     QMenu *trayMenu() const { return m_trayMenu; }
     // "Quit Nimbrel" (Ctrl+Q): in the menus, and answered by every window that adds it.
     QAction *quitAction() const { return m_quit; }
+    // "Settings…" (Ctrl+,): in the menus, and answered by the review window, with or without a
+    // tray.
+    QAction *settingsAction() const { return m_settings; }
     // The callbacks behind the tray menu's entries.
     TrayMenuActions trayActions();
 
@@ -73,6 +78,7 @@ private:
     QSystemTrayIcon *m_tray = nullptr;
     QMenu *m_trayMenu;
     QAction *m_quit;
+    QAction *m_settings;
     QTimer m_trayPoll;
     int m_trayPolls = 0;
     bool m_windowMenuFilled = false;
