@@ -21,6 +21,20 @@ QRect geometryOf(const Desktop &desktop, const QString &window)
     return frame;
 }
 
+QRect frameOf(const Desktop &desktop, const QString &window)
+{
+    // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+    const QStringList extents
+        = QString::fromUtf8(desktop.run(u"xprop"_qs, { u"-id"_qs, window, u"_NET_FRAME_EXTENTS"_qs }))
+              .section(u'=', 1)
+              .split(u',');
+    const QRect client = geometryOf(desktop, window);
+    if (extents.size() != 4)
+        return client;
+    return client.adjusted(-extents[0].trimmed().toInt(), -extents[2].trimmed().toInt(), extents[1].trimmed().toInt(),
+        extents[3].trimmed().toInt());
+}
+
 QStringList shownWindows(const Desktop &desktop, const QProcess &app)
 {
     return desktop.xdotool({ u"search"_qs, u"--onlyvisible"_qs, u"--pid"_qs, QString::number(app.processId()) })
