@@ -110,7 +110,12 @@ private:
 class Sway
 {
 public:
-    Sway()
+    // New windows float at their own size (not maximized, not tiled); a window that asks for the
+    // focus with a valid token gets it.
+    static constexpr const char *floating = "focus_on_window_activation focus\n"
+                                            "for_window [app_id=\".*\"] floating enable\n";
+
+    explicit Sway(const char *configuration = floating)
         : m_home(m_folder.path())
     {
         if (QStandardPaths::findExecutable(u"sway"_qs).isEmpty()
@@ -125,13 +130,10 @@ public:
         // Its own folder, which it owns: the test's is closed to other users.
         if (!m_folder.isValid() || !makeRuntimeFolder(m_home, uid, gid) || !makeRuntimeFolder(runtime(), uid, gid))
             return;
-        // New windows float at their own size (not maximized, not tiled); a window that asks
-        // for the focus with a valid token gets it.
         QFile config(m_home + u"/config"_qs);
         if (!config.open(QIODevice::WriteOnly))
             return;
-        config.write("focus_on_window_activation focus\n"
-                     "for_window [app_id=\".*\"] floating enable\n");
+        config.write(configuration);
         config.close();
         QFile::setPermissions(config.fileName(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
 
@@ -173,6 +175,15 @@ public:
     std::optional<bool> focused(qint64 pid) const
     {
         return focusedIn(QJsonDocument::fromJson(message({ u"-t"_qs, u"get_tree"_qs }).toUtf8()).object(), pid);
+    }
+
+    // Saves the output as a picture, when grim is there (for looking at, not for checks).
+    void screenshot(const QString &path) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"WAYLAND_DISPLAY"_qs, socket());
+        if (!QStandardPaths::findExecutable(u"grim"_qs).isEmpty())
+            run(u"grim"_qs, { path }, env);
     }
 
     // A token, as a launcher asks for one before it starts a program.
@@ -280,6 +291,15 @@ protected:
         env.remove(u"DESKTOP_STARTUP_ID"_qs);
         return env;
     }
+
+    // Starts the application on `socket`, telling what it says over the protocol.
+    void startTraced(QProcess &app, const QString &socket)
+    {
+        QProcessEnvironment env = appEnvironment(socket);
+        env.insert(u"WAYLAND_DEBUG"_qs, u"client"_qs);
+        app.setProcessEnvironment(env);
+        app.start(QStringLiteral(NIMBREL_EXECUTABLE), {});
+    }
 };
 
 const QRegularExpression toplevelSurface(
@@ -307,10 +327,7 @@ TEST_F(WaylandTest, PopupsStayInsideAWindowThatIsNotMaximized)
         SampleDashboard::viewer(), longList(SampleDashboard::mine()), SampleDashboard::toReview().mid(0, 1));
 
     QProcess app;
-    QProcessEnvironment env = appEnvironment(weston.socket());
-    env.insert(u"WAYLAND_DEBUG"_qs, u"client"_qs);
-    app.setProcessEnvironment(env);
-    app.start(QStringLiteral(NIMBREL_EXECUTABLE), {});
+    startTraced(app, weston.socket());
     ASSERT_TRUE(app.waitForStarted());
     Protocol protocol(app);
 
@@ -488,6 +505,42 @@ TEST_F(WaylandTest, ASecondStartActivatesTheFirstWindow)
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(TestSupport::waitUntil([&] { return sway.focused(app.processId()) == true; }, 10000));
 
+    stop(app);
+}
+
+// In a 640 × 720 tile (sway tiles the one window of an output that size) the window takes the
+// tile's size: its minimum is no wider, so nothing of it lies past the tile's edge, where sway
+// would crop it (the header's title and its Review button).
+TEST_F(WaylandTest, ANarrowTileGetsTheWholeWindow)
+{
+    Sway sway("output HEADLESS-1 mode 640x720\n");
+    if (!sway.ready)
+        GTEST_SKIP() << "sway (and setpriv as root) is needed";
+    SampleDashboard::serve(github);
+
+    QProcess app;
+    startTraced(app, sway.socket());
+    ASSERT_TRUE(app.waitForStarted());
+    Protocol protocol(app);
+    const QRegularExpression tile(u"xdg_toplevel@\\d+\\.configure\\(([1-9]\\d*), ([1-9]\\d*), "_qs);
+    const QRegularExpressionMatch given = protocol.next(tile);
+    ASSERT_TRUE(given.hasMatch());
+    const int tileWidth = given.captured(1).toInt();
+    ASSERT_LE(tileWidth, 640);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return github.searchCount() > 0; }, 15000));
+
+    // The pull request's pane shows (the window takes its title), and with it the window's
+    // minimum becomes the pane's: the first minimum the window asks for after that title.
+    const QRegularExpression paneMinimum(
+        u"xdg_toplevel@\\d+\\.set_title\\(\"[^\"]* — [^\"]*\"\\)[\\s\\S]*?xdg_toplevel@\\d+\\.set_min_size\\((\\d+), (\\d+)\\)"_qs);
+    const QRegularExpressionMatch minimum = protocol.next(paneMinimum);
+    ASSERT_TRUE(minimum.hasMatch());
+    if (const QString shots = qEnvironmentVariable("NIMBREL_SHOTS"); !shots.isEmpty()) {
+        QTest::qWait(1000); // drawn, for the picture only
+        sway.screenshot(shots + u"/tile-640x720.png"_qs);
+    }
+    EXPECT_LE(minimum.captured(1).toInt(), tileWidth)
+        << "a minimum of " << minimum.captured(1).toInt() << " in a tile of " << tileWidth;
     stop(app);
 }
 

@@ -21,6 +21,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+#include <QWindow>
 
 #include <map>
 #include <thread>
@@ -311,6 +313,40 @@ TEST_F(ShellTest, EveryListedKeyWorksInTheWindowWithATrayAndWithout)
             EXPECT_TRUE(TestSupport::waitUntil(happened.at(key.name), 5000));
         }
     }
+}
+
+// In a tile narrower than both columns (640 × 720, as a tiling compositor gives it), the
+// sidebar gives way and the pull request's header keeps its title and its actions whole inside
+// the window.
+TEST_F(ShellTest, ANarrowTileKeepsTheHeadersTitleAndActionsInsideTheWindow)
+{
+    AppModel &m = sampleModel();
+    Shell::Options options { nullptr, std::chrono::milliseconds(0) };
+    options.detailPane = ViewFactories::detailPane();
+    Shell shell(&m, options);
+    m.setSelection(m.dashboard()->toReview.first().id);
+    shell.start();
+    ReviewWindow *window = shell.window();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return window->detailPane() && window->detailPane()->isVisible(); }));
+    EXPECT_LE(window->minimumWidth(), 640);
+    window->windowHandle()->resize(640, 720);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return window->size() == QSize(640, 720); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QRect inside = window->rect();
+    const QWidget *header = window->findChild<QWidget *>(u"prHeader"_qs);
+    ASSERT_NE(header, nullptr);
+    EXPECT_GE(header->width(), header->minimumSizeHint().width());
+    for (const QString &name : { u"title"_qs, u"reviewButton"_qs }) {
+        const QWidget *part = header->window()->findChild<QWidget *>(name);
+        ASSERT_NE(part, nullptr) << name.toStdString();
+        EXPECT_TRUE(part->isVisible()) << name.toStdString();
+        EXPECT_TRUE(inside.contains(QRect(part->mapTo(window, QPoint(0, 0)), part->size()))) << name.toStdString();
+    }
+    const auto open = window->findChildren<QToolButton *>();
+    const auto onGitHub = std::find_if(
+        open.cbegin(), open.cend(), [](const QToolButton *button) { return button->text() == u"Open on GitHub"_qs; });
+    ASSERT_NE(onGitHub, open.cend());
+    EXPECT_TRUE(inside.contains(QRect((*onGitHub)->mapTo(window, QPoint(0, 0)), (*onGitHub)->size())));
 }
 
 }

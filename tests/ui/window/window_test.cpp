@@ -1,4 +1,5 @@
 #include "appmodel.h"
+#include "columnsplitter.h"
 #include "commandholdmonitor.h"
 #include "emptystate.h"
 #include "lastupdate.h"
@@ -14,8 +15,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QSplitter>
 #include <QTest>
+#include <QWindow>
 
 #include <optional>
 
@@ -341,6 +344,60 @@ TEST_F(WindowTest, EveryHintTitleFitsOnOneLine)
         EXPECT_GE(title.width(), body.horizontalAdvance(PRShortcuts::title(shortcut)))
             << PRShortcuts::title(shortcut).toStdString();
         EXPECT_GE(title.left(), 16);
+    }
+}
+
+// The window asks for 1340 × 860 where the screen has room; on a smaller screen (the test's is
+// 800 × 800) it opens, and comes back after it was closed larger, inside the screen's available
+// area, its frame included, and its minimum fits there too.
+TEST_F(WindowTest, TheWindowFitsItsScreenWhenItShowsAndWhenItComesBack)
+{
+    AppModel &m = sampleModel();
+    ReviewWindow window(&m);
+    const QRect available = window.screen()->availableGeometry();
+    ASSERT_LT(available.width(), 1340);
+    const auto expectFits = [&](const char *when) {
+        EXPECT_LE(window.frameGeometry().width(), available.width()) << when;
+        EXPECT_LE(window.frameGeometry().height(), available.height()) << when;
+        EXPECT_LE(window.minimumWidth(), window.width()) << when;
+        EXPECT_LE(window.minimumHeight(), window.height()) << when;
+    };
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    expectFits("at the first show");
+    EXPECT_GE(window.frameGeometry().width(), available.width() - 16); // as large as the screen allows
+
+    window.hide();
+    window.resize(1340, 860);
+    window.show();
+    expectFits("shown again");
+}
+
+// The sidebar gives way where both columns do not fit (a tiling compositor's narrow tile), and
+// comes back where they do; the window's minimum is then what the detail column needs.
+TEST_F(WindowTest, TheSidebarGivesWayWhereBothColumnsDoNotFit)
+{
+    AppModel &m = sampleModel();
+    ReviewWindow window(&m, [](AppModel *, const PullRequest &, QWidget *parent) {
+        auto *pane = new QWidget(parent);
+        pane->setMinimumWidth(591);
+        return pane;
+    });
+    m.setSelection(u"PR_r1"_qs);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_LT(window.minimumWidth(), 640);
+    for (const auto &[width, shown] : { std::pair { 1200, true }, std::pair { 640, false }, std::pair { 900, true } }) {
+        // The size a compositor gives, whatever the window's minimum.
+        window.windowHandle()->resize(width, 720);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return window.width() == width; })) << width;
+        EXPECT_EQ(window.splitter()->sidebarShown(), shown) << width;
+        EXPECT_EQ(window.sidebar()->isVisible(), shown) << width;
+        if (shown) {
+            EXPECT_GE(window.sidebar()->width(), 280) << width;
+        }
+        EXPECT_GE(window.detailPane()->width(), 591) << width;
+        EXPECT_LE(window.detailPane()->mapTo(&window, QPoint(window.detailPane()->width(), 0)).x(), width) << width;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "reviewwindow.h"
 
 #include "appmodel.h"
+#include "columnsplitter.h"
 #include "commandholdmonitor.h"
 #include "emptystate.h"
 #include "palette.h"
@@ -17,12 +18,20 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPropertyAnimation>
-#include <QSplitter>
+#include <QScreen>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
+
+// The size the window asks for where the screen has room for it.
+constexpr QSize wantedSize(1340, 860);
+
+// Room for the window manager's title bar and borders, before the window has them.
+constexpr QMargins unframed(8, 40, 8, 8);
 
 // The window's own title; a shown pull request's pane names that one instead.
 QString ownTitle()
@@ -55,17 +64,17 @@ ReviewWindow::ReviewWindow(AppModel *model, DetailPaneFactory factory, QWidget *
     , m_model(model)
     , m_factory(std::move(factory))
     , m_sidebar(new Sidebar(model))
-    , m_splitter(new QSplitter(Qt::Horizontal))
-    , m_splitView(new SplitView(m_splitter))
     , m_detail(new QStackedWidget)
     , m_empty(new EmptyState)
     , m_paneHolder(new QWidget)
+    , m_splitter(new ColumnSplitter(m_sidebar, m_detail))
+    , m_splitView(new SplitView(m_splitter))
     , m_commandHold(new CommandHoldMonitor(this))
     , m_hints(nullptr)
 {
     setWindowTitle(ownTitle());
     setObjectName(QStringLiteral("review"));
-    resize(1340, 860);
+    resize(wantedSize);
 
     m_sidebar->setMinimumWidth(280);
     m_sidebar->setMaximumWidth(480);
@@ -73,11 +82,6 @@ ReviewWindow::ReviewWindow(AppModel *model, DetailPaneFactory factory, QWidget *
     paneLayout->setContentsMargins(0, 0, 0, 0);
     m_detail->addWidget(m_empty);
     m_detail->addWidget(m_paneHolder);
-    m_splitter->addWidget(m_sidebar);
-    m_splitter->addWidget(m_detail);
-    m_splitter->setStretchFactor(0, 0);
-    m_splitter->setStretchFactor(1, 1);
-    m_splitter->setChildrenCollapsible(false);
     m_splitter->setSizes({ 340, 1000 });
     setCentralWidget(m_splitView);
 
@@ -215,8 +219,31 @@ bool ReviewWindow::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+void ReviewWindow::fitScreen()
+{
+    const QScreen *shownOn = screen();
+    if (!shownOn)
+        return;
+    const QRect available = shownOn->availableGeometry();
+    const QMargins known = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QMargins frame = known.isNull() ? unframed : known;
+    resize(size().boundedTo(available.size().shrunkBy(frame)));
+    if (m_placed)
+        return;
+    // The first time, centred in the available area: a window manager's own placement (a
+    // cascade) may push a window this large under a panel. Later it shows where it was left.
+    m_placed = true;
+    QRect outer = QRect(QPoint(), size()).marginsAdded(frame);
+    outer.moveCenter(available.center());
+    setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), size()));
+}
+
 void ReviewWindow::showEvent(QShowEvent *event)
 {
+    // The first size, and the size it comes back with, fit the screen's available area (a
+    // laptop's screen less its panel) rather than reach under a panel or past the screen.
+    if (!event->spontaneous())
+        fitScreen();
     QMainWindow::showEvent(event);
     m_commandHold->start();
 }

@@ -8,12 +8,12 @@
 #include <optional>
 
 class AppModel;
+class ColumnSplitter;
 class CommandHoldMonitor;
 class EmptyState;
 class QGraphicsOpacityEffect;
 class QMenu;
 class QPropertyAnimation;
-class QSplitter;
 class QStackedWidget;
 class ShortcutHintsPanel;
 class Sidebar;
@@ -41,7 +41,8 @@ public:
     void present(const QByteArray &activationToken = {});
 
     Sidebar *sidebar() const { return m_sidebar; }
-    QSplitter *splitter() const { return m_splitter; }
+    // The sidebar beside the detail column.
+    ColumnSplitter *splitter() const { return m_splitter; }
     // The split view: the splitter with the hints over it.
     SplitView *splitView() const { return m_splitView; }
     CommandHoldMonitor *commandHold() const { return m_commandHold; }
@@ -67,20 +68,25 @@ protected:
 
 private:
     void buildMenus();
+    // Makes the window no larger than its screen's available area, its frame included, and
+    // places it inside that area the first time.
+    void fitScreen();
     void updateDetail();
     void fadeHints(bool showing);
 
     QPointer<AppModel> m_model;
     DetailPaneFactory m_factory;
     Sidebar *m_sidebar;
-    QSplitter *m_splitter;
-    SplitView *m_splitView;
     QStackedWidget *m_detail;
     EmptyState *m_empty;
     QWidget *m_paneHolder;
+    ColumnSplitter *m_splitter;
+    SplitView *m_splitView;
     QWidget *m_pane = nullptr;
     std::optional<QString> m_shownID;
     bool m_holdDetail = false;
+    // Whether the window was placed on its screen (at its first show).
+    bool m_placed = false;
     CommandHoldMonitor *m_commandHold;
     ShortcutHintsPanel *m_hints;
     QGraphicsOpacityEffect *m_fade = nullptr;
