@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -171,11 +173,13 @@ public:
         return run(u"swaymsg"_qs, arguments, env);
     }
 
-    // Whether the window of process `pid` has the focus; nullopt while sway lists none of it.
-    std::optional<bool> focused(qint64 pid) const
+    // A flag of the window of process `pid` in sway's tree ("focused", "urgent": asking for
+    // attention); nullopt while sway lists none of it.
+    std::optional<bool> stateOf(qint64 pid, const QString &flag) const
     {
-        return focusedIn(QJsonDocument::fromJson(message({ u"-t"_qs, u"get_tree"_qs }).toUtf8()).object(), pid);
+        return flagIn(QJsonDocument::fromJson(message({ u"-t"_qs, u"get_tree"_qs }).toUtf8()).object(), pid, flag);
     }
+    std::optional<bool> focused(qint64 pid) const { return stateOf(pid, u"focused"_qs); }
 
     // Saves the output as a picture, when grim is there (for looking at, not for checks).
     void screenshot(const QString &path) const
@@ -203,13 +207,13 @@ private:
         return found.isEmpty() ? QString() : runtime() + u"/"_qs + found.first();
     }
 
-    static std::optional<bool> focusedIn(const QJsonObject &node, qint64 pid)
+    static std::optional<bool> flagIn(const QJsonObject &node, qint64 pid, const QString &flag)
     {
         if (node.value(u"pid"_qs).toInteger() == pid)
-            return node.value(u"focused"_qs).toBool();
+            return node.value(flag).toBool();
         for (const QString &children : { u"nodes"_qs, u"floating_nodes"_qs }) {
             for (const QJsonValue child : node.value(children).toArray()) {
-                if (const auto found = focusedIn(child.toObject(), pid))
+                if (const auto found = flagIn(child.toObject(), pid, flag))
                     return found;
             }
         }
@@ -290,6 +294,27 @@ protected:
         env.remove(u"XDG_ACTIVATION_TOKEN"_qs);
         env.remove(u"DESKTOP_STARTUP_ID"_qs);
         return env;
+    }
+
+    // sway with `configuration`, and the sample dashboard served; null when sway cannot run.
+    std::unique_ptr<Sway> swayOnSample(const char *configuration = Sway::floating)
+    {
+        auto sway = std::make_unique<Sway>(configuration);
+        if (!sway->ready)
+            return nullptr;
+        SampleDashboard::serve(github);
+        return sway;
+    }
+
+    // Starts the application under sway and takes the focus to another workspace.
+    void startThenLeave(QProcess &app, const Sway &sway)
+    {
+        app.setProcessEnvironment(appEnvironment(sway.socket()));
+        app.start(QStringLiteral(NIMBREL_EXECUTABLE), {});
+        ASSERT_TRUE(app.waitForStarted());
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return sway.focused(app.processId()) == true; }));
+        sway.message({ u"workspace"_qs, u"2"_qs });
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return sway.focused(app.processId()) == false; }));
     }
 
     // Starts the application on `socket`, telling what it says over the protocol.
@@ -470,56 +495,17 @@ TEST_F(WaylandTest, PopupsStayInsideAWindowThatIsNotMaximized)
     EXPECT_EQ(app.exitCode(), 0);
 }
 
-// A second start, given a token by its launcher, hands over and the first window takes the
-// focus back from another workspace.
-TEST_F(WaylandTest, ASecondStartActivatesTheFirstWindow)
-{
-    if (QStringLiteral(ACTIVATION_TOKEN_TOOL).isEmpty())
-        GTEST_SKIP() << "the Wayland client library is needed to build the launcher's token tool";
-    Sway sway;
-    if (!sway.ready)
-        GTEST_SKIP() << "sway (and setpriv as root) is needed";
-    SampleDashboard::serve(github);
-
-    QProcess app;
-    app.setProcessEnvironment(appEnvironment(sway.socket()));
-    app.start(QStringLiteral(NIMBREL_EXECUTABLE), {});
-    ASSERT_TRUE(app.waitForStarted());
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return sway.focused(app.processId()) == true; }));
-
-    // Another workspace takes the focus away.
-    sway.message({ u"workspace"_qs, u"2"_qs });
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return sway.focused(app.processId()) == false; }));
-
-    const QString token = sway.activationToken();
-    ASSERT_FALSE(token.isEmpty());
-    QProcess second;
-    QProcessEnvironment env = appEnvironment(sway.socket());
-    env.insert(u"XDG_ACTIVATION_TOKEN"_qs, token);
-    second.setProcessEnvironment(env);
-    QElapsedTimer handOver;
-    handOver.start();
-    second.start(QStringLiteral(NIMBREL_EXECUTABLE), {});
-    ASSERT_TRUE(second.waitForFinished(20000));
-    std::printf("A second start under Wayland took %lld ms\n", qlonglong(handOver.elapsed()));
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return sway.focused(app.processId()) == true; }, 10000));
-
-    stop(app);
-}
-
 // In a 640 × 720 tile (sway tiles the one window of an output that size) the window takes the
 // tile's size: its minimum is no wider, so nothing of it lies past the tile's edge, where sway
 // would crop it (the header's title and its Review button).
 TEST_F(WaylandTest, ANarrowTileGetsTheWholeWindow)
 {
-    Sway sway("output HEADLESS-1 mode 640x720\n");
-    if (!sway.ready)
+    const std::unique_ptr<Sway> sway = swayOnSample("output HEADLESS-1 mode 640x720\n");
+    if (!sway)
         GTEST_SKIP() << "sway (and setpriv as root) is needed";
-    SampleDashboard::serve(github);
 
     QProcess app;
-    startTraced(app, sway.socket());
+    startTraced(app, sway->socket());
     ASSERT_TRUE(app.waitForStarted());
     Protocol protocol(app);
     const QRegularExpression tile(u"xdg_toplevel@\\d+\\.configure\\(([1-9]\\d*), ([1-9]\\d*), "_qs);
@@ -537,11 +523,59 @@ TEST_F(WaylandTest, ANarrowTileGetsTheWholeWindow)
     ASSERT_TRUE(minimum.hasMatch());
     if (const QString shots = qEnvironmentVariable("NIMBREL_SHOTS"); !shots.isEmpty()) {
         QTest::qWait(1000); // drawn, for the picture only
-        sway.screenshot(shots + u"/tile-640x720.png"_qs);
+        sway->screenshot(shots + u"/tile-640x720.png"_qs);
     }
     EXPECT_LE(minimum.captured(1).toInt(), tileWidth)
         << "a minimum of " << minimum.captured(1).toInt() << " in a tile of " << tileWidth;
     stop(app);
+}
+
+// A later start hands over to the first, whose window is on another workspace. Given a token
+// by its launcher, and under a sway that gives the focus to a window asking with a token, the
+// window takes the focus back. Given none (sway's own `exec`, a terminal), under sway as it
+// comes (a window asking for the focus is made urgent), the window asks for attention: sway
+// shows it as urgent.
+struct SecondStart
+{
+    const char *name;
+    const char *configuration;
+    bool launcherToken;
+    const char *flag; // what sway shows of the first window then
+};
+
+TEST_F(WaylandTest, ASecondStartBringsTheWindowBackOrAsksForAttention)
+{
+    const char *urgentWhenAsked = "for_window [app_id=\".*\"] floating enable\n";
+    for (const SecondStart &start : { SecondStart { "a launcher's token", Sway::floating, true, "focused" },
+             SecondStart { "no token", urgentWhenAsked, false, "urgent" } }) {
+        SCOPED_TRACE(start.name);
+        const std::unique_ptr<Sway> sway = swayOnSample(start.configuration);
+        if (!sway)
+            GTEST_SKIP() << "sway (and setpriv as root) is needed";
+        QProcess app;
+        startThenLeave(app, *sway);
+        if (HasFatalFailure())
+            return;
+        const QString flag = QString::fromLatin1(start.flag);
+        ASSERT_EQ(sway->stateOf(app.processId(), flag), false);
+
+        QProcessEnvironment env = appEnvironment(sway->socket());
+        if (start.launcherToken) {
+            const QString token = sway->activationToken();
+            ASSERT_FALSE(token.isEmpty());
+            env.insert(u"XDG_ACTIVATION_TOKEN"_qs, token);
+        }
+        QProcess second;
+        second.setProcessEnvironment(env);
+        QElapsedTimer handOver;
+        handOver.start();
+        second.start(QStringLiteral(NIMBREL_EXECUTABLE), {});
+        ASSERT_TRUE(second.waitForFinished(20000));
+        std::printf("A second start under Wayland (%s) took %lld ms\n", start.name, qlonglong(handOver.elapsed()));
+        EXPECT_EQ(second.exitCode(), 0);
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return sway->stateOf(app.processId(), flag) == true; }, 10000));
+        stop(app);
+    }
 }
 
 }

@@ -1,3 +1,4 @@
+#include "activation.h"
 #include "appmodel.h"
 #include "columnsplitter.h"
 #include "commandholdmonitor.h"
@@ -399,6 +400,24 @@ TEST_F(WindowTest, TheSidebarGivesWayWhereBothColumnsDoNotFit)
         EXPECT_GE(window.detailPane()->width(), 591) << width;
         EXPECT_LE(window.detailPane()->mapTo(&window, QPoint(window.detailPane()->width(), 0)).x(), width) << width;
     }
+}
+
+// The time of the launcher's action, at the end of an X11 startup id.
+TEST(Activation, AStartupIdCarriesItsLaunchersTime)
+{
+    const QList<std::pair<QByteArray, std::optional<quint32>>> cases {
+        { "xdg-launch-1234-host-nimbrel_TIME5678", 5678 },
+        { "a_TIME12_TIME34", 34 },
+        { "edge_TIME4294967295", 4294967295U },
+        { "edge_TIME4294967296", std::nullopt }, // no 32-bit time
+        { "launcher_TIME0", std::nullopt }, // no time at all
+        { "launcher_TIMEsoon", std::nullopt },
+        { "launcher_TIME", std::nullopt },
+        { "no-time-given", std::nullopt },
+        { "", std::nullopt },
+    };
+    for (const auto &[id, time] : cases)
+        EXPECT_EQ(Activation::launchTime(id), time) << id.constData();
 }
 
 }

@@ -1,5 +1,6 @@
 #include "reviewwindow.h"
 
+#include "activation.h"
 #include "appmodel.h"
 #include "columnsplitter.h"
 #include "commandholdmonitor.h"
@@ -11,9 +12,8 @@
 #include "sidebar.h"
 #include "splitview.h"
 #include "symbols.h"
-#include "windowsystem.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMenuBar>
@@ -32,6 +32,10 @@ constexpr QSize wantedSize(1340, 860);
 
 // Room for the window manager's title bar and borders, before the window has them.
 constexpr QMargins unframed(8, 40, 8, 8);
+
+// How long a desktop may take to give the window the focus before the window asks for
+// attention instead.
+constexpr std::chrono::milliseconds activationWait { 1000 };
 
 // The window's own title; a shown pull request's pane names that one instead.
 QString ownTitle()
@@ -71,6 +75,7 @@ ReviewWindow::ReviewWindow(AppModel *model, DetailPaneFactory factory, QWidget *
     , m_splitView(new SplitView(m_splitter))
     , m_commandHold(new CommandHoldMonitor(this))
     , m_hints(nullptr)
+    , m_attention(new QTimer(this))
 {
     setWindowTitle(ownTitle());
     setObjectName(QStringLiteral("review"));
@@ -100,6 +105,15 @@ ReviewWindow::ReviewWindow(AppModel *model, DetailPaneFactory factory, QWidget *
             m_hints->hide();
     });
     connect(m_commandHold, &CommandHoldMonitor::showingChanged, this, &ReviewWindow::fadeHints);
+
+    // Where the desktop does not give the window the focus (it is on another desktop, or the
+    // start that asked for it passed no token), the taskbar shows that it asks for attention.
+    m_attention->setSingleShot(true);
+    m_attention->setInterval(activationWait);
+    connect(m_attention, &QTimer::timeout, this, [this] {
+        if (!isActiveWindow())
+            QApplication::alert(this);
+    });
 
     buildMenus();
     connect(model, &AppModel::selectionChanged, this, &ReviewWindow::updateDetail);
@@ -138,13 +152,13 @@ void ReviewWindow::setDetailPaneFactory(DetailPaneFactory factory)
 
 void ReviewWindow::present(const QByteArray &activationToken)
 {
-    WindowSystem::useActivationToken(activationToken);
     if (isMinimized())
         showNormal();
     else
         show();
     raise();
-    activateWindow();
+    Activation::request(this, activationToken);
+    m_attention->start();
 }
 
 void ReviewWindow::buildMenus()

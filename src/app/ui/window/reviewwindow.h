@@ -15,6 +15,7 @@ class QGraphicsOpacityEffect;
 class QMenu;
 class QPropertyAnimation;
 class QStackedWidget;
+class QTimer;
 class ShortcutHintsPanel;
 class Sidebar;
 class SplitView;
@@ -37,7 +38,8 @@ public:
     // that a start shows the cached rows without waiting for it; firstFrameDrawn tells when.
     void holdDetailUntilFirstFrame();
     // Shows, raises and activates the window; with the activation token of the start that asked
-    // for it, if any.
+    // for it, if any. Where the desktop does not let it take the focus, the window asks for
+    // attention.
     void present(const QByteArray &activationToken = {});
 
     Sidebar *sidebar() const { return m_sidebar; }
@@ -91,6 +93,7 @@ private:
     ShortcutHintsPanel *m_hints;
     QGraphicsOpacityEffect *m_fade = nullptr;
     QPropertyAnimation *m_fading = nullptr;
+    QTimer *m_attention;
     QMenu *m_appMenu = nullptr;
     QMenu *m_viewMenu = nullptr;
     QMenu *m_prMenu = nullptr;
