@@ -59,9 +59,6 @@ public:
     QMenu *trayMenu() const { return m_trayMenu; }
     // "Quit Nimbrel" (Ctrl+Q): in the menus, and answered by every window that adds it.
     QAction *quitAction() const { return m_quit; }
-    // "Settings…" (Ctrl+,): in the menus, and answered by the review window, with or without a
-    // tray.
-    QAction *settingsAction() const { return m_settings; }
     // The callbacks behind the tray menu's entries.
     TrayMenuActions trayActions();
 
@@ -78,6 +75,8 @@ private:
     QSystemTrayIcon *m_tray = nullptr;
     QMenu *m_trayMenu;
     QAction *m_quit;
+    // "Settings…" (Ctrl+,): in the menus, and answered by the review window, with or without a
+    // tray.
     QAction *m_settings;
     QTimer m_trayPoll;
     int m_trayPolls = 0;
