@@ -21,6 +21,33 @@ QRect geometryOf(const Desktop &desktop, const QString &window)
     return frame;
 }
 
+QRect frameOf(const Desktop &desktop, const QString &window)
+{
+    // xwininfo's "Absolute upper-left X:  5" and so on: where the window is on screen, whoever
+    // its parent is (a window manager's frame).
+    QRect client;
+    for (const QString &line : QString::fromUtf8(desktop.run(u"xwininfo"_qs, { u"-id"_qs, window })).split(u'\n')) {
+        const int value = line.section(u':', 1).trimmed().toInt();
+        if (line.contains(u"Absolute upper-left X:"_qs))
+            client.moveLeft(value);
+        else if (line.contains(u"Absolute upper-left Y:"_qs))
+            client.moveTop(value);
+        else if (line.contains(u"Width:"_qs))
+            client.setWidth(value);
+        else if (line.contains(u"Height:"_qs))
+            client.setHeight(value);
+    }
+    // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+    const QStringList extents
+        = QString::fromUtf8(desktop.run(u"xprop"_qs, { u"-id"_qs, window, u"_NET_FRAME_EXTENTS"_qs }))
+              .section(u'=', 1)
+              .split(u',');
+    if (extents.size() != 4)
+        return client;
+    return client.adjusted(-extents[0].trimmed().toInt(), -extents[2].trimmed().toInt(), extents[1].trimmed().toInt(),
+        extents[3].trimmed().toInt());
+}
+
 QStringList shownWindows(const Desktop &desktop, const QProcess &app)
 {
     return desktop.xdotool({ u"search"_qs, u"--onlyvisible"_qs, u"--pid"_qs, QString::number(app.processId()) })

@@ -9,6 +9,9 @@
 // A window's frame on screen, as xdotool reports it (right for windows that the window
 // manager does not frame, such as the panel).
 QRect geometryOf(const Desktop &desktop, const QString &window);
+// A managed window's outer frame on screen: its geometry and the window manager's decorations
+// around it (_NET_FRAME_EXTENTS).
+QRect frameOf(const Desktop &desktop, const QString &window);
 
 // The application's visible windows.
 QStringList shownWindows(const Desktop &desktop, const QProcess &app);

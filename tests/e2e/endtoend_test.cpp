@@ -136,7 +136,8 @@ TEST_F(EndToEndTest, TheApplicationShowsItsCachedDashboardRefreshesAndHandsOver)
 }
 
 // Without a tray the window's own menu opens the dashboard panel: under the menu, where the
-// pointer chose it, inside the screen, not over the window's title bar.
+// pointer chose it, inside the window where the window holds it (as under Wayland) and so
+// inside the screen, not over the window's title bar nor at the screen's edge left of it.
 TEST_F(EndToEndTest, ShowDashboardFromTheWindowsMenuOpensThePanelUnderTheMenu)
 {
     Desktop desktop;
@@ -145,7 +146,11 @@ TEST_F(EndToEndTest, ShowDashboardFromTheWindowsMenuOpensThePanelUnderTheMenu)
     QProcess app;
     const QString window = startOnSample(desktop, app);
     ASSERT_FALSE(window.isEmpty());
+    // The window away from the screen's left edge.
+    desktop.xdotool({ u"windowmove"_qs, u"--sync"_qs, window, u"131"_qs, u"60"_qs });
     desktop.xdotool({ u"windowactivate"_qs, u"--sync"_qs, window });
+    const QRect windowFrame = frameOf(desktop, window);
+    ASSERT_GT(windowFrame.left(), 100);
 
     // The first menu of the menu bar ("Nimbrel"), then its first entry ("Show Dashboard").
     QString panel;
@@ -159,7 +164,15 @@ TEST_F(EndToEndTest, ShowDashboardFromTheWindowsMenuOpensThePanelUnderTheMenu)
     }
     ASSERT_FALSE(panel.isEmpty());
     const QRect frame = geometryOf(desktop, panel);
+    if (const QString shots = qEnvironmentVariable("NIMBREL_SHOTS"); !shots.isEmpty()) {
+        QTest::qWait(500); // drawn, for the picture only
+        desktop.screenshot().save(shots + u"/show-dashboard-x11.png"_qs);
+    }
     EXPECT_TRUE(QRect(0, 0, 1600, 1000).contains(frame));
+    EXPECT_TRUE(windowFrame.contains(frame))
+        << "the panel at " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
+        << " beside a window at " << windowFrame.x() << "," << windowFrame.y() << " " << windowFrame.width() << "x"
+        << windowFrame.height();
     EXPECT_GT(frame.top(), title.y()); // under the menu, clear of the title bar
     EXPECT_LE(frame.left(), title.x());
     EXPECT_GE(frame.right(), title.x());

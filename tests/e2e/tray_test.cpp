@@ -1,55 +1,11 @@
 #include "endtoend.h"
+#include "traypanel.h"
 
 #include <QColor>
-#include <QFile>
 #include <QImage>
 #include <QStandardPaths>
 
 namespace {
-
-// A tint2 panel along the bottom of the screen that holds only a system tray, in one colour.
-class TrayPanel
-{
-public:
-    TrayPanel(const Desktop &desktop, const QString &folder, const QColor &background)
-    {
-        const QString config = folder + u"/tint2rc"_qs;
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly))
-            return;
-        file.write(u"rounded = 0\n"
-                   "border_width = 0\n"
-                   "background_color = %1 100\n"
-                   "border_color = %1 0\n"
-                   "panel_items = S\n"
-                   "panel_position = bottom center horizontal\n"
-                   "panel_size = 100% 32\n"
-                   "panel_margin = 0 0\n"
-                   "panel_padding = 0 0 0\n"
-                   "panel_background_id = 1\n"
-                   "panel_dock = 0\n"
-                   "panel_layer = top\n"
-                   "autohide = 0\n"
-                   "systray_padding = 4 4 4\n"
-                   "systray_background_id = 0\n"
-                   "systray_icon_size = 22\n"
-                   "systray_icon_asb = 100 0 0\n"_qs.arg(background.name())
-                       .toUtf8());
-        file.close();
-        m_process.setProcessEnvironment(desktop.environment());
-        m_process.start(u"tint2"_qs, { u"-c"_qs, config });
-        // The panel holds the tray once its window is there.
-        started = TestSupport::waitUntil([&] {
-            return !desktop.xdotool({ u"search"_qs, u"--onlyvisible"_qs, u"--class"_qs, u"tint2"_qs }).isEmpty();
-        });
-    }
-    ~TrayPanel() { stop(m_process); }
-
-    bool started = false;
-
-private:
-    QProcess m_process;
-};
 
 // How many pixels of `picture` stand out from `background`: as far from it in lightness as
 // a legible mark is.
@@ -65,6 +21,24 @@ int standingOut(const QImage &picture, const QColor &background)
     return count;
 }
 
+// An icon of the application in the tray at the bottom of the screen, once it is there.
+QString trayIcon(const Desktop &desktop, const QProcess &app, int screenBottom)
+{
+    QString icon;
+    TestSupport::waitUntil([&] {
+        for (const QString &id : shownWindows(desktop, app)) {
+            const QRect frame = geometryOf(desktop, id);
+            if (frame.size() == QSize(22, 22) && frame.bottom() > screenBottom - TrayPanel::height)
+                icon = id;
+        }
+        return !icon.isEmpty();
+    });
+    return icon;
+}
+
+// The screen of the desktops of these tests.
+const QRect desktopScreen(0, 0, 1600, 1000);
+
 struct PanelTone
 {
     const char *name;
@@ -79,7 +53,7 @@ TEST_F(EndToEndTest, TheTrayIconReadsOnDarkAndLightPanelsAndOpensTheDashboard)
     if (desktop.display.isEmpty() || QStandardPaths::findExecutable(u"tint2"_qs).isEmpty()
         || QStandardPaths::findExecutable(u"import"_qs).isEmpty())
         GTEST_SKIP() << "Xvfb, openbox, xdotool, tint2 and ImageMagick are needed";
-    const QRect screen(0, 0, 1600, 1000);
+    const QRect &screen = desktopScreen;
     for (const PanelTone &tone :
         { PanelTone { "dark", QColor(0x10, 0x10, 0x10) }, PanelTone { "light", QColor(0xf2, 0xf2, 0xf2) } }) {
         SCOPED_TRACE(tone.name);
@@ -90,18 +64,9 @@ TEST_F(EndToEndTest, TheTrayIconReadsOnDarkAndLightPanelsAndOpensTheDashboard)
         ASSERT_FALSE(window.isEmpty());
 
         // The icon: the application's window of the tray's size, in the panel at the bottom.
-        QString icon;
-        QRect iconFrame;
-        ASSERT_TRUE(TestSupport::waitUntil([&] {
-            for (const QString &id : shownWindows(desktop, app)) {
-                const QRect frame = geometryOf(desktop, id);
-                if (frame.size() == QSize(22, 22) && frame.bottom() > screen.bottom() - 32) {
-                    icon = id;
-                    iconFrame = frame;
-                }
-            }
-            return !icon.isEmpty();
-        }));
+        const QString icon = trayIcon(desktop, app, screen.bottom());
+        ASSERT_FALSE(icon.isEmpty());
+        const QRect iconFrame = geometryOf(desktop, icon);
 
         // Its pixels on screen against the panel's, once the count has come: the tray may draw the icon's window onto
         // the panel itself (with an alpha channel), so the screen is read, not the window.
@@ -136,6 +101,64 @@ TEST_F(EndToEndTest, TheTrayIconReadsOnDarkAndLightPanelsAndOpensTheDashboard)
         EXPECT_LE(frame.bottom(), iconFrame.top());
         stop(app);
     }
+}
+
+// What a key does in the review window, as seen from outside.
+struct KeyEffect
+{
+    const char *keys;
+    std::function<bool()> shows;
+};
+
+// A tray takes the window's "Nimbrel" menu and its entries; the keys still work in the review
+// window: Ctrl+R refreshes, Ctrl+Shift+R opens the reviewers popover, Ctrl+, the settings
+// window, and Ctrl+Q quits.
+TEST_F(EndToEndTest, WithATrayTheReviewWindowStillAnswersItsKeys)
+{
+    Desktop desktop;
+    if (desktop.display.isEmpty() || QStandardPaths::findExecutable(u"tint2"_qs).isEmpty())
+        GTEST_SKIP() << "Xvfb, openbox, xdotool and tint2 are needed";
+    const TrayPanel panel(desktop, dir.path());
+    ASSERT_TRUE(panel.started);
+    QProcess app;
+    const QString window = startOnSample(desktop, app);
+    ASSERT_FALSE(window.isEmpty());
+    ASSERT_FALSE(trayIcon(desktop, app, desktopScreen.bottom()).isEmpty());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return github.searchCount() > 0; }, 15000));
+    // A pull request is selected (its header answers the shortcuts).
+    desktop.xdotool({ u"windowactivate"_qs, u"--sync"_qs, window });
+    desktop.xdotool({ u"mousemove"_qs, u"--window"_qs, window, u"150"_qs, u"110"_qs, u"click"_qs, u"1"_qs });
+
+    const qsizetype shown = shownWindows(desktop, app).size();
+    qsizetype searches = 0;
+    const KeyEffect effects[] {
+        { "ctrl+r", [&] { return github.searchCount() > searches; } },
+        { "ctrl+shift+r", [&] { return shownWindows(desktop, app).size() > shown; } },
+        { "ctrl+comma",
+            [&] {
+                return !desktop
+                            .xdotool({ u"search"_qs, u"--all"_qs, u"--onlyvisible"_qs, u"--pid"_qs,
+                                QString::number(app.processId()), u"--name"_qs, u"^Settings$"_qs })
+                            .isEmpty();
+            } },
+        { "ctrl+q", [&] { return app.state() == QProcess::NotRunning; } },
+    };
+    for (const KeyEffect &effect : effects) {
+        SCOPED_TRACE(effect.keys);
+        searches = github.searchCount();
+        // Tried a few times: a refresh asked while one runs is dropped.
+        bool done = false;
+        for (int attempt = 0; attempt < 5 && !done; ++attempt) {
+            desktop.xdotool({ u"windowactivate"_qs, u"--sync"_qs, window });
+            desktop.xdotool({ u"key"_qs, QString::fromLatin1(effect.keys) });
+            done = TestSupport::waitUntil(effect.shows, 2000);
+        }
+        EXPECT_TRUE(done);
+        desktop.xdotool({ u"key"_qs, u"Escape"_qs });
+    }
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0);
+    stop(app);
 }
 
 }

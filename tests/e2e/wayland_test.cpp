@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -110,7 +112,12 @@ private:
 class Sway
 {
 public:
-    Sway()
+    // New windows float at their own size (not maximized, not tiled); a window that asks for the
+    // focus with a valid token gets it.
+    static constexpr const char *floating = "focus_on_window_activation focus\n"
+                                            "for_window [app_id=\".*\"] floating enable\n";
+
+    explicit Sway(const char *configuration = floating)
         : m_home(m_folder.path())
     {
         if (QStandardPaths::findExecutable(u"sway"_qs).isEmpty()
@@ -125,13 +132,10 @@ public:
         // Its own folder, which it owns: the test's is closed to other users.
         if (!m_folder.isValid() || !makeRuntimeFolder(m_home, uid, gid) || !makeRuntimeFolder(runtime(), uid, gid))
             return;
-        // New windows float at their own size (not maximized, not tiled); a window that asks
-        // for the focus with a valid token gets it.
         QFile config(m_home + u"/config"_qs);
         if (!config.open(QIODevice::WriteOnly))
             return;
-        config.write("focus_on_window_activation focus\n"
-                     "for_window [app_id=\".*\"] floating enable\n");
+        config.write(configuration);
         config.close();
         QFile::setPermissions(config.fileName(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
 
@@ -169,10 +173,21 @@ public:
         return run(u"swaymsg"_qs, arguments, env);
     }
 
-    // Whether the window of process `pid` has the focus; nullopt while sway lists none of it.
-    std::optional<bool> focused(qint64 pid) const
+    // A flag of the window of process `pid` in sway's tree ("focused", "urgent": asking for
+    // attention); nullopt while sway lists none of it.
+    std::optional<bool> stateOf(qint64 pid, const QString &flag) const
     {
-        return focusedIn(QJsonDocument::fromJson(message({ u"-t"_qs, u"get_tree"_qs }).toUtf8()).object(), pid);
+        return flagIn(QJsonDocument::fromJson(message({ u"-t"_qs, u"get_tree"_qs }).toUtf8()).object(), pid, flag);
+    }
+    std::optional<bool> focused(qint64 pid) const { return stateOf(pid, u"focused"_qs); }
+
+    // Saves the output as a picture, when grim is there (for looking at, not for checks).
+    void screenshot(const QString &path) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"WAYLAND_DISPLAY"_qs, socket());
+        if (!QStandardPaths::findExecutable(u"grim"_qs).isEmpty())
+            run(u"grim"_qs, { path }, env);
     }
 
     // A token, as a launcher asks for one before it starts a program.
@@ -192,13 +207,13 @@ private:
         return found.isEmpty() ? QString() : runtime() + u"/"_qs + found.first();
     }
 
-    static std::optional<bool> focusedIn(const QJsonObject &node, qint64 pid)
+    static std::optional<bool> flagIn(const QJsonObject &node, qint64 pid, const QString &flag)
     {
         if (node.value(u"pid"_qs).toInteger() == pid)
-            return node.value(u"focused"_qs).toBool();
+            return node.value(flag).toBool();
         for (const QString &children : { u"nodes"_qs, u"floating_nodes"_qs }) {
             for (const QJsonValue child : node.value(children).toArray()) {
-                if (const auto found = focusedIn(child.toObject(), pid))
+                if (const auto found = flagIn(child.toObject(), pid, flag))
                     return found;
             }
         }
@@ -280,6 +295,36 @@ protected:
         env.remove(u"DESKTOP_STARTUP_ID"_qs);
         return env;
     }
+
+    // sway with `configuration`, and the sample dashboard served; null when sway cannot run.
+    std::unique_ptr<Sway> swayOnSample(const char *configuration = Sway::floating)
+    {
+        auto sway = std::make_unique<Sway>(configuration);
+        if (!sway->ready)
+            return nullptr;
+        SampleDashboard::serve(github);
+        return sway;
+    }
+
+    // Starts the application under sway and takes the focus to another workspace.
+    void startThenLeave(QProcess &app, const Sway &sway)
+    {
+        app.setProcessEnvironment(appEnvironment(sway.socket()));
+        app.start(QStringLiteral(NIMBREL_EXECUTABLE), {});
+        ASSERT_TRUE(app.waitForStarted());
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return sway.focused(app.processId()) == true; }));
+        sway.message({ u"workspace"_qs, u"2"_qs });
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return sway.focused(app.processId()) == false; }));
+    }
+
+    // Starts the application on `socket`, telling what it says over the protocol.
+    void startTraced(QProcess &app, const QString &socket)
+    {
+        QProcessEnvironment env = appEnvironment(socket);
+        env.insert(u"WAYLAND_DEBUG"_qs, u"client"_qs);
+        app.setProcessEnvironment(env);
+        app.start(QStringLiteral(NIMBREL_EXECUTABLE), {});
+    }
 };
 
 const QRegularExpression toplevelSurface(
@@ -307,10 +352,7 @@ TEST_F(WaylandTest, PopupsStayInsideAWindowThatIsNotMaximized)
         SampleDashboard::viewer(), longList(SampleDashboard::mine()), SampleDashboard::toReview().mid(0, 1));
 
     QProcess app;
-    QProcessEnvironment env = appEnvironment(weston.socket());
-    env.insert(u"WAYLAND_DEBUG"_qs, u"client"_qs);
-    app.setProcessEnvironment(env);
-    app.start(QStringLiteral(NIMBREL_EXECUTABLE), {});
+    startTraced(app, weston.socket());
     ASSERT_TRUE(app.waitForStarted());
     Protocol protocol(app);
 
@@ -453,42 +495,87 @@ TEST_F(WaylandTest, PopupsStayInsideAWindowThatIsNotMaximized)
     EXPECT_EQ(app.exitCode(), 0);
 }
 
-// A second start, given a token by its launcher, hands over and the first window takes the
-// focus back from another workspace.
-TEST_F(WaylandTest, ASecondStartActivatesTheFirstWindow)
+// In a 640 × 720 tile (sway tiles the one window of an output that size) the window takes the
+// tile's size: its minimum is no wider, so nothing of it lies past the tile's edge, where sway
+// would crop it (the header's title and its Review button).
+TEST_F(WaylandTest, ANarrowTileGetsTheWholeWindow)
 {
-    if (QStringLiteral(ACTIVATION_TOKEN_TOOL).isEmpty())
-        GTEST_SKIP() << "the Wayland client library is needed to build the launcher's token tool";
-    Sway sway;
-    if (!sway.ready)
+    const std::unique_ptr<Sway> sway = swayOnSample("output HEADLESS-1 mode 640x720\n");
+    if (!sway)
         GTEST_SKIP() << "sway (and setpriv as root) is needed";
-    SampleDashboard::serve(github);
 
     QProcess app;
-    app.setProcessEnvironment(appEnvironment(sway.socket()));
-    app.start(QStringLiteral(NIMBREL_EXECUTABLE), {});
+    startTraced(app, sway->socket());
     ASSERT_TRUE(app.waitForStarted());
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return sway.focused(app.processId()) == true; }));
+    Protocol protocol(app);
+    const QRegularExpression tile(u"xdg_toplevel@\\d+\\.configure\\(([1-9]\\d*), ([1-9]\\d*), "_qs);
+    const QRegularExpressionMatch given = protocol.next(tile);
+    ASSERT_TRUE(given.hasMatch());
+    const int tileWidth = given.captured(1).toInt();
+    ASSERT_LE(tileWidth, 640);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return github.searchCount() > 0; }, 15000));
 
-    // Another workspace takes the focus away.
-    sway.message({ u"workspace"_qs, u"2"_qs });
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return sway.focused(app.processId()) == false; }));
-
-    const QString token = sway.activationToken();
-    ASSERT_FALSE(token.isEmpty());
-    QProcess second;
-    QProcessEnvironment env = appEnvironment(sway.socket());
-    env.insert(u"XDG_ACTIVATION_TOKEN"_qs, token);
-    second.setProcessEnvironment(env);
-    QElapsedTimer handOver;
-    handOver.start();
-    second.start(QStringLiteral(NIMBREL_EXECUTABLE), {});
-    ASSERT_TRUE(second.waitForFinished(20000));
-    std::printf("A second start under Wayland took %lld ms\n", qlonglong(handOver.elapsed()));
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return sway.focused(app.processId()) == true; }, 10000));
-
+    // The pull request's pane shows (the window takes its title), and with it the window's
+    // minimum becomes the pane's: the first minimum the window asks for after that title.
+    const QRegularExpression paneMinimum(
+        u"xdg_toplevel@\\d+\\.set_title\\(\"[^\"]* — [^\"]*\"\\)[\\s\\S]*?xdg_toplevel@\\d+\\.set_min_size\\((\\d+), (\\d+)\\)"_qs);
+    const QRegularExpressionMatch minimum = protocol.next(paneMinimum);
+    ASSERT_TRUE(minimum.hasMatch());
+    if (const QString shots = qEnvironmentVariable("NIMBREL_SHOTS"); !shots.isEmpty()) {
+        QTest::qWait(1000); // drawn, for the picture only
+        sway->screenshot(shots + u"/tile-640x720.png"_qs);
+    }
+    EXPECT_LE(minimum.captured(1).toInt(), tileWidth)
+        << "a minimum of " << minimum.captured(1).toInt() << " in a tile of " << tileWidth;
     stop(app);
+}
+
+// A later start hands over to the first, whose window is on another workspace. Given a token
+// by its launcher, and under a sway that gives the focus to a window asking with a token, the
+// window takes the focus back. Given none (sway's own `exec`, a terminal), under sway as it
+// comes (a window asking for the focus is made urgent), the window asks for attention: sway
+// shows it as urgent.
+struct SecondStart
+{
+    const char *name;
+    const char *configuration;
+    bool launcherToken;
+    const char *flag; // what sway shows of the first window then
+};
+
+TEST_F(WaylandTest, ASecondStartBringsTheWindowBackOrAsksForAttention)
+{
+    const char *urgentWhenAsked = "for_window [app_id=\".*\"] floating enable\n";
+    for (const SecondStart &start : { SecondStart { "a launcher's token", Sway::floating, true, "focused" },
+             SecondStart { "no token", urgentWhenAsked, false, "urgent" } }) {
+        SCOPED_TRACE(start.name);
+        const std::unique_ptr<Sway> sway = swayOnSample(start.configuration);
+        if (!sway)
+            GTEST_SKIP() << "sway (and setpriv as root) is needed";
+        QProcess app;
+        startThenLeave(app, *sway);
+        if (HasFatalFailure())
+            return;
+        const QString flag = QString::fromLatin1(start.flag);
+        ASSERT_EQ(sway->stateOf(app.processId(), flag), false);
+
+        QProcessEnvironment env = appEnvironment(sway->socket());
+        if (start.launcherToken) {
+            const QString token = sway->activationToken();
+            ASSERT_FALSE(token.isEmpty());
+            env.insert(u"XDG_ACTIVATION_TOKEN"_qs, token);
+        }
+        QProcess second;
+        second.setProcessEnvironment(env);
+        QElapsedTimer handOver;
+        handOver.start();
+        second.start(QStringLiteral(NIMBREL_EXECUTABLE), {});
+        ASSERT_TRUE(second.waitForFinished(20000));
+        std::printf("A second start under Wayland (%s) took %lld ms\n", start.name, qlonglong(handOver.elapsed()));
+        EXPECT_EQ(second.exitCode(), 0);
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return sway->stateOf(app.processId(), flag) == true; }, 10000));
+        stop(app);
+    }
 }
 
 }

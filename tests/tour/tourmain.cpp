@@ -39,6 +39,9 @@ bool shoot(const TourScene &scene, const QString &name, const QString &theme, co
         return false;
     widget->resize(scene.size);
     widget->show();
+    // A window that fits itself to the screen as it shows (the review window, on the offscreen
+    // platform's small screen) is shot at the scene's size all the same.
+    widget->resize(scene.size);
     if (scene.ready)
         TestSupport::waitUntil([&] { return scene.ready(widget.get()); }, 5000);
     // Let layouts and deferred paints settle.

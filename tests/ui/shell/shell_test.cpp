@@ -1,4 +1,5 @@
 #include "appmodel.h"
+#include "emptystate.h"
 #include "panelplacement.h"
 #include "reviewwindow.h"
 #include "shell.h"
@@ -7,6 +8,7 @@
 #include "traymenu.h"
 #include "uitest.h"
 #include "updateprompt.h"
+#include "viewfactories.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,7 +20,11 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QWindow>
 
+#include <map>
 #include <thread>
 
 namespace {
@@ -34,9 +40,11 @@ QStringList titles(const QMenu &menu)
 TEST(TrayMenu, SixEntriesWithoutAnUpdaterAndSevenWithOne)
 {
     QObject context;
+    QAction settings(u"Settings…"_qs);
     QAction quit(u"Quit Nimbrel"_qs);
     QMenu plain;
     TrayMenuActions actions;
+    actions.settings = &settings;
     actions.quit = &quit;
     TrayMenu::fill(&plain, actions, &context);
     EXPECT_EQ(titles(plain),
@@ -52,7 +60,9 @@ TEST(TrayMenu, SixEntriesWithoutAnUpdaterAndSevenWithOne)
     updating.actions().at(4)->trigger();
     EXPECT_EQ(checks, 1);
     EXPECT_EQ(plain.actions().at(0)->shortcut(), QKeySequence(u"Ctrl+R"_qs));
-    EXPECT_EQ(plain.actions().at(3)->shortcut(), QKeySequence(u"Ctrl+,"_qs));
+    // The application's own actions, as they are (their keys are theirs).
+    EXPECT_EQ(plain.actions().at(3), &settings);
+    EXPECT_EQ(plain.actions().at(5), &quit);
 }
 
 TEST(TrayImage, TheCountWidensThePictureOnlyWithMoreDigits)
@@ -219,6 +229,124 @@ TEST_F(ShellTest, WithoutATrayTheWindowShowsAndCarriesTheTrayEntries)
     shell.window()->hide();
     shell.trayMenu()->actions().at(1)->trigger(); // Open Review Window
     EXPECT_EQ(world->windowPresented, 1);
+}
+
+// The title names the pull request the window shows; once that one is closed and the column
+// goes back to its empty state, the title is the window's own again.
+TEST_F(ShellTest, ClosingTheShownPullRequestGivesTheWindowItsOwnTitleBack)
+{
+    AppModel &m = sampleModel();
+    const FakePR shown = SampleDashboard::mine().first();
+    Shell::Options options { nullptr, std::chrono::milliseconds(0) };
+    options.detailPane = ViewFactories::detailPane();
+    Shell shell(&m, options);
+    m.setSelection(shown.id);
+    shell.start();
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return shell.window()->windowTitle().contains(u" #"_qs + QString::number(shown.number)); }));
+
+    github.answer("PATCH", FakeGitHub::pullPath(shown), TestSupport::FakeReply::json(QByteArray("{}")));
+    TestSupport::runTask(m.close({ shown.toPullRequest() }));
+    ASSERT_FALSE(m.pr(shown.id).has_value());
+    EXPECT_EQ(shell.window()->emptyState()->title(), u"Select a pull request"_qs);
+    EXPECT_EQ(shell.window()->windowTitle(), u"Pull Requests"_qs);
+}
+
+// A key that the review window answers, and how its effect shows.
+struct WindowKey
+{
+    const char *name;
+    QKeySequence keys;
+    // The pull request selected when the key is pressed (some keys act on it).
+    QString selected;
+};
+
+// Every key the README lists works in the review window, whether a tray took the window's
+// "Nimbrel" menu (and its entries) or not.
+TEST_F(ShellTest, EveryListedKeyWorksInTheWindowWithATrayAndWithout)
+{
+    const WindowKey keys[] {
+        { "refresh", QKeySequence(u"Ctrl+R"_qs), u"PR_r1"_qs },
+        { "approve", QKeySequence(u"Ctrl+Shift+A"_qs), u"PR_r1"_qs },
+        { "merge", QKeySequence(u"Ctrl+Shift+M"_qs), u"PR_m1"_qs },
+        { "reviewers", QKeySequence(u"Ctrl+Shift+R"_qs), u"PR_r1"_qs },
+        { "settings", QKeySequence(u"Ctrl+,"_qs), u"PR_r1"_qs },
+        { "quit", QKeySequence(u"Ctrl+Q"_qs), u"PR_r1"_qs },
+    };
+    AppModel &m = sampleModel();
+    for (const bool withTray : { false, true }) {
+        SCOPED_TRACE(withTray ? "with a tray" : "without a tray");
+        int settings = 0;
+        Shell::Options options { nullptr, std::chrono::milliseconds(0) };
+        options.showSettings = [&settings] { ++settings; };
+        options.trayAvailable = [withTray] { return withTray; };
+        Shell shell(&m, options);
+        QSignalSpy quits(shell.quitAction(), &QAction::triggered);
+        ReviewWindow *window = shell.window();
+        shell.start();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [&] { return withTray ? shell.tray() != nullptr : window->applicationMenu()->menuAction()->isVisible(); }));
+        EXPECT_EQ(window->applicationMenu()->menuAction()->isVisible(), !withTray);
+
+        for (const WindowKey &key : keys) {
+            SCOPED_TRACE(key.name);
+            m.setSelection(key.selected);
+            const qsizetype searches = github.searchCount();
+            const std::optional<ShortcutRequest> request = m.shortcutRequest();
+            const int settingsBefore = settings;
+            const qsizetype quitsBefore = quits.size();
+            QTest::keySequence(window, key.keys);
+            const auto asked = [&](PRShortcut shortcut) {
+                return m.shortcutRequest() && m.shortcutRequest() != request
+                    && m.shortcutRequest()->shortcut == shortcut;
+            };
+            const std::map<std::string, std::function<bool()>> happened {
+                { "refresh", [&] { return github.searchCount() > searches && !m.isRefreshing(); } },
+                { "approve", [&] { return asked(PRShortcut::approve); } },
+                { "merge", [&] { return asked(PRShortcut::merge); } },
+                { "reviewers", [&] { return asked(PRShortcut::reviewers); } },
+                { "settings", [&] { return settings == settingsBefore + 1; } },
+                { "quit", [&] { return quits.size() == quitsBefore + 1; } },
+            };
+            EXPECT_TRUE(TestSupport::waitUntil(happened.at(key.name), 5000));
+        }
+    }
+}
+
+// In a tile narrower than both columns (640 × 720, as a tiling compositor gives it), the
+// sidebar gives way and the pull request's header keeps its title and its actions whole inside
+// the window.
+TEST_F(ShellTest, ANarrowTileKeepsTheHeadersTitleAndActionsInsideTheWindow)
+{
+    AppModel &m = sampleModel();
+    Shell::Options options { nullptr, std::chrono::milliseconds(0) };
+    options.detailPane = ViewFactories::detailPane();
+    Shell shell(&m, options);
+    m.setSelection(m.dashboard()->toReview.first().id);
+    shell.start();
+    ReviewWindow *window = shell.window();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return window->detailPane() && window->detailPane()->isVisible(); }));
+    EXPECT_LE(window->minimumWidth(), 640);
+    window->windowHandle()->resize(640, 720);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return window->size() == QSize(640, 720); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QRect inside = window->rect();
+    const QWidget *header = window->findChild<QWidget *>(u"prHeader"_qs);
+    ASSERT_NE(header, nullptr);
+    EXPECT_GE(header->width(), header->minimumSizeHint().width());
+    for (const QString &name : { u"title"_qs, u"reviewButton"_qs }) {
+        const QWidget *part = header->window()->findChild<QWidget *>(name);
+        ASSERT_NE(part, nullptr) << name.toStdString();
+        EXPECT_TRUE(part->isVisible()) << name.toStdString();
+        EXPECT_TRUE(inside.contains(QRect(part->mapTo(window, QPoint(0, 0)), part->size()))) << name.toStdString();
+    }
+    const auto open = window->findChildren<QToolButton *>();
+    const auto onGitHub = std::find_if(
+        open.cbegin(), open.cend(), [](const QToolButton *button) { return button->text() == u"Open on GitHub"_qs; });
+    ASSERT_NE(onGitHub, open.cend());
+    EXPECT_TRUE(inside.contains(QRect((*onGitHub)->mapTo(window, QPoint(0, 0)), (*onGitHub)->size())));
 }
 
 }

@@ -11,13 +11,14 @@ constexpr int desktopWait = 30000;
 
 }
 
-Desktop::Desktop()
+Desktop::Desktop(QSize screen)
 {
     if (QStandardPaths::findExecutable(u"Xvfb"_qs).isEmpty() || QStandardPaths::findExecutable(u"openbox"_qs).isEmpty()
         || QStandardPaths::findExecutable(u"xdotool"_qs).isEmpty())
         return;
     m_server.start(u"Xvfb"_qs,
-        { u"-displayfd"_qs, u"1"_qs, u"-screen"_qs, u"0"_qs, u"1600x1000x24"_qs, u"-nolisten"_qs, u"tcp"_qs });
+        { u"-displayfd"_qs, u"1"_qs, u"-screen"_qs, u"0"_qs, u"%1x%2x24"_qs.arg(screen.width()).arg(screen.height()),
+            u"-nolisten"_qs, u"tcp"_qs });
     if (!TestSupport::waitUntil([this] { return m_server.canReadLine(); }, desktopWait))
         return;
     display = u":"_qs + QString::fromUtf8(m_server.readLine().trimmed());

@@ -3,13 +3,14 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QString>
 
 // A throwaway X display with a window manager; `display` is empty when the tools are missing.
 class Desktop
 {
 public:
-    Desktop();
+    explicit Desktop(QSize screen = QSize(1600, 1000));
     ~Desktop();
 
     QProcessEnvironment environment() const;

@@ -1,4 +1,6 @@
+#include "activation.h"
 #include "appmodel.h"
+#include "columnsplitter.h"
 #include "commandholdmonitor.h"
 #include "emptystate.h"
 #include "lastupdate.h"
@@ -15,8 +17,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QSplitter>
 #include <QTest>
+#include <QWindow>
 
 #include <optional>
 
@@ -344,6 +348,78 @@ TEST_F(WindowTest, EveryHintTitleFitsOnOneLine)
             << PRShortcuts::title(shortcut).toStdString();
         EXPECT_GE(title.left(), 16);
     }
+}
+
+// The window asks for 1340 × 860 where the screen has room; on a smaller screen (the test's is
+// 800 × 800) it opens, and comes back after it was closed larger, inside the screen's available
+// area, its frame included, and its minimum fits there too.
+TEST_F(WindowTest, TheWindowFitsItsScreenWhenItShowsAndWhenItComesBack)
+{
+    AppModel &m = sampleModel();
+    ReviewWindow window(&m);
+    const QRect available = window.screen()->availableGeometry();
+    ASSERT_LT(available.width(), 1340);
+    const auto expectFits = [&](const char *when) {
+        EXPECT_LE(window.frameGeometry().width(), available.width()) << when;
+        EXPECT_LE(window.frameGeometry().height(), available.height()) << when;
+        EXPECT_LE(window.minimumWidth(), window.width()) << when;
+        EXPECT_LE(window.minimumHeight(), window.height()) << when;
+    };
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    expectFits("at the first show");
+    EXPECT_GE(window.frameGeometry().width(), available.width() - 16); // as large as the screen allows
+
+    window.hide();
+    window.resize(1340, 860);
+    window.show();
+    expectFits("shown again");
+}
+
+// The sidebar gives way where both columns do not fit (a tiling compositor's narrow tile), and
+// comes back where they do; the window's minimum is then what the detail column needs.
+TEST_F(WindowTest, TheSidebarGivesWayWhereBothColumnsDoNotFit)
+{
+    AppModel &m = sampleModel();
+    ReviewWindow window(&m, [](AppModel *, const PullRequest &, QWidget *parent) {
+        auto *pane = new QWidget(parent);
+        pane->setMinimumWidth(591);
+        return pane;
+    });
+    m.setSelection(u"PR_r1"_qs);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_LT(window.minimumWidth(), 640);
+    for (const auto &[width, shown] : { std::pair { 1200, true }, std::pair { 640, false }, std::pair { 900, true } }) {
+        // The size a compositor gives, whatever the window's minimum.
+        window.windowHandle()->resize(width, 720);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return window.width() == width; })) << width;
+        EXPECT_EQ(window.splitter()->sidebarShown(), shown) << width;
+        EXPECT_EQ(window.sidebar()->isVisible(), shown) << width;
+        if (shown) {
+            EXPECT_GE(window.sidebar()->width(), 280) << width;
+        }
+        EXPECT_GE(window.detailPane()->width(), 591) << width;
+        EXPECT_LE(window.detailPane()->mapTo(&window, QPoint(window.detailPane()->width(), 0)).x(), width) << width;
+    }
+}
+
+// The time of the launcher's action, at the end of an X11 startup id.
+TEST(Activation, AStartupIdCarriesItsLaunchersTime)
+{
+    const QList<std::pair<QByteArray, std::optional<quint32>>> cases {
+        { "xdg-launch-1234-host-nimbrel_TIME5678", 5678 },
+        { "a_TIME12_TIME34", 34 },
+        { "edge_TIME4294967295", 4294967295U },
+        { "edge_TIME4294967296", std::nullopt }, // no 32-bit time
+        { "launcher_TIME0", std::nullopt }, // no time at all
+        { "launcher_TIMEsoon", std::nullopt },
+        { "launcher_TIME", std::nullopt },
+        { "no-time-given", std::nullopt },
+        { "", std::nullopt },
+    };
+    for (const auto &[id, time] : cases)
+        EXPECT_EQ(Activation::launchTime(id), time) << id.constData();
 }
 
 }

@@ -144,9 +144,9 @@ void MenuBarPanel::popUp(QRect iconGeometry, QWidget *owner)
 
 QRect MenuBarPanel::areaFor(QPoint probe, QWidget *owner)
 {
+    QWidget *window = owner ? owner->window() : nullptr;
+    const bool inWindow = window && window->isVisible();
     if (!WindowSystem::screenPositionsKnown()) {
-        QWidget *window = owner ? owner->window() : nullptr;
-        const bool inWindow = window && window->isVisible();
         // Under Wayland a Qt::Popup is placed against its transient parent; without one Qt
         // guesses the focused window, or shows a toplevel that the compositor places anywhere.
         create();
@@ -157,7 +157,16 @@ QRect MenuBarPanel::areaFor(QPoint probe, QWidget *owner)
     QScreen *screen = QGuiApplication::screenAt(probe);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+    // Opened from inside the window (its menu, rather than a tray icon elsewhere on the
+    // screen), the panel stays inside the window where the window is wide enough for it, as
+    // it does under Wayland.
+    if (inWindow) {
+        const QRect shown = QRect(window->mapToGlobal(QPoint(0, 0)), window->size()) & available;
+        if (shown.contains(probe) && shown.width() >= width())
+            return shown;
+    }
+    return available;
 }
 
 void MenuBarPanel::present()

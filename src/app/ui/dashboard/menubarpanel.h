@@ -32,7 +32,8 @@ public:
     // Opens the panel at the tray icon (under it, or over it for a panel at the bottom of the
     // screen); at the pointer when `iconGeometry` is empty. Under Wayland, where places on the
     // screen are not known, a shown `owner` (the review window) holds the panel instead: it
-    // opens as that window's popup, inside it (see PopupPlacement).
+    // opens as that window's popup, inside it (see PopupPlacement). Opened from inside a shown
+    // `owner` (its menu), the panel opens inside that window too where the window is wide enough.
     void popUp(QRect iconGeometry, QWidget *owner = nullptr);
     // Shows the panel where it is (or the tour and the tests place it).
     void present();
@@ -61,8 +62,8 @@ private:
     void rebuild();
     void refreshFooter();
     void refreshWhenStale();
-    // The area the panel opens inside, made the popup of `owner`'s window where that area is
-    // the window's.
+    // The area the panel opens inside (the screen's, or `owner`'s window's), made the popup of
+    // that window under Wayland.
     QRect areaFor(QPoint probe, QWidget *owner);
 
     AppModel *m_model;

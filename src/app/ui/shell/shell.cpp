@@ -3,6 +3,7 @@
 #include "appmodel.h"
 #include "palette.h"
 #include "reviewwindow.h"
+#include "symbols.h"
 #include "trayimage.h"
 #include "updateprompt.h"
 #include "updater.h"
@@ -27,10 +28,19 @@ Shell::Shell(AppModel *model, Options options, QObject *parent)
     , m_window(new ReviewWindow(model, m_options.detailPane))
     , m_trayMenu(new QMenu)
     , m_quit(new QAction(QStringLiteral("Quit Nimbrel"), this))
+    , m_settings(new QAction(
+          Symbols::tinted(QStringLiteral("gearshape"), Palette::primary()), QStringLiteral("Settings…"), this))
 {
     m_quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(m_quit, &QAction::triggered, this, [] { QApplication::quit(); });
-    m_window->addAction(m_quit);
+    m_settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    connect(m_settings, &QAction::triggered, this, [this] {
+        if (m_options.showSettings)
+            m_options.showSettings();
+    });
+    // A tray takes the window's "Nimbrel" menu away, and a hidden menu's entries answer no
+    // keys: the window answers these itself.
+    m_window->addActions({ m_quit, m_settings });
     m_window->setAttribute(Qt::WA_QuitOnClose, true);
     m_window->holdDetailUntilFirstFrame();
     if (m_options.updater)
@@ -63,14 +73,11 @@ TrayMenuActions Shell::trayActions()
         if (m_model)
             m_model->showReviewWindow(std::nullopt);
     };
-    actions.showSettings = [this] {
-        if (m_options.showSettings)
-            m_options.showSettings();
-    };
     if (m_options.updater) {
         std::shared_ptr<Updater> updater = m_options.updater;
         actions.checkForUpdates = [updater] { updater->checkForUpdates(); };
     }
+    actions.settings = m_settings;
     actions.quit = m_quit;
     return actions;
 }
@@ -95,7 +102,7 @@ void Shell::lookForTray()
 {
     if (m_tray)
         return;
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (m_options.trayAvailable ? m_options.trayAvailable() : QSystemTrayIcon::isSystemTrayAvailable()) {
         m_trayPoll.stop();
         useTray();
         return;

@@ -41,6 +41,8 @@ public:
         std::function<void(QRect iconGeometry)> showDashboardPanel;
         // Opens the settings window.
         std::function<void()> showSettings;
+        // Whether the desktop shows a system tray now; empty to ask the desktop.
+        std::function<bool()> trayAvailable;
     };
 
     Shell(AppModel *model, Options options, QObject *parent = nullptr);
@@ -73,6 +75,9 @@ private:
     QSystemTrayIcon *m_tray = nullptr;
     QMenu *m_trayMenu;
     QAction *m_quit;
+    // "Settings…" (Ctrl+,): in the menus, and answered by the review window, with or without a
+    // tray.
+    QAction *m_settings;
     QTimer m_trayPoll;
     int m_trayPolls = 0;
     bool m_windowMenuFilled = false;

@@ -21,6 +21,15 @@ QAction *add(QMenu *menu, const QString &title, const QString &symbol, const QKe
     return action;
 }
 
+// Lists one of the application's own actions, when there is one.
+void list(QMenu *menu, QAction *action, QList<QAction *> &added)
+{
+    if (!action)
+        return;
+    menu->addAction(action);
+    added << action;
+}
+
 }
 
 namespace TrayMenu {
@@ -33,16 +42,12 @@ QList<QAction *> fill(QMenu *menu, const TrayMenuActions &actions, QObject *cont
     added << add(menu, QStringLiteral("Open Review Window"), QStringLiteral("macwindow"),
         QKeySequence(Qt::CTRL | Qt::Key_O), actions.openReviewWindow, context);
     added << menu->addSeparator();
-    added << add(menu, QStringLiteral("Settings…"), QStringLiteral("gearshape"), QKeySequence(Qt::CTRL | Qt::Key_Comma),
-        actions.showSettings, context);
+    list(menu, actions.settings, added);
     if (actions.checkForUpdates)
         added << add(menu, QStringLiteral("Check for Updates…"), QStringLiteral("arrow.down.circle"), {},
             actions.checkForUpdates, context);
     added << menu->addSeparator();
-    if (actions.quit) {
-        menu->addAction(actions.quit);
-        added << actions.quit;
-    }
+    list(menu, actions.quit, added);
     return added;
 }
 

@@ -14,10 +14,11 @@ struct TrayMenuActions
 {
     std::function<void()> refresh;
     std::function<void()> openReviewWindow;
-    std::function<void()> showSettings;
     std::function<void()> checkForUpdates; // empty without an updater
-    // The application's one Quit action, whose Ctrl+Q every window answers; the menu lists it
-    // as it is.
+    // The application's one Settings… action (Ctrl+,) and its one Quit action (Ctrl+Q), whose
+    // keys the review window answers whether or not a menu that lists them shows; the menu lists
+    // them as they are.
+    QAction *settings = nullptr;
     QAction *quit = nullptr;
 };
 

@@ -1,6 +1,8 @@
 #include "reviewwindow.h"
 
+#include "activation.h"
 #include "appmodel.h"
+#include "columnsplitter.h"
 #include "commandholdmonitor.h"
 #include "emptystate.h"
 #include "palette.h"
@@ -10,19 +12,36 @@
 #include "sidebar.h"
 #include "splitview.h"
 #include "symbols.h"
-#include "windowsystem.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPropertyAnimation>
-#include <QSplitter>
+#include <QScreen>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
+
+// The size the window asks for where the screen has room for it.
+constexpr QSize wantedSize(1340, 860);
+
+// Room for the window manager's title bar and borders, before the window has them.
+constexpr QMargins unframed(8, 40, 8, 8);
+
+// How long a desktop may take to give the window the focus before the window asks for
+// attention instead.
+constexpr std::chrono::milliseconds activationWait { 1000 };
+
+// The window's own title; a shown pull request's pane names that one instead.
+QString ownTitle()
+{
+    return QStringLiteral("Pull Requests");
+}
 
 // Stands in for the detail pane where the window is made without a pane factory (a test or a
 // tool that builds the window alone): the pull request's title, centred.
@@ -49,17 +68,18 @@ ReviewWindow::ReviewWindow(AppModel *model, DetailPaneFactory factory, QWidget *
     , m_model(model)
     , m_factory(std::move(factory))
     , m_sidebar(new Sidebar(model))
-    , m_splitter(new QSplitter(Qt::Horizontal))
-    , m_splitView(new SplitView(m_splitter))
     , m_detail(new QStackedWidget)
     , m_empty(new EmptyState)
     , m_paneHolder(new QWidget)
+    , m_splitter(new ColumnSplitter(m_sidebar, m_detail))
+    , m_splitView(new SplitView(m_splitter))
     , m_commandHold(new CommandHoldMonitor(this))
     , m_hints(nullptr)
+    , m_attention(new QTimer(this))
 {
-    setWindowTitle(QStringLiteral("Pull Requests"));
+    setWindowTitle(ownTitle());
     setObjectName(QStringLiteral("review"));
-    resize(1340, 860);
+    resize(wantedSize);
 
     m_sidebar->setMinimumWidth(280);
     m_sidebar->setMaximumWidth(480);
@@ -67,11 +87,6 @@ ReviewWindow::ReviewWindow(AppModel *model, DetailPaneFactory factory, QWidget *
     paneLayout->setContentsMargins(0, 0, 0, 0);
     m_detail->addWidget(m_empty);
     m_detail->addWidget(m_paneHolder);
-    m_splitter->addWidget(m_sidebar);
-    m_splitter->addWidget(m_detail);
-    m_splitter->setStretchFactor(0, 0);
-    m_splitter->setStretchFactor(1, 1);
-    m_splitter->setChildrenCollapsible(false);
     m_splitter->setSizes({ 340, 1000 });
     setCentralWidget(m_splitView);
 
@@ -90,6 +105,15 @@ ReviewWindow::ReviewWindow(AppModel *model, DetailPaneFactory factory, QWidget *
             m_hints->hide();
     });
     connect(m_commandHold, &CommandHoldMonitor::showingChanged, this, &ReviewWindow::fadeHints);
+
+    // Where the desktop does not give the window the focus (it is on another desktop, or the
+    // start that asked for it passed no token), the taskbar shows that it asks for attention.
+    m_attention->setSingleShot(true);
+    m_attention->setInterval(activationWait);
+    connect(m_attention, &QTimer::timeout, this, [this] {
+        if (!isActiveWindow())
+            QApplication::alert(this);
+    });
 
     buildMenus();
     connect(model, &AppModel::selectionChanged, this, &ReviewWindow::updateDetail);
@@ -128,13 +152,13 @@ void ReviewWindow::setDetailPaneFactory(DetailPaneFactory factory)
 
 void ReviewWindow::present(const QByteArray &activationToken)
 {
-    WindowSystem::useActivationToken(activationToken);
     if (isMinimized())
         showNormal();
     else
         show();
     raise();
-    activateWindow();
+    Activation::request(this, activationToken);
+    m_attention->start();
 }
 
 void ReviewWindow::buildMenus()
@@ -162,6 +186,7 @@ void ReviewWindow::updateDetail()
             m_pane = nullptr;
         }
         m_shownID.reset();
+        setWindowTitle(ownTitle());
         if (const auto &error = m_model->error())
             m_empty->set(QStringLiteral("exclamationmark.triangle"), QStringLiteral("Can't reach GitHub"), *error);
         else if (!m_model->dashboard())
@@ -208,8 +233,31 @@ bool ReviewWindow::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+void ReviewWindow::fitScreen()
+{
+    const QScreen *shownOn = screen();
+    if (!shownOn)
+        return;
+    const QRect available = shownOn->availableGeometry();
+    const QMargins known = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QMargins frame = known.isNull() ? unframed : known;
+    resize(size().boundedTo(available.size().shrunkBy(frame)));
+    if (m_placed)
+        return;
+    // The first time, centred in the available area: a window manager's own placement (a
+    // cascade) may push a window this large under a panel. Later it shows where it was left.
+    m_placed = true;
+    QRect outer = QRect(QPoint(), size()).marginsAdded(frame);
+    outer.moveCenter(available.center());
+    setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), size()));
+}
+
 void ReviewWindow::showEvent(QShowEvent *event)
 {
+    // The first size, and the size it comes back with, fit the screen's available area (a
+    // laptop's screen less its panel) rather than reach under a panel or past the screen.
+    if (!event->spontaneous())
+        fitScreen();
     QMainWindow::showEvent(event);
     m_commandHold->start();
 }

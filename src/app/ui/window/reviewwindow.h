@@ -8,13 +8,14 @@
 #include <optional>
 
 class AppModel;
+class ColumnSplitter;
 class CommandHoldMonitor;
 class EmptyState;
 class QGraphicsOpacityEffect;
 class QMenu;
 class QPropertyAnimation;
-class QSplitter;
 class QStackedWidget;
+class QTimer;
 class ShortcutHintsPanel;
 class Sidebar;
 class SplitView;
@@ -37,11 +38,13 @@ public:
     // that a start shows the cached rows without waiting for it; firstFrameDrawn tells when.
     void holdDetailUntilFirstFrame();
     // Shows, raises and activates the window; with the activation token of the start that asked
-    // for it, if any.
+    // for it, if any. Where the desktop does not let it take the focus, the window asks for
+    // attention.
     void present(const QByteArray &activationToken = {});
 
     Sidebar *sidebar() const { return m_sidebar; }
-    QSplitter *splitter() const { return m_splitter; }
+    // The sidebar beside the detail column.
+    ColumnSplitter *splitter() const { return m_splitter; }
     // The split view: the splitter with the hints over it.
     SplitView *splitView() const { return m_splitView; }
     CommandHoldMonitor *commandHold() const { return m_commandHold; }
@@ -67,24 +70,30 @@ protected:
 
 private:
     void buildMenus();
+    // Makes the window no larger than its screen's available area, its frame included, and
+    // places it inside that area the first time.
+    void fitScreen();
     void updateDetail();
     void fadeHints(bool showing);
 
     QPointer<AppModel> m_model;
     DetailPaneFactory m_factory;
     Sidebar *m_sidebar;
-    QSplitter *m_splitter;
-    SplitView *m_splitView;
     QStackedWidget *m_detail;
     EmptyState *m_empty;
     QWidget *m_paneHolder;
+    ColumnSplitter *m_splitter;
+    SplitView *m_splitView;
     QWidget *m_pane = nullptr;
     std::optional<QString> m_shownID;
     bool m_holdDetail = false;
+    // Whether the window was placed on its screen (at its first show).
+    bool m_placed = false;
     CommandHoldMonitor *m_commandHold;
     ShortcutHintsPanel *m_hints;
     QGraphicsOpacityEffect *m_fade = nullptr;
     QPropertyAnimation *m_fading = nullptr;
+    QTimer *m_attention;
     QMenu *m_appMenu = nullptr;
     QMenu *m_viewMenu = nullptr;
     QMenu *m_prMenu = nullptr;
