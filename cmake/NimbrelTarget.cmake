@@ -6,15 +6,42 @@ function(nimbrel_target_defaults target)
     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT QT_USE_QSTRINGBUILDER)
 endfunction()
 
-# A library of one area: every .cpp in the folder.
-function(nimbrel_area_library target)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  add_library(${target} STATIC ${sources} ${headers})
+# An area: the library nimbrel_<name> of every source in the current folder, and the areas it
+# names. A file of an area may include the headers of its own area and of the areas it names,
+# and those that they pass on, nothing else: scripts/check-layers reads these declarations and
+# checks every include against them, and a circle between areas fails the configure.
+#   nimbrel_area(<name> [SHARED] [USES <area>...] [PASSES <area>...] [PRIVATE <area>...])
+# USES: areas whose headers its files include: linked publicly, since its own headers may
+#   include theirs; the areas that name this one still name what they include themselves.
+# PASSES: as USES, and the areas that name this one may include their headers too: this area's
+#   interface is made of theirs.
+# PRIVATE: areas whose headers only its sources include: linked privately, off the include path
+#   of the areas that name this one.
+# SHARED: a module of its own, loaded on use, instead of a static library.
+# An area is named after its library, without the prefix nimbrel_. Its precompiled headers are
+# reused from the library NIMBREL_AREA_PRECOMPILED_HEADERS_FROM when a parent folder sets it.
+function(nimbrel_area name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "SHARED" "" "USES;PASSES;PRIVATE")
+  set(target nimbrel_${name})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(arg_SHARED)
+    add_library(${target} SHARED ${sources})
+  else()
+    add_library(${target} STATIC ${sources})
+  endif()
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   nimbrel_target_defaults(${target})
-  target_precompile_headers(${target} PRIVATE <QString> <QList> <QHash> <QObject> <QByteArray> <functional>
-    <optional>)
+  set(public ${arg_USES} ${arg_PASSES})
+  set(private ${arg_PRIVATE})
+  list(TRANSFORM public PREPEND nimbrel_)
+  list(TRANSFORM private PREPEND nimbrel_)
+  target_link_libraries(${target} PUBLIC ${public} PRIVATE ${private})
+  if(NIMBREL_AREA_PRECOMPILED_HEADERS_FROM AND NOT target STREQUAL NIMBREL_AREA_PRECOMPILED_HEADERS_FROM)
+    target_precompile_headers(${target} REUSE_FROM ${NIMBREL_AREA_PRECOMPILED_HEADERS_FROM})
+  else()
+    target_precompile_headers(${target} PRIVATE <QString> <QList> <QHash> <QObject> <QByteArray> <functional>
+      <optional>)
+  endif()
 endfunction()
 
 # A GoogleTest executable of one area: every .cpp in the folder.

@@ -12,6 +12,8 @@ class QKeyEvent;
 // (1.5 s) shows the shortcut hints; any other key, releasing Ctrl, the application losing
 // focus, the focus moving or a popup (a popover, a menu) opening or closing hides them, and
 // they never come up over a popup. Watching never consumes a key.
+// The "command" of its name is the key that the application's shortcuts share, which on this
+// platform is Ctrl (Ctrl+R, Ctrl+Q and the rest): it watches Ctrl, not Meta (the Super key).
 class CommandHoldMonitor : public QObject
 {
     Q_OBJECT
